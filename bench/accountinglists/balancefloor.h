@@ -211,8 +211,9 @@ inline void generate(db::Connection& conn, int lines)
 }
 
 // The floor's sums columns, in its order after conts and conta.
-inline const QStringList kFloorSums{"init_db",    "init_cr", "init_db_lei", "init_cr_lei", "ant_db",     "ant_cr",
-                                    "ant_db_lei", "ant_cr_lei", "rul_db",   "rul_cr",      "rul_db_lei", "rul_cr_lei"};
+inline const QStringList kFloorSums{"init_db", "init_cr", "init_db_lei", "init_cr_lei",
+                                    "ant_db",  "ant_cr",  "ant_db_lei",  "ant_cr_lei",
+                                    "rul_db",  "rul_cr",  "rul_db_lei",  "rul_cr_lei"};
 
 // The floor's parameters for the month of `month`: the same days as the
 // balance's (the closing it opens from is the latest stored before the year).

@@ -55,12 +55,13 @@ int main(int argc, char** argv)
     long long lines = 0;
     const auto generate = [&](int size) {
         program.generate(bench::accountinglists::kGenerate, size, [&](db::Connection& conn, double ms) {
-            lines = conn.scalar(QStringLiteral("select count(*) from doc_contare where nr_doc like 'BB%'")).toLongLong();
-            std::printf("\ngenerated up to %lld posting lines of %lld notes and %lld payments in %.0f ms\n", lines,
-                        conn.scalar(QStringLiteral("select count(*) from doc where nr_doc like 'BB%'")).toLongLong(),
-                        conn.scalar(QStringLiteral("select count(*) from doc_fin where nr_doc_fin like 'BP%'"))
-                            .toLongLong(),
-                        ms);
+            lines =
+                conn.scalar(QStringLiteral("select count(*) from doc_contare where nr_doc like 'BB%'")).toLongLong();
+            std::printf(
+                "\ngenerated up to %lld posting lines of %lld notes and %lld payments in %.0f ms\n", lines,
+                conn.scalar(QStringLiteral("select count(*) from doc where nr_doc like 'BB%'")).toLongLong(),
+                conn.scalar(QStringLiteral("select count(*) from doc_fin where nr_doc_fin like 'BP%'")).toLongLong(),
+                ms);
         });
     };
     generate(sizes.front());

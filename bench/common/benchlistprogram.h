@@ -104,21 +104,19 @@ public:
     // of its own (or against `baseline`, a statement named `baselineWhat`,
     // when given), timed in turns; then the whole run, for reference, under
     // `whole`; then the plan of the statement, read as `view`.
-    template <class Form>
-    void measureList(Form& form, const QString& dsName, const std::function<void()>& run,
-                     const std::function<void(int rows)>& said, const char* whole, const char* view,
-                     const QStringList& largeTables, const QString& baseline = {},
-                     const char* baselineWhat = nullptr)
+    template <class Form> void measureList(Form& form, const QString& dsName, const std::function<void()>& run,
+                                           const std::function<void(int rows)>& said, const char* whole,
+                                           const char* view, const QStringList& largeTables,
+                                           const QString& baseline = {}, const char* baselineWhat = nullptr)
     {
         measureList(form, dsName, run, said, whole, view, largeTables, Baseline{baseline, {}, {}, baselineWhat});
     }
 
     // The same against a floor with its parameters; `view` null leaves the
     // plan out. Returns the list's statement against the floor.
-    template <class Form>
-    Pair measureList(Form& form, const QString& dsName, const std::function<void()>& run,
-                     const std::function<void(int rows)>& said, const char* whole, const char* view,
-                     const QStringList& largeTables, const Baseline& baseline)
+    template <class Form> Pair measureList(Form& form, const QString& dsName, const std::function<void()>& run,
+                                           const std::function<void(int rows)>& said, const char* whole,
+                                           const char* view, const QStringList& largeTables, const Baseline& baseline)
     {
         db::Connection raw(QStringLiteral("raw"));
         open(raw);

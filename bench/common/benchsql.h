@@ -39,8 +39,8 @@ inline void explain(db::Connection& conn, const char* title, const QString& sql,
         if (s.hasMatch() && largeTables.contains(s.captured(1)) && !scanned.contains(s.captured(1)))
             scanned << s.captured(1);
     }
-    const QString flag = scanned.isEmpty() ? QString()
-                                           : QStringLiteral("  (sequential scan of %1!)").arg(scanned.join(u','));
+    const QString flag =
+        scanned.isEmpty() ? QString() : QStringLiteral("  (sequential scan of %1!)").arg(scanned.join(u','));
     std::printf("\n--- plan: %s\n    indexes used: %s%s\n", title,
                 indexes.isEmpty() ? "none" : indexes.join(QStringLiteral(", ")).toUtf8().constData(),
                 flag.toUtf8().constData());

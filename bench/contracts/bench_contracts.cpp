@@ -60,8 +60,8 @@ analyze doc_poz
 db::Params paramsOf(db::Dataset& ds)
 {
     db::Params p;
-    for (const QString& name : {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"),
-                                QStringLiteral("scv")})
+    for (const QString& name :
+         {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"), QStringLiteral("scv")})
         if (ds.params().find(name))
             p.set(name, ds.params().find(name)->value, ds.params().find(name)->type);
     return p;
@@ -92,7 +92,8 @@ int main(int argc, char** argv)
             return 1;
         orders::registerForms();
         ui::setDialogs(std::make_shared<bench::QuietDialogs>());
-        auto* f = ui::FormRegistry::instance().get<orders::TfrmContr_Cmd_FactFI>(QStringLiteral("TfrmContr_Cmd_FactFI"));
+        auto* f =
+            ui::FormRegistry::instance().get<orders::TfrmContr_Cmd_FactFI>(QStringLiteral("TfrmContr_Cmd_FactFI"));
         f->DataDeLa->setDate(QDate(2000, 1, 1));
         f->search();
         // Every generated contract is listed (beside the demo's own).
@@ -110,7 +111,8 @@ int main(int argc, char** argv)
                 return -1.0;
             },
             [&] {
-                conn.exec(QStringLiteral("update data_list set data_incep = date '2000-01-01', data_sf = current_date"));
+                conn.exec(
+                    QStringLiteral("update data_list set data_incep = date '2000-01-01', data_sf = current_date"));
                 contracte();
                 linii();
                 facturi();

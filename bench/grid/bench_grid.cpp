@@ -188,14 +188,20 @@ int main(int argc, char** argv)
                 switch (v.typeId()) {
                 case QMetaType::Int:
                 case QMetaType::LongLong:
-                case QMetaType::Double: row.emplace_back(v.toDouble()); break;
-                case QMetaType::Bool: row.emplace_back(v.toBool()); break;
+                case QMetaType::Double:
+                    row.emplace_back(v.toDouble());
+                    break;
+                case QMetaType::Bool:
+                    row.emplace_back(v.toBool());
+                    break;
                 case QMetaType::QDate: {
                     const QDate dd = v.toDate();
                     row.emplace_back(lxw_datetime{dd.year(), dd.month(), dd.day(), 0, 0, 0});
                     break;
                 }
-                default: row.emplace_back(v.toString().toStdString()); break;
+                default:
+                    row.emplace_back(v.toString().toStdString());
+                    break;
                 }
             }
             cells.push_back(std::move(row));
@@ -211,7 +217,8 @@ int main(int argc, char** argv)
             [&]() -> double { return writeRaw(cells, dir.filePath("raw.xlsx")); });
         bench::print("xlsx export of the grid (100,000 x 20)", "libxlsxwriter alone, same cells already in memory", p);
         std::printf("%-56s %9lld / %lld bytes\n", "file sizes (export / alone)",
-                    qlonglong(QFile(dir.filePath("grid.xlsx")).size()), qlonglong(QFile(dir.filePath("raw.xlsx")).size()));
+                    qlonglong(QFile(dir.filePath("grid.xlsx")).size()),
+                    qlonglong(QFile(dir.filePath("raw.xlsx")).size()));
         ds.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_grid: %s\n", e.what());

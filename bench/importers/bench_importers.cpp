@@ -124,10 +124,11 @@ bool writeSharedWorkbook(const QString& path, int lines)
 // The floor: the same rows from a CSV file straight into COPY.
 void copyCsv(db::Connection& conn, const QString& path)
 {
-    bench::copyFile(conn, "b_csv",
-             "cod text, denumire text, cant text, pret text, data text, lot text, tva_ text, magazie text, detaliu "
-             "text, nr text",
-             "format csv", path);
+    bench::copyFile(
+        conn, "b_csv",
+        "cod text, denumire text, cant text, pret text, data text, lot text, tva_ text, magazie text, detaliu "
+        "text, nr text",
+        "format csv", path);
 }
 
 void writeStatement(const QString& path, int lines)
@@ -155,7 +156,8 @@ void writeStatement(const QString& path, int lines)
 // server decoding code page 1250 (the header line is loaded too).
 void copyStatement(db::Connection& conn, const QString& path)
 {
-    bench::copyFile(conn, "b_lines", "rand text", "format csv, delimiter E'\\x1f', quote E'\\x1e', encoding 'WIN1250'", path);
+    bench::copyFile(conn, "b_lines", "rand text", "format csv, delimiter E'\\x1f', quote E'\\x1e', encoding 'WIN1250'",
+                    path);
 }
 
 long stageStatement(db::Connection& conn, const QString& path)
@@ -301,8 +303,8 @@ int main(int argc, char** argv)
                 copyStatement(conn, txt);
                 return -1.0;
             });
-        bench::print("text statement into tmp_fact_furn (read, decode, COPY)", "COPY of the file, decoded by the server",
-                     t);
+        bench::print("text statement into tmp_fact_furn (read, decode, COPY)",
+                     "COPY of the file, decoded by the server", t);
         conn.close();
     }
     admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));

@@ -14,10 +14,10 @@
 //
 //   build/bench/invoices/bench_invoices [number of invoices]
 
-#include "common/benchstats.h"
 #include "common/benchdata.h"
 #include "common/benchprogram.h"
 #include "common/benchsql.h"
+#include "common/benchstats.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "invoices/frmfurnizorfactfi.h"
@@ -88,7 +88,8 @@ int main(int argc, char** argv)
         t.start();
         bench::execScriptCount(conn, bench::kInvoicesOfTwoYears, invoices);
         bench::execScriptCount(conn, kGenerate, invoices);
-        const qlonglong nDoc = conn.scalar(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toLongLong();
+        const qlonglong nDoc =
+            conn.scalar(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toLongLong();
         const qlonglong nPoz = conn.scalar(QStringLiteral("select count(*) from doc_poz")).toLongLong();
         std::printf("generated %lld invoices and %lld positions in %.0f ms\n", nDoc, nPoz, bench::elapsedMs(t));
     }
@@ -158,8 +159,9 @@ int main(int argc, char** argv)
     t.start();
     list->Editeaza();
     auto* editor = invoices::frmFurnizorFactFI;
-    std::printf("open the 500-position invoice in the editor      %8.1f ms (%d positions, total %.2f)\n", bench::elapsedMs(t),
-                editor->dsDocPoz->recordCount(), editor->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble());
+    std::printf("open the 500-position invoice in the editor      %8.1f ms (%d positions, total %.2f)\n",
+                bench::elapsedMs(t), editor->dsDocPoz->recordCount(),
+                editor->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble());
 
     // Following the list: the open editor shows the next invoice.
     t.start();
@@ -193,18 +195,19 @@ int main(int argc, char** argv)
         conn.open();
         const docbase::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
         bench::explain(conn, "search list, 10 days", spec.sql,
-                db::Params()
-                    .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
-                    .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date));
+                       db::Params()
+                           .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
+                           .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date));
         bench::explain(conn, "search list, a year", spec.sql,
-                db::Params()
-                    .set(QStringLiteral("pDataInceput"), QDate(2024, 1, 1), db::ParamType::Date)
-                    .set(QStringLiteral("pDataSfarsit"), QDate(2024, 12, 31), db::ParamType::Date));
-        bench::explain(conn, "search list, 10 days, one work point", spec.sqlWorkPoint,
-                db::Params()
-                    .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
-                    .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date)
-                    .set(QStringLiteral("pEuPunctLucru"), QStringLiteral("Punct Lucru Ploiesti"), db::ParamType::Text));
+                       db::Params()
+                           .set(QStringLiteral("pDataInceput"), QDate(2024, 1, 1), db::ParamType::Date)
+                           .set(QStringLiteral("pDataSfarsit"), QDate(2024, 12, 31), db::ParamType::Date));
+        bench::explain(
+            conn, "search list, 10 days, one work point", spec.sqlWorkPoint,
+            db::Params()
+                .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
+                .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date)
+                .set(QStringLiteral("pEuPunctLucru"), QStringLiteral("Punct Lucru Ploiesti"), db::ParamType::Text));
         const db::Params key = db::Params()
                                    .set(QStringLiteral("data_doc"), QDate(2024, 6, 15), db::ParamType::Date)
                                    .set(QStringLiteral("tip_doc"), QStringLiteral("FactFI"), db::ParamType::Text)

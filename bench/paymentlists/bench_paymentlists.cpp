@@ -17,9 +17,9 @@
 // dropped at the end unless YRK_BENCH_KEEP=1.
 
 #include "common/benchdata.h"
+#include "common/benchlist.h"
 #include "common/benchpdf.h"
 #include "common/benchprogram.h"
-#include "common/benchlist.h"
 #include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "core/dmyrk.h"
@@ -130,8 +130,9 @@ int main(int argc, char** argv)
     // The baseline reads the same period the list wrote.
     const auto writePeriod = [](db::Connection& c, const QDate& from, const QDate& to) {
         c.exec(QStringLiteral("update data_list set data_incep_f = :a, data_sf_f = :b"),
-               db::Params().set(QStringLiteral("a"), from, db::ParamType::Date).set(QStringLiteral("b"), to,
-                                                                                     db::ParamType::Date));
+               db::Params()
+                   .set(QStringLiteral("a"), from, db::ParamType::Date)
+                   .set(QStringLiteral("b"), to, db::ParamType::Date));
     };
     const QList<QPair<const char*, QPair<QDate, QDate>>> periods = {
         {"a month", {QDate(2024, 3, 1), QDate(2024, 3, 31)}},
@@ -148,8 +149,8 @@ int main(int argc, char** argv)
             writePeriod(*core::dmYRK->conYRK, period.first, period.second);
             db::Dataset* ds = form->dataset(c.dataset);
             const bench::DatasetAgainstBare measured = bench::measureDatasetAgainstBare(runs, *ds, raw);
-            std::printf("\n%s, %s: %d rows in the list, %d fetched bare\n", code.toUtf8().constData(), title,
-                        listRows, measured.bareRows);
+            std::printf("\n%s, %s: %d rows in the list, %d fetched bare\n", code.toUtf8().constData(), title, listRows,
+                        measured.bareRows);
             bench::printDatasetAgainstBare(measured.pair);
             // Plain copies: clang 14 does not let a lambda capture a structured binding.
             const auto from = period.first;

@@ -122,7 +122,8 @@ int main(int argc, char** argv)
     ui::setDialogs(dialogs);
 
     db::Dataset doc(core::dmYRK->pgConn);
-    doc.setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+    doc.setSql(
+        QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
     doc.setParam(QStringLiteral("data_doc"), QDate(2024, 6, 14), db::ParamType::Date);
     doc.setParam(QStringLiteral("tip_doc"), QStringLiteral("FactFI"));
     doc.setParam(QStringLiteral("nr_doc"), QStringLiteral("BP-1"));
@@ -132,8 +133,8 @@ int main(int argc, char** argv)
     ctx.header = &doc;
     ctx.refresh = [&doc] { doc.refresh(); };
 
-    auto* contare = ui::FormRegistry::instance().get<payments::TfrmFurnizoriContare>(
-        QStringLiteral("TfrmFurnizoriContare"));
+    auto* contare =
+        ui::FormRegistry::instance().get<payments::TfrmFurnizoriContare>(QStringLiteral("TfrmFurnizoriContare"));
     const QString notaSql = [&] {
         docbase::runAction(QStringLiteral("Contare"), ctx);
         contare->close();
@@ -219,8 +220,7 @@ int main(int argc, char** argv)
             return -1.0;
         });
     std::printf("a month of %d posting lines\n", lines);
-    bench::print("\"cauta\" of the period posting: period written, lines read", "the lines' statement alone",
-                 search);
+    bench::print("\"cauta\" of the period posting: period written, lines read", "the lines' statement alone", search);
 
     int turnover = 0;
     const bench::Pair regeneration = bench::measurePair(
@@ -235,8 +235,7 @@ int main(int argc, char** argv)
             return -1.0;
         });
     std::printf("a month of %d turnover lines\n", turnover);
-    bench::print("turnover regenerated in one transaction", "the delete and the insert ... select alone",
-                 regeneration);
+    bench::print("turnover regenerated in one transaction", "the delete and the insert ... select alone", regeneration);
 
     ui::FormRegistry::instance().destroyAll();
     core::shutdownCore();

@@ -103,8 +103,8 @@ int main(int argc, char** argv)
         auto throughAction = [&]() -> bool {
             const QString nrA = QStringLiteral("BA-%1").arg(r);
             db::Dataset doc(core::dmYRK->pgConn);
-            doc.setSql(
-                QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+            doc.setSql(QStringLiteral(
+                "select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
             doc.setParam(QStringLiteral("data_doc"), QDate(2024, 6, 14), db::ParamType::Date);
             doc.setParam(QStringLiteral("tip_doc"), QStringLiteral("FactFI"));
             doc.setParam(QStringLiteral("nr_doc"), nrA);
@@ -128,7 +128,8 @@ int main(int argc, char** argv)
             const db::Params key =
                 db::Params()
                     .set(QStringLiteral("nr"), QStringLiteral("N%1-%2").arg(QLatin1Char(x)).arg(r), db::ParamType::Text)
-                    .set(QStringLiteral("sursa"), QStringLiteral("B%1-%2").arg(QLatin1Char(x)).arg(r), db::ParamType::Text);
+                    .set(QStringLiteral("sursa"), QStringLiteral("B%1-%2").arg(QLatin1Char(x)).arg(r),
+                         db::ParamType::Text);
             t.start();
             gen.exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', 'YRK', 'YRK', "
                                     "date '2024-06-14', 'FactFI', :sursa)"),
@@ -162,7 +163,8 @@ int main(int argc, char** argv)
         invoices::emitNir().showModal();
         dialog.push_back(bench::elapsedMs(t));
         t.start();
-        core::dmYRK->nextDocumentNumber(QStringLiteral("NIR"), QStringLiteral("YRK"), QStringLiteral("BM"), QDate(2024, 6, 14));
+        core::dmYRK->nextDocumentNumber(QStringLiteral("NIR"), QStringLiteral("YRK"), QStringLiteral("BM"),
+                                        QDate(2024, 6, 14));
         numbering.push_back(bench::elapsedMs(t));
     }
     const double ma = bench::summarize(action).median;
@@ -173,8 +175,10 @@ int main(int argc, char** argv)
                 bench::summarize(twoSessions).median);
     std::printf("the same on the program's two sessions:              median %8.1f ms\n",
                 bench::summarize(onProgramSessions).median);
-    std::printf("  of which the emission dialog shown and answered:   median %8.1f ms\n", bench::summarize(dialog).median);
-    std::printf("  and the numbering:                                 median %8.1f ms\n", bench::summarize(numbering).median);
+    std::printf("  of which the emission dialog shown and answered:   median %8.1f ms\n",
+                bench::summarize(dialog).median);
+    std::printf("  and the numbering:                                 median %8.1f ms\n",
+                bench::summarize(numbering).median);
     std::printf("ratio action / functions alone:                             %8.2f\n", ms_ > 0 ? ma / ms_ : 0.0);
 
     // 10,000 lots of twenty articles; a voucher of 500 lines takes 5,000 of them
@@ -183,7 +187,8 @@ int main(int argc, char** argv)
         conn.execRaw(QStringLiteral(
             "delete from stoc_miscare where id_stoc in (select id_stoc from stoc where magazie = 'BL');"
             "delete from stoc where magazie = 'BL';"
-            "insert into magazie (magazie, den_magazie, tip_mag) values ('BL', 'Loturi', 'Depozit') on conflict do nothing;"
+            "insert into magazie (magazie, den_magazie, tip_mag) values ('BL', 'Loturi', 'Depozit') on conflict do "
+            "nothing;"
             "insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare, "
             "                  cant_intrata, cant_sold, pret_lei) "
             "select 'BL', 'BENCH ART ' || lpad((1 + i % 20)::text, 3, '0'), date '2024-01-01' + i % 150, 'NIR', "
@@ -193,10 +198,11 @@ int main(int argc, char** argv)
         conn.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, magazie_sursa, moneda, curs, emitent) "
                                  "values (date '2024-06-20', 'BC', :nr, 'BL', 'Lei', 1, 'YRK')"),
                   db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
-        conn.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, magazie) "
-                                 "select date '2024-06-20', 'BC', :nr, s, 'BENCH ART ' || lpad((1 + s % 20)::text, 3, '0'), "
-                                 "10, 0, 'BL' from generate_series(1, 500) s"),
-                  db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
+        conn.exec(
+            QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, magazie) "
+                           "select date '2024-06-20', 'BC', :nr, s, 'BENCH ART ' || lpad((1 + s % 20)::text, 3, '0'), "
+                           "10, 0, 'BL' from generate_series(1, 500) s"),
+            db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
         conn.execRaw(QStringLiteral("analyze stoc"));
         QElapsedTimer t;
         t.start();
@@ -204,7 +210,8 @@ int main(int argc, char** argv)
                   db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
         discharge.push_back(bench::elapsedMs(t));
     }
-    std::printf("discharge of 500 lines against 10,000 lots:          median %8.1f ms\n", bench::summarize(discharge).median);
+    std::printf("discharge of 500 lines against 10,000 lots:          median %8.1f ms\n",
+                bench::summarize(discharge).median);
 
     ui::FormRegistry::instance().destroyAll();
     core::shutdownCore();

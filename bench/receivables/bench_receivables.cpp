@@ -13,8 +13,8 @@
 // yrk_bench_creante is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) and
 // dropped at the end unless YRK_BENCH_KEEP=1.
 
-#include "common/benchprogram.h"
 #include "common/benchlist.h"
+#include "common/benchprogram.h"
 #include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "core/dmyrk.h"
@@ -104,8 +104,8 @@ int main(int argc, char** argv)
     context.row.raport = QStringLiteral("CLFNeinc30CliD");
     listbase::setReportContext(&context);
 
-    auto* form = ui::FormRegistry::instance().get<suite_lists::TfrmListClienti_FNeinc>(
-        QStringLiteral("TfrmListClienti_FNeinc"));
+    auto* form =
+        ui::FormRegistry::instance().get<suite_lists::TfrmListClienti_FNeinc>(QStringLiteral("TfrmListClienti_FNeinc"));
     db::Connection raw(QStringLiteral("raw"));
     raw.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
     raw.open();

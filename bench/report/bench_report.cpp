@@ -11,10 +11,10 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 
-#include <QDate>
-#include <QFile>
-#include <QElapsedTimer>
 #include <QBuffer>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
 

@@ -22,9 +22,9 @@
 // and dropped at the end unless YRK_BENCH_KEEP=1.
 
 #include "common/benchdata.h"
+#include "common/benchlist.h"
 #include "common/benchpdf.h"
 #include "common/benchprogram.h"
-#include "common/benchlist.h"
 #include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "core/dmyrk.h"

@@ -21,8 +21,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <libpq-fe.h>
 #include <cstdio>
+#include <libpq-fe.h>
 
 using namespace yrk;
 
@@ -92,9 +92,10 @@ int main(int argc, char** argv)
             rc = 1;
         }
         const db::Params first = db::Params().set(QStringLiteral("carte"), f->dsDoc->value(QStringLiteral("carte")));
-        const QByteArray refa = (QStringLiteral("begin;\n") + addons::instructiuniDataAparitie().join(QStringLiteral(";\n"))
-                                 + QStringLiteral(";\ncommit"))
-                                    .toUtf8();
+        const QByteArray refa =
+            (QStringLiteral("begin;\n") + addons::instructiuniDataAparitie().join(QStringLiteral(";\n"))
+             + QStringLiteral(";\ncommit"))
+                .toUtf8();
         bench::BareFetch titluri(conn, f->dsDoc->sql());
         bench::BareFetch autori(conn, f->dsDocPoz->sql(), first);
         bench::BareFetch comenzi(conn, f->dsComInt->sql(), first);

@@ -30,8 +30,16 @@ public:
     void information(const QString& t, const QString&) override { print("information", t); }
     void warning(const QString& t, const QString&) override { print("warning", t); }
     void error(const QString& t, const QString&) override { print("error", t); }
-    bool question(const QString& t, const QString&) override { print("question", t); return false; }
-    bool inputBox(const QString&, const QString& p, QString&) override { print("input", p); return false; }
+    bool question(const QString& t, const QString&) override
+    {
+        print("question", t);
+        return false;
+    }
+    bool inputBox(const QString&, const QString& p, QString&) override
+    {
+        print("input", p);
+        return false;
+    }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     QStringList openFiles(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -79,10 +87,8 @@ int main(int argc, char** argv)
     const QStringList params{QStringLiteral("127.0.0.1"), database, QStringLiteral("YRK"), QStringLiteral("kqz"),
                              QString::number(port)};
 
-    const QByteArray conninfo = QStringLiteral("host=127.0.0.1 port=%1 user=yrk password=tavrel dbname=%2")
-                                    .arg(port)
-                                    .arg(database)
-                                    .toUtf8();
+    const QByteArray conninfo =
+        QStringLiteral("host=127.0.0.1 port=%1 user=yrk password=tavrel dbname=%2").arg(port).arg(database).toUtf8();
     int status = 0;
     const bench::Pair p = bench::measurePair(
         runs,

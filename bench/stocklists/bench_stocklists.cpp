@@ -89,8 +89,8 @@ int main(int argc, char** argv)
     if (!program.start(QStringLiteral("Stoc"), QStringLiteral("LBalV")))
         return 1;
 
-    auto* form = ui::FormRegistry::instance().get<suite_lists::TfrmListStoc_Miscari>(
-        QStringLiteral("TfrmListStoc_Miscari"));
+    auto* form =
+        ui::FormRegistry::instance().get<suite_lists::TfrmListStoc_Miscari>(QStringLiteral("TfrmListStoc_Miscari"));
     db::Connection raw(QStringLiteral("raw"));
     program.open(raw);
     const int runs = bench::runs();
@@ -117,7 +117,8 @@ int main(int argc, char** argv)
                      runCode();
                      return -1;
                  }));
-    bench::explain(raw, "view_stoc_la_data_balanta_ampuc", QStringLiteral("select * from view_stoc_la_data_balanta_ampuc"),
-                   {}, {QStringLiteral("stoc"), QStringLiteral("stoc_miscare")});
+    bench::explain(raw, "view_stoc_la_data_balanta_ampuc",
+                   QStringLiteral("select * from view_stoc_la_data_balanta_ampuc"), {},
+                   {QStringLiteral("stoc"), QStringLiteral("stoc_miscare")});
     return 0;
 }

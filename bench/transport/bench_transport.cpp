@@ -88,10 +88,11 @@ int main(int argc, char** argv)
         conn.open();
         t.start();
         bench::execScript(conn, kGenerate, QString::number(orders));
-        std::printf("generated %lld transport orders and %lld invoices based on them in %.0f ms\n",
-                    conn.scalar(QStringLiteral("select count(*) from doc where tip_doc_fel = 'Transport'")).toLongLong(),
-                    conn.scalar(QStringLiteral("select count(*) from doc where nr_doc_baza like 'BT%'")).toLongLong(),
-                    bench::elapsedMs(t));
+        std::printf(
+            "generated %lld transport orders and %lld invoices based on them in %.0f ms\n",
+            conn.scalar(QStringLiteral("select count(*) from doc where tip_doc_fel = 'Transport'")).toLongLong(),
+            conn.scalar(QStringLiteral("select count(*) from doc where nr_doc_baza like 'BT%'")).toLongLong(),
+            bench::elapsedMs(t));
     }
 
     QTemporaryDir lockDir;

@@ -27,7 +27,7 @@ QString articolCurent()
 {
     db::Dataset* a = frmArticolForma().dsArticol;
     return a->isOpen() && (a->currentRow() >= 0 || a->isEditing()) ? a->value(QStringLiteral("articol")).toString()
-                                                                    : QString();
+                                                                   : QString();
 }
 
 } // namespace
@@ -50,10 +50,14 @@ TfrmArticolAlteInformatii::TfrmArticolAlteInformatii(QWidget* parent) : ui::Form
         g->addWidget(e, row, 1);
         return e;
     };
-    for (const auto& [caption, field] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Data_aparitie", "data_aparitie"}, {"An_aparitie", "an_aparitie_carte"},
-             {"Nr_pag_carte", "nr_pagini_carte"}, {"ISBN", "isbn_carte"}, {"Data_ins", "data_ins"},
-             {"Emitent", "emitent"}, {"", "articol_corect"}}) {
+    for (const auto& [caption, field] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Data_aparitie", "data_aparitie"},
+                                                                    {"An_aparitie", "an_aparitie_carte"},
+                                                                    {"Nr_pag_carte", "nr_pagini_carte"},
+                                                                    {"ISBN", "isbn_carte"},
+                                                                    {"Data_ins", "data_ins"},
+                                                                    {"Emitent", "emitent"},
+                                                                    {"", "articol_corect"}}) {
         text(caption, field);
         ++row;
     }
@@ -73,10 +77,10 @@ TfrmArticolAlteInformatii::TfrmArticolAlteInformatii(QWidget* parent) : ui::Form
     electronica->setObjectName(QStringLiteral("da_nu_carte_electronica"));
     legatura->bind(electronica, QStringLiteral("da_nu_carte_electronica"));
     g->addWidget(electronica, row++, 1);
-    for (const auto& [caption, field] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"ObsDistributie", "categorie"},
-             {"% DA carte", "procent_drept_autor_carte"},
-             {"% Deducere editor", "procent_deducere_editor"}}) {
+    for (const auto& [caption, field] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"ObsDistributie", "categorie"},
+                                                                    {"% DA carte", "procent_drept_autor_carte"},
+                                                                    {"% Deducere editor", "procent_deducere_editor"}}) {
         text(caption, field);
         ++row;
     }
@@ -137,7 +141,8 @@ select * from articol_autor_carte where articol = :articol order by articol, aut
 
 // A row typed without the picker belongs to the article as well: every new
 // row takes it, so none is refused for a missing title.
-TfrmArtAutoriCarte::TfrmArtAutoriCarte(QWidget* parent) : FormaSatelit(description(), QStringLiteral("articol"), false, parent)
+TfrmArtAutoriCarte::TfrmArtAutoriCarte(QWidget* parent)
+    : FormaSatelit(description(), QStringLiteral("articol"), false, parent)
 {
     setObjectName(QStringLiteral("frmArtAutoriCarte"));
     // The editor's deduction is kept with the row but not shown.
@@ -187,7 +192,8 @@ select com_int.data_incep as data_emitere, com_int_tipografie.com_int, com_int_t
     return s;
 }
 
-TfrmArticolComInt::TfrmArticolComInt(QWidget* parent) : FormaSatelit(description(), QStringLiteral("articol"), false, parent)
+TfrmArticolComInt::TfrmArticolComInt(QWidget* parent)
+    : FormaSatelit(description(), QStringLiteral("articol"), false, parent)
 {
     setObjectName(QStringLiteral("frmArticolComInt"));
     core::traducereLaActivare(this);

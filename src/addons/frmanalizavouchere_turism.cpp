@@ -62,11 +62,21 @@ analysisframe::AnalysisSpec TfrmAnalizaVouchere_turism::description()
     s.period.group = QStringLiteral(" Perioada contabila dorita ");
     s.period.endCaption = QStringLiteral("Data de sfirsit");
     s.translateOnActivation = true;
-    for (const char* f :
-         {"data_doc", "tip_doc", "nr_doc", "partener", "eu_punct_lucru", "da_nu_emis_calculator", "da_nu_factcl",
-          "data_listare", "data_anulare", "emitent", "operator", "nr_licenta_turism", "hotel", "localitate", "tara",
-          "den_tara", "nume_prenume", "nr_persoane", "cazare", "masa", "data_sosire", "data_plecare", "nr_nopti",
-          "transfer", "nr_zbor", "companie_aeriana", "nr_tururi", "nr_excursii", "alte_servicii"})
+    for (const char* f : {"data_doc",       "tip_doc",
+                          "nr_doc",         "partener",
+                          "eu_punct_lucru", "da_nu_emis_calculator",
+                          "da_nu_factcl",   "data_listare",
+                          "data_anulare",   "emitent",
+                          "operator",       "nr_licenta_turism",
+                          "hotel",          "localitate",
+                          "tara",           "den_tara",
+                          "nume_prenume",   "nr_persoane",
+                          "cazare",         "masa",
+                          "data_sosire",    "data_plecare",
+                          "nr_nopti",       "transfer",
+                          "nr_zbor",        "companie_aeriana",
+                          "nr_tururi",      "nr_excursii",
+                          "alte_servicii"})
         s.grid.columns.push_back(grid::column(f, f));
     return s;
 }

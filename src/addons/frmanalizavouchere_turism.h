@@ -17,7 +17,7 @@ public:
     explicit TfrmAnalizaVouchere_turism(QWidget* parent = nullptr);
     static analysisframe::AnalysisSpec description();
 
-    db::Dataset* dsperioada = nullptr;              // owned
+    db::Dataset* dsperioada = nullptr;               // owned
     db::Dataset* dsanalizavouchere_turism = nullptr; // owned
     QFrame* Panel1 = nullptr;                        // the progress animation, hidden between searches
     QComboBox* cmbColoana = nullptr;

@@ -75,35 +75,34 @@ void obligatorii(Dataset* ds, std::initializer_list<const char*> fields)
 
 TfrmContracteDrepturiAutor_Nou::TfrmContracteDrepturiAutor_Nou(QWidget* parent)
     : AnalysisForm(
-          [this] {
-              analysisframe::AnalysisSpec s;
-              s.className = QStringLiteral("TfrmContracteDrepturiAutor_Nou");
-              s.caption = QStringLiteral("Contracte Drepturi Autor");
-              s.exportButtons = false;
-              s.layoutButton.clear();
-              s.search = {QStringLiteral("Image1"), QString()};
-              s.period.rule = analysisframe::PeriodSpec::Manual;
-              // A contract or title typed and not saved: a search reads both
-              // grids again and would drop it.
-              s.unsavedEdits = QStringLiteral("Exista modificari nesalvate: salvati-le sau anulati-le intai.");
-              s.grid.columns = {
-                  coloana("scv", "Scv"),
-                  coloana("articol", "Articol", false, [this] { alegeArticol(); }),
-                  coloana("cod_art", "CodArticol", true),
-                  coloana("comanda_tipar", "ComandaTipar"),
-                  coloana("tiraj_comanda_tipar", "TirajComandaTipar", true, [this] { alegeTiraj(); }),
-                  coloana("pret", "Pret"),
-                  coloana("pret_coperta", "Pret_coperta", true),
-                  coloana("avans_platit_initial", "AvansPlatitInitial"),
-                  coloana("autor_drept_pe_carte", "AutorDreptPeCarte"),
-                  coloana("procent_autor_din_net", "%AutorDinNet"),
-                  coloana("proc_deducere_editor", "%DeducereEditor"),
-                  coloana("detaliu_text", "DetaliuText"),
-                  coloana("um", "Um"),
-                  coloana("proc_tva", "ProcTva")};
-              return s;
-          }(),
-          parent)
+        [this] {
+            analysisframe::AnalysisSpec s;
+            s.className = QStringLiteral("TfrmContracteDrepturiAutor_Nou");
+            s.caption = QStringLiteral("Contracte Drepturi Autor");
+            s.exportButtons = false;
+            s.layoutButton.clear();
+            s.search = {QStringLiteral("Image1"), QString()};
+            s.period.rule = analysisframe::PeriodSpec::Manual;
+            // A contract or title typed and not saved: a search reads both
+            // grids again and would drop it.
+            s.unsavedEdits = QStringLiteral("Exista modificari nesalvate: salvati-le sau anulati-le intai.");
+            s.grid.columns = {coloana("scv", "Scv"),
+                              coloana("articol", "Articol", false, [this] { alegeArticol(); }),
+                              coloana("cod_art", "CodArticol", true),
+                              coloana("comanda_tipar", "ComandaTipar"),
+                              coloana("tiraj_comanda_tipar", "TirajComandaTipar", true, [this] { alegeTiraj(); }),
+                              coloana("pret", "Pret"),
+                              coloana("pret_coperta", "Pret_coperta", true),
+                              coloana("avans_platit_initial", "AvansPlatitInitial"),
+                              coloana("autor_drept_pe_carte", "AutorDreptPeCarte"),
+                              coloana("procent_autor_din_net", "%AutorDinNet"),
+                              coloana("proc_deducere_editor", "%DeducereEditor"),
+                              coloana("detaliu_text", "DetaliuText"),
+                              coloana("um", "Um"),
+                              coloana("proc_tva", "ProcTva")};
+            return s;
+        }(),
+        parent)
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
     dsDoc = db::newDataset(conn, this, "dsDoc", QString::fromLatin1(kSqlDoc));

@@ -15,8 +15,8 @@ class TfrmContracteDrepturiAutor_Nou : public analysisframe::AnalysisForm {
 public:
     explicit TfrmContracteDrepturiAutor_Nou(QWidget* parent = nullptr);
 
-    db::Dataset* dsDoc = nullptr;    // owned; writes doc
-    db::Dataset* dsDocPoz = nullptr; // owned; writes doc_poz, a detail of dsDoc
+    db::Dataset* dsDoc = nullptr;      // owned; writes doc
+    db::Dataset* dsDocPoz = nullptr;   // owned; writes doc_poz, a detail of dsDoc
     grid::DataGrid* cxGrid2 = nullptr; // the headers; cxGrid1 holds the positions
 
     // The ellipsis buttons.

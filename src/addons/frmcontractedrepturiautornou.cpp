@@ -67,7 +67,7 @@ const char* const kSqlCarte = R"(select * from articol where articol = :pArticol
 const char* const kSqlUpdateIstoric = R"(select o_uj_update_ist_vanzari_carte(:particol))";
 
 grid::ColumnSpec coloanaContract(const char* field, const char* caption, bool editable,
-                         std::function<void()> ellipsis = {})
+                                 std::function<void()> ellipsis = {})
 {
     grid::ColumnSpec c = grid::column(field, caption, ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
     c.readOnly = !editable;
@@ -180,9 +180,9 @@ TfrmContracteDrepturiAutorNou::TfrmContracteDrepturiAutorNou(QWidget* parent) : 
     comenzi.options.appendAllowed = false;
     comenzi.options.deleteAllowed = false;
     comenzi.options.footer = true;
-    comenzi.summaries = {{QStringLiteral("tiraj"), grid::SummaryKind::Sum, QStringLiteral("#,##0.##")},
-                         {QStringLiteral("tiraj"), grid::SummaryKind::Sum, QStringLiteral("#,##0.##"),
-                          grid::SummarySpec::GroupFooter}};
+    comenzi.summaries = {
+        {QStringLiteral("tiraj"), grid::SummaryKind::Sum, QStringLiteral("#,##0.##")},
+        {QStringLiteral("tiraj"), grid::SummaryKind::Sum, QStringLiteral("#,##0.##"), grid::SummarySpec::GroupFooter}};
     cxGrid3 = grila(this, "cxGrid3", dsComInt, comenzi);
 
     auto* l = new QVBoxLayout(this);

@@ -12,7 +12,7 @@ class QPushButton;
 namespace yrk::db {
 class Connection;
 class Dataset;
-}
+} // namespace yrk::db
 namespace yrk::grid {
 class DataGrid;
 }
@@ -34,14 +34,14 @@ class TfrmContracteDrepturiAutorNou : public ui::Form {
 public:
     explicit TfrmContracteDrepturiAutorNou(QWidget* parent = nullptr);
 
-    db::Dataset* dsDoc = nullptr;    // owned; the titles, writes articol
-    db::Dataset* dsDocPoz = nullptr; // owned; the current title's authors
-    db::Dataset* dsComInt = nullptr; // owned; the current title's print orders
-    db::Dataset* dsArticol = nullptr; // owned; one title, for the percentages written at once
-    grid::DataGrid* cxGrid2 = nullptr; // titles
-    grid::DataGrid* cxGrid1 = nullptr; // authors
-    grid::DataGrid* cxGrid3 = nullptr; // print orders
-    QPushButton* cxButton1 = nullptr;  // "Update istoric"
+    db::Dataset* dsDoc = nullptr;                    // owned; the titles, writes articol
+    db::Dataset* dsDocPoz = nullptr;                 // owned; the current title's authors
+    db::Dataset* dsComInt = nullptr;                 // owned; the current title's print orders
+    db::Dataset* dsArticol = nullptr;                // owned; one title, for the percentages written at once
+    grid::DataGrid* cxGrid2 = nullptr;               // titles
+    grid::DataGrid* cxGrid1 = nullptr;               // authors
+    grid::DataGrid* cxGrid3 = nullptr;               // print orders
+    QPushButton* cxButton1 = nullptr;                // "Update istoric"
     analysisframe::ExportPair* exportPair = nullptr; // cxButton6 / cxButton5 on cxGrid2
 
     // "Update istoric": the current title's sales history.

@@ -63,10 +63,16 @@ docbase::EditorSpec TfrmInventarierePad::description()
     s.tipDoc = QStringLiteral("Inv");
     s.headerSql = QString::fromLatin1(kSqlInventar);
     s.positionsSql = QString::fromLatin1(kSqlPozitii);
-    for (const auto& [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"scv", "Scv"}, {"articol", "Articol"}, {"cod_art", "CodArt"}, {"cod_bare", "CodBare"}, {"um", "UM"},
-             {"scriptic", "Scriptic"}, {"faptic", "Faptic"}, {"plus_inventar", "PlusInventar"},
-             {"pret_amanunt", "PretAmanunt"}}) {
+    for (const auto& [f, c] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"scv", "Scv"},
+                                                                    {"articol", "Articol"},
+                                                                    {"cod_art", "CodArt"},
+                                                                    {"cod_bare", "CodBare"},
+                                                                    {"um", "UM"},
+                                                                    {"scriptic", "Scriptic"},
+                                                                    {"faptic", "Faptic"},
+                                                                    {"plus_inventar", "PlusInventar"},
+                                                                    {"pret_amanunt", "PretAmanunt"}}) {
         grid::ColumnSpec col = grid::column(f, c);
         col.readOnly = true;
         s.positionColumns.push_back(col);
@@ -118,8 +124,8 @@ TfrmInventarierePad::TfrmInventarierePad(QWidget* parent) : DocumentEditorForm(d
     gridPoz->setObjectName(QStringLiteral("cxGrid2"));
 
     auto* exportRow = new QHBoxLayout;
-    exportPair = new analysisframe::ExportPair({QStringLiteral("cxButton3"), QStringLiteral("cxButton4")}, gridPoz, this,
-                                          exportRow);
+    exportPair = new analysisframe::ExportPair({QStringLiteral("cxButton3"), QStringLiteral("cxButton4")}, gridPoz,
+                                               this, exportRow);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     if (auto* l = qobject_cast<QVBoxLayout*>(layout())) {
@@ -140,8 +146,8 @@ void TfrmInventarierePad::buildHeader()
     auto* g = new QGridLayout(pnlAntet);
     g->addWidget(navAntet, 0, 0, 1, 6);
     const std::tuple<const char*, const char*, bool> boxes[] = {
-        {"*Data", "data_doc", false},          {"TipDoc", "tip_doc", true},      {"*Numar", "nr_doc", false},
-        {"DataCrono", "data_crono", true},     {"*Observatii", "obs_txt", false}, {"*Emitent", "emitent", false},
+        {"*Data", "data_doc", false},      {"TipDoc", "tip_doc", true},       {"*Numar", "nr_doc", false},
+        {"DataCrono", "data_crono", true}, {"*Observatii", "obs_txt", false}, {"*Emitent", "emitent", false},
         {"*Operator", "operator", false}};
     int i = 0;
     for (const auto& [caption, field, readOnly] : boxes) {
@@ -153,7 +159,8 @@ void TfrmInventarierePad::buildHeader()
     }
     const int row = 1 + (i + 2) / 3;
     g->addWidget(new QLabel(QStringLiteral("*Magazie"), pnlAntet), row, 0);
-    g->addWidget(box(QStringLiteral("*Magazie"), QStringLiteral("magazie_sursa"), QStringLiteral("TfrmMagazie")), row, 1);
+    g->addWidget(box(QStringLiteral("*Magazie"), QStringLiteral("magazie_sursa"), QStringLiteral("TfrmMagazie")), row,
+                 1);
     DenMag = new QLabel(pnlAntet);
     DenMag->setObjectName(QStringLiteral("DenMag"));
     g->addWidget(DenMag, row, 2, 1, 4);

@@ -28,10 +28,10 @@ public:
     void citesteDeLa(const QDate& from);
     QDate deLa() const { return m_dataS; }
 
-    db::Dataset* dsDenMag = nullptr;           // owned: the warehouse's name
-    QLabel* DenMag = nullptr;                  // beside the warehouse code
-    QDateEdit* dtpData = nullptr;              // the picker: the inventory's date
-    QStatusBar* StatusBar1 = nullptr;          // the import's progress
+    db::Dataset* dsDenMag = nullptr;                 // owned: the warehouse's name
+    QLabel* DenMag = nullptr;                        // beside the warehouse code
+    QDateEdit* dtpData = nullptr;                    // the picker: the inventory's date
+    QStatusBar* StatusBar1 = nullptr;                // the import's progress
     analysisframe::ExportPair* exportPair = nullptr; // cxButton3 / cxButton4 on the positions
 
     // "Cautare" with its guard: an unsaved position or header is said and

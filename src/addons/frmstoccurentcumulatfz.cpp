@@ -2,8 +2,8 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/dataset.h"
+#include "platform/db/periodrow.h"
 
 namespace yrk::addons {
 
@@ -29,18 +29,33 @@ analysisframe::AnalysisSpec TfrmStocCurentCumulatFz::description()
     s.gridStyleName = QStringLiteral("StocCurentCumFz");
     s.printButton = QStringLiteral("cxButton3");
     s.search = {QStringLiteral("cxButton4"), QStringLiteral("Prezinta stoc curent cumulat pe furnizor")};
-    s.period = {analysisframe::PeriodSpec::CurrentMonth, QStringLiteral(" Perioada "), QStringLiteral("Data de inceput"),
-                QStringLiteral("Data de sfarsit")};
+    s.period = {analysisframe::PeriodSpec::CurrentMonth, QStringLiteral(" Perioada "),
+                QStringLiteral("Data de inceput"), QStringLiteral("Data de sfarsit")};
     s.closeDatasetsOnClose = true;
     const QString doua = QStringLiteral("#,##0.00");
-    for (const auto& [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"furnizor", "Furnizor"}, {"articol", "Articol"}, {"cod_art", "CodArticol"}, {"cod_bare", "CodBare"},
-             {"cod_ean", "CodEAN"}, {"intrari", "Intrari"}, {"iesiri", "Iesiri"}, {"val_adaos", "ValAdaos"},
-             {"proc_adaos", "%Adaos"}, {"stoc_curent", "StocCurent"}, {"stoc_min", "StocMin"},
-             {"de_aprovizionat", "DeAprovizionat"}, {"cant_vanz_perioada", "CantVanzPerioada"},
-             {"data_incep", "DataIncep"}, {"data_sf", "DataSf"}, {"pret_la_furnizor_lei", "PretLaFurnLei"},
-             {"pret_mediu_intrari", "PretIntrari"}, {"pret_vanz_lei", "PretVanzLei"}, {"val_intrari", "ValIntrari"},
-             {"val_vanzari", "ValVanzari"}, {"val_vanz_perioada", "ValVanzPerioada"}, {"proc_tva", "%TVA"}}) {
+    for (const auto& [f, c] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"furnizor", "Furnizor"},
+                                                                    {"articol", "Articol"},
+                                                                    {"cod_art", "CodArticol"},
+                                                                    {"cod_bare", "CodBare"},
+                                                                    {"cod_ean", "CodEAN"},
+                                                                    {"intrari", "Intrari"},
+                                                                    {"iesiri", "Iesiri"},
+                                                                    {"val_adaos", "ValAdaos"},
+                                                                    {"proc_adaos", "%Adaos"},
+                                                                    {"stoc_curent", "StocCurent"},
+                                                                    {"stoc_min", "StocMin"},
+                                                                    {"de_aprovizionat", "DeAprovizionat"},
+                                                                    {"cant_vanz_perioada", "CantVanzPerioada"},
+                                                                    {"data_incep", "DataIncep"},
+                                                                    {"data_sf", "DataSf"},
+                                                                    {"pret_la_furnizor_lei", "PretLaFurnLei"},
+                                                                    {"pret_mediu_intrari", "PretIntrari"},
+                                                                    {"pret_vanz_lei", "PretVanzLei"},
+                                                                    {"val_intrari", "ValIntrari"},
+                                                                    {"val_vanzari", "ValVanzari"},
+                                                                    {"val_vanz_perioada", "ValVanzPerioada"},
+                                                                    {"proc_tva", "%TVA"}}) {
         grid::ColumnSpec col = grid::column(f, c);
         const QString field = col.field;
         if (field == QLatin1String("pret_mediu_intrari"))

@@ -135,22 +135,15 @@ TfrmVoucher_turism::TfrmVoucher_turism(QWidget* parent) : DocumentEditorForm(des
         const char* field;
         const char* chooser;
     };
-    const Box boxes[] = {{"HOTEL", "hotel", "TfrmVouch_hotel"},
-                         {"CITY-RESORT", "localitate", nullptr},
-                         {"COUNTRY", "tara", nullptr},
-                         {"ACCOMODATION", "cazare", "TfrmVouch_cazare"},
-                         {"BOARD", "masa", "TfrmVouch_masa"},
-                         {"TRANSFERS", "transfer", "TfrmVouch_transfer"},
-                         {"ARRIVAL", "data_sosire", nullptr},
-                         {"DEPARTURE", "data_plecare", nullptr},
-                         {"NIGHTS", "nr_nopti", nullptr},
-                         {"NAME", "nume_prenume", nullptr},
-                         {"PAX No", "nr_persoane", nullptr},
-                         {"AIRLINE", "companie_aeriana", "TfrmVouch_companie_aeriana"},
-                         {"FLIGHT No", "nr_zbor", nullptr},
-                         {"CITY TOURS", "nr_tururi", nullptr},
-                         {"EXCURSION", "nr_excursii", nullptr},
-                         {"OTHER SERVICES", "alte_servicii", nullptr}};
+    const Box boxes[] = {
+        {"HOTEL", "hotel", "TfrmVouch_hotel"}, {"CITY-RESORT", "localitate", nullptr},
+        {"COUNTRY", "tara", nullptr},          {"ACCOMODATION", "cazare", "TfrmVouch_cazare"},
+        {"BOARD", "masa", "TfrmVouch_masa"},   {"TRANSFERS", "transfer", "TfrmVouch_transfer"},
+        {"ARRIVAL", "data_sosire", nullptr},   {"DEPARTURE", "data_plecare", nullptr},
+        {"NIGHTS", "nr_nopti", nullptr},       {"NAME", "nume_prenume", nullptr},
+        {"PAX No", "nr_persoane", nullptr},    {"AIRLINE", "companie_aeriana", "TfrmVouch_companie_aeriana"},
+        {"FLIGHT No", "nr_zbor", nullptr},     {"CITY TOURS", "nr_tururi", nullptr},
+        {"EXCURSION", "nr_excursii", nullptr}, {"OTHER SERVICES", "alte_servicii", nullptr}};
     int i = 0;
     for (const Box& b : boxes) {
         const int row = 1 + i / 3;
@@ -168,7 +161,8 @@ TfrmVoucher_turism::TfrmVoucher_turism(QWidget* parent) : DocumentEditorForm(des
         l->setStretch(l->count() - 1, 0);
         l->addStretch(1);
     }
-    lblInregistrare->setMinimumWidth(lblInregistrare->fontMetrics().horizontalAdvance(QStringLiteral("Inreg.0000  din 0000")));
+    lblInregistrare->setMinimumWidth(
+        lblInregistrare->fontMetrics().horizontalAdvance(QStringLiteral("Inreg.0000  din 0000")));
     updateActionStates();
 }
 
@@ -217,8 +211,8 @@ void TfrmVoucher_turism::buildHeader()
     }
     const int row = 1 + (i + 2) / 3;
     auto* flags = new QHBoxLayout;
-    auto* emis = new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_emis_calculator"), QStringLiteral("EmisCalculator"),
-                                   pnlAntet);
+    auto* emis =
+        new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_emis_calculator"), QStringLiteral("EmisCalculator"), pnlAntet);
     emis->setObjectName(QStringLiteral("chkEmisCalculator"));
     auto* factura = new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_dvi"), QStringLiteral("CuFacturaClient"), pnlAntet);
     factura->setObjectName(QStringLiteral("chkCuFacturaClient"));
@@ -329,8 +323,8 @@ void TfrmVoucher_turism::printVoucher()
 void TfrmVoucher_turism::lookupHeader(const QString& field)
 {
     if (field == QLatin1String("partener")) {
-        const auto chosen =
-            nomenclatures::choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        const auto chosen = nomenclatures::choose(QStringLiteral("TfrmPartener"),
+                                                  {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
         if (!chosen)
             return;
         const QVariant partener = chosen->value(QStringLiteral("partener"));

@@ -6,7 +6,6 @@
 #include "platform/db/error.h"
 #include "platform/db/errortext.h"
 
-
 namespace yrk::addons {
 
 namespace {

@@ -7,10 +7,10 @@
 #include "addons/frminventarierepad.h"
 #include "addons/frminventarierepad_cauta.h"
 #include "addons/frmstoccurentcumulatfz.h"
-#include "addons/travelforms.h"
 #include "addons/retailchecks.h"
 #include "addons/retailcorrections.h"
 #include "addons/royaltyanalyses.h"
+#include "addons/travelforms.h"
 #include "nomenclatures/nomenclatureform.h"
 
 namespace yrk::addons {

@@ -8,8 +8,8 @@
 #include "nomenclatures/frmcom_int.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,12 +115,11 @@ long loadFlightSchedule(const QString& path)
                 throw db::UserError(QStringLiteral("Fisierul %1 nu are capul de tabel pe primul rand").arg(path));
             width = int(cells.size());
             if (width > flightColumns().size())
-                throw db::UserError(
-                    QStringLiteral("Fisierul %1 are %2 coloane; sunt admise cel mult %3: %4")
-                        .arg(path)
-                        .arg(width)
-                        .arg(flightColumns().size())
-                        .arg(flightColumns().join(QStringLiteral(", "))));
+                throw db::UserError(QStringLiteral("Fisierul %1 are %2 coloane; sunt admise cel mult %3: %4")
+                                        .arg(path)
+                                        .arg(width)
+                                        .arg(flightColumns().size())
+                                        .arg(flightColumns().join(QStringLiteral(", "))));
             return true;
         }
         std::vector<QVariant> values(flightColumns().size());
@@ -183,7 +182,8 @@ void TfrmImportCurseAvioaneExcel::insereazaComenzi()
 
 void TfrmImportCurseAvioaneExcel::modelFisier()
 {
-    ui::shell().execute(QStringLiteral("open"), helpPageAddress(QStringLiteral("help_yrk/ModelImportCurseAvioane.csv")));
+    ui::shell().execute(QStringLiteral("open"),
+                        helpPageAddress(QStringLiteral("help_yrk/ModelImportCurseAvioane.csv")));
 }
 
 } // namespace yrk::addons

@@ -3,9 +3,9 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
 
@@ -34,7 +34,6 @@ const char* const kSqlPrezCodeanDuble = R"(select * from prez_codean_duble)";
 const char* const kSqlMonitorizare = R"(
 select * from view_monitorizare_erori_pretvanz_codb_adaos_varu order by eroare, proc_adaos
 )";
-
 
 std::vector<grid::ColumnSpec> columns(std::initializer_list<std::pair<const char*, const char*>> list)
 {
@@ -111,8 +110,8 @@ TfrmAnalizaAdaosuri::TfrmAnalizaAdaosuri(QWidget* parent) : AnalysisForm(descrip
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setDataset(dsArticol);
     grid::GridDescription d;
-    d.columns = columns({{"articol", "Articol"}, {"pret_vanz_lei", "PretVanzLei"}, {"cod_bare", "CodBare"},
-                         {"cod_ean", "CodEAN"}});
+    d.columns = columns(
+        {{"articol", "Articol"}, {"pret_vanz_lei", "PretVanzLei"}, {"cod_bare", "CodBare"}, {"cod_ean", "CodEAN"}});
     for (auto& c : d.columns)
         c.readOnly = c.field != QLatin1String("pret_vanz_lei");
     d.options.appendAllowed = false;
@@ -180,7 +179,8 @@ void TfrmAnalizaPromotii::runSearch()
 {
     dsVviewVaruPromotiiInPerioada->close();
     // The view reads its period from the one shared row of data_list.
-    db::writePeriodRow(*core::pgConnGrid(), {{QStringLiteral("data_incep"), periodStart()}, {QStringLiteral("data_sf"), periodEnd()}});
+    db::writePeriodRow(*core::pgConnGrid(),
+                       {{QStringLiteral("data_incep"), periodStart()}, {QStringLiteral("data_sf"), periodEnd()}});
     dsVviewVaruPromotiiInPerioada->open();
 }
 
@@ -302,7 +302,8 @@ TfrmArticoleCodBareNeconforme::TfrmArticoleCodBareNeconforme(QWidget* parent) : 
     setWindowTitle(QStringLiteral("Articole cu cod de bare neconform"));
     dsArtCodBare = db::newDataset(core::pgConn(), this, "dsArtCodBare", QString::fromLatin1(kSql), true);
     auto* l = new QVBoxLayout(this);
-    lblVerificati = new QLabel(QStringLiteral("Verificati articolele din grid  inainte de a exporta Nomenclatorul"), this);
+    lblVerificati =
+        new QLabel(QStringLiteral("Verificati articolele din grid  inainte de a exporta Nomenclatorul"), this);
     lblVerificati->setObjectName(QStringLiteral("lblVerificati"));
     lblVerificati->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
     l->addWidget(lblVerificati);

@@ -67,7 +67,7 @@ public:
     static analysisframe::AnalysisSpec description();
 
     db::Dataset* dsMonitorizareEroriVaru = nullptr; // owned
-    QLabel* lblCorectare = nullptr; // "Va rugam sa utilizati meniurile de corectare!", after a search
+    QLabel* lblCorectare = nullptr;                 // "Va rugam sa utilizati meniurile de corectare!", after a search
 
 protected:
     void runSearch() override;

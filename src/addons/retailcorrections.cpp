@@ -40,7 +40,6 @@ update articol set pret_amanunt = apret_nir.pret_mon
 )";
 const char* const kSqlCorectareCoduri = R"(SELECT o_corectare_cod_bare_varu(:pemitent))";
 
-
 } // namespace
 
 TfrmCorectarePreturiVanzareLipsa::TfrmCorectarePreturiVanzareLipsa(QWidget* parent) : ui::Form(parent)
@@ -66,11 +65,19 @@ TfrmCorectarePreturiVanzareLipsa::TfrmCorectarePreturiVanzareLipsa(QWidget* pare
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setDataset(dsAPretNir);
     grid::GridDescription d;
-    for (const auto& [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"data_doc", "DataDoc"}, {"tip_doc", "TipDoc"}, {"nr_doc", "NrDoc"}, {"scv", "Scv"},
-             {"articol", "Articol"}, {"pret", "Pret"}, {"cant", "Cant"}, {"pret_mon", "RetMon"},
-             {"proc_tva", "%TVA"}, {"adaos", "Adaos"}, {"pret_vanz_lei", "PretVanzLei"},
-             {"pret_amanunt", "PretAmanunt"}})
+    for (const auto& [f, c] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"data_doc", "DataDoc"},
+                                                                    {"tip_doc", "TipDoc"},
+                                                                    {"nr_doc", "NrDoc"},
+                                                                    {"scv", "Scv"},
+                                                                    {"articol", "Articol"},
+                                                                    {"pret", "Pret"},
+                                                                    {"cant", "Cant"},
+                                                                    {"pret_mon", "RetMon"},
+                                                                    {"proc_tva", "%TVA"},
+                                                                    {"adaos", "Adaos"},
+                                                                    {"pret_vanz_lei", "PretVanzLei"},
+                                                                    {"pret_amanunt", "PretAmanunt"}})
         d.columns.push_back(grid::column(f, c));
     d.options.editable = false;
     d.options.filterRow = true;

@@ -23,7 +23,7 @@ public:
 
     db::Dataset* dsAPretNir = nullptr; // owned
     grid::DataGrid* cxGrid1 = nullptr;
-    QPushButton* btnCauta = nullptr;    // "Cauta"
+    QPushButton* btnCauta = nullptr;     // "Cauta"
     QPushButton* btnCorectare = nullptr; // "Corectare preturi vanzare lipsa"
 
     // "Cauta": apret_nir made again from the receipts, then shown (read

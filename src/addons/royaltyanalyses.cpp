@@ -3,8 +3,8 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/dataset.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
 
@@ -22,7 +22,6 @@ using grid::SummaryKind;
 using grid::SummarySpec;
 
 namespace {
-
 
 const char* const kSqlVanzariContracte = R"(
 select * from view_analiza_contracte_drepturi_autor order by autor_cnp, articol, luna_an
@@ -116,7 +115,6 @@ const char* const kSqlIstoricView = R"(
 select * from view_ist_vanzari_articol_autor_carte order by data_doc, tip_doc, nr_doc, scv, autor_carte
 )";
 
-
 std::vector<grid::ColumnSpec> coloane(std::initializer_list<std::pair<const char*, const char*>> list)
 {
     std::vector<grid::ColumnSpec> v;
@@ -128,11 +126,11 @@ std::vector<grid::ColumnSpec> coloane(std::initializer_list<std::pair<const char
 void sume(AnalysisSpec& s, std::initializer_list<const char*> fields, const char* format, bool grupuri = true)
 {
     for (const char* f : fields) {
-        s.grid.summaries.push_back({QString::fromLatin1(f), SummaryKind::Sum, QString::fromLatin1(format),
-                                    SummarySpec::Footer});
+        s.grid.summaries.push_back(
+            {QString::fromLatin1(f), SummaryKind::Sum, QString::fromLatin1(format), SummarySpec::Footer});
         if (grupuri)
-            s.grid.summaries.push_back({QString::fromLatin1(f), SummaryKind::Sum, QString::fromLatin1(format),
-                                        SummarySpec::GroupFooter});
+            s.grid.summaries.push_back(
+                {QString::fromLatin1(f), SummaryKind::Sum, QString::fromLatin1(format), SummarySpec::GroupFooter});
     }
 }
 
@@ -171,17 +169,17 @@ void scrieDataList(db::Connection* conn, const QDate& start, const QDate& end)
 
 AnalizaDrepturiAutor::AnalizaDrepturiAutor(RoyaltySpec spec, QWidget* parent)
     : AnalysisForm(
-          [&spec] {
-              AnalysisSpec f = spec.frame;
-              if (spec.perioada && f.period.rule == analysisframe::PeriodSpec::None)
-                  f.period.rule = analysisframe::PeriodSpec::Manual;
-              return f;
-          }(),
-          parent),
+        [&spec] {
+            AnalysisSpec f = spec.frame;
+            if (spec.perioada && f.period.rule == analysisframe::PeriodSpec::None)
+                f.period.rule = analysisframe::PeriodSpec::Manual;
+            return f;
+        }(),
+        parent),
       m_rspec(std::move(spec))
 {
-    m_ds = db::newDataset(m_rspec.gridConnection ? core::pgConnGrid() : core::pgConn(), this, m_rspec.datasetName, m_rspec.sql,
-                          true);
+    m_ds = db::newDataset(m_rspec.gridConnection ? core::pgConnGrid() : core::pgConn(), this, m_rspec.datasetName,
+                          m_rspec.sql, true);
     setResult(m_ds);
 }
 
@@ -191,8 +189,8 @@ void AnalizaDrepturiAutor::formShow()
     if (!m_rspec.perioada)
         return;
     // The history viewer proposes the month closed last in accounting.
-    const QDate zi = *m_rspec.perioada == PerioadaDrepturi::LunaDinainteDeCo ? core::gDataCoContabilitate
-                                                                             : ui::clock().today();
+    const QDate zi =
+        *m_rspec.perioada == PerioadaDrepturi::LunaDinainteDeCo ? core::gDataCoContabilitate : ui::clock().today();
     const auto [start, end] = perioadaImplicita(*m_rspec.perioada, zi);
     setPeriod(start, end);
 }
@@ -237,8 +235,7 @@ RoyaltySpec specAnalizaVanzariContracteDrepturiAutor()
 {
     RoyaltySpec r;
     AnalysisSpec& s = r.frame;
-    s = cadru("TfrmAnalizaVanzariContracteDrepturiAutor", "Analiza Vanzari Contracte Drepturi Autor",
-              "AnVanzContrDA");
+    s = cadru("TfrmAnalizaVanzariContracteDrepturiAutor", "Analiza Vanzari Contracte Drepturi Autor", "AnVanzContrDA");
     s.search = {QStringLiteral("cxButton1"), QStringLiteral("Cauta")};
     s.exportPair.exportButton = QStringLiteral("cxButton2");
     s.exportPair.openButton = QStringLiteral("cxButton3");
@@ -400,51 +397,51 @@ RoyaltySpec specAnalizaVanzariContrDrepturiAutorNou()
 
 TfrmAnalizaDrepturiAutorDetaliat::TfrmAnalizaDrepturiAutorDetaliat(QWidget* parent)
     : AnalizaDrepturiAutor(
-          [] {
-              RoyaltySpec r;
-              AnalysisSpec& s = r.frame;
-              s.className = QStringLiteral("TfrmAnalizaDrepturiAutorDetaliat");
-              s.caption = QStringLiteral("Analiza Drepturi Autor detaliat");
-              s.exportButtons = false;
-              s.layoutButton.clear();
-              s.search = {QStringLiteral("cxButton6"), QStringLiteral("Prezinta Date")};
-              s.grid.columns = coloane({{"autor", "Autor"},
-                                        {"titlu", "Titlu"},
-                                        {"cod_carte", "CodCarte"},
-                                        {"isbn_carte", "IsbnCarte"},
-                                        {"pret_coperta", "PretCoperta"},
-                                        {"proc_tva", "%TVA"},
-                                        {"proc_deducere_editor", "%DeducereEditor"},
-                                        {"proc_autor", "%Autor"},
-                                        {"autor_drept_pe_carte", "AutorDreptPeCarte"},
-                                        {"moneda_ref", "MonedaRef"},
-                                        {"curs_ref", "CursRef"},
-                                        {"avans_platit", "AvansPlatit"},
-                                        {"tiraj", "Tiraj"},
-                                        {"nr_ex_bn", "NrExBn"},
-                                        {"nr_ex_autor", "NrExAutor"},
-                                        {"data_aparitie", "DataAparitie"},
-                                        {"cant_vandute", "CantVandute"},
-                                        {"val_vandute", "ValVandute"},
-                                        {"drept_autor_vanzare", "DreptAutorVanzare"},
-                                        {"val_platita", "ValPlatita"},
-                                        {"procent_vandute", "%Vandute"},
-                                        {"nr_zile_de_la_aparitie", "NrZileDeLaAparitie"},
-                                        {"rest_plata", "RestPlata"},
-                                        {"data_contract", "DataContract"},
-                                        {"tip_doc", "TipDoc"},
-                                        {"nr_contract", "NrContract"},
-                                        {"scv", "Scv"}});
-              sume(s, {"val_vandute", "drept_autor_vanzare", "val_platita", "rest_plata"}, ",0.00;-,0.00");
-              s.grid.options.multiSelect = true;
-              r.datasetName = "dsAcontrAutor";
-              r.sql = QString::fromLatin1(kSqlContrAutor);
-              r.gridConnection = true;
-              r.calcul = QString::fromLatin1(kCalculContrAutor);
-              r.calculPeConexiuneaGrid = true;
-              return r;
-          }(),
-          parent)
+        [] {
+            RoyaltySpec r;
+            AnalysisSpec& s = r.frame;
+            s.className = QStringLiteral("TfrmAnalizaDrepturiAutorDetaliat");
+            s.caption = QStringLiteral("Analiza Drepturi Autor detaliat");
+            s.exportButtons = false;
+            s.layoutButton.clear();
+            s.search = {QStringLiteral("cxButton6"), QStringLiteral("Prezinta Date")};
+            s.grid.columns = coloane({{"autor", "Autor"},
+                                      {"titlu", "Titlu"},
+                                      {"cod_carte", "CodCarte"},
+                                      {"isbn_carte", "IsbnCarte"},
+                                      {"pret_coperta", "PretCoperta"},
+                                      {"proc_tva", "%TVA"},
+                                      {"proc_deducere_editor", "%DeducereEditor"},
+                                      {"proc_autor", "%Autor"},
+                                      {"autor_drept_pe_carte", "AutorDreptPeCarte"},
+                                      {"moneda_ref", "MonedaRef"},
+                                      {"curs_ref", "CursRef"},
+                                      {"avans_platit", "AvansPlatit"},
+                                      {"tiraj", "Tiraj"},
+                                      {"nr_ex_bn", "NrExBn"},
+                                      {"nr_ex_autor", "NrExAutor"},
+                                      {"data_aparitie", "DataAparitie"},
+                                      {"cant_vandute", "CantVandute"},
+                                      {"val_vandute", "ValVandute"},
+                                      {"drept_autor_vanzare", "DreptAutorVanzare"},
+                                      {"val_platita", "ValPlatita"},
+                                      {"procent_vandute", "%Vandute"},
+                                      {"nr_zile_de_la_aparitie", "NrZileDeLaAparitie"},
+                                      {"rest_plata", "RestPlata"},
+                                      {"data_contract", "DataContract"},
+                                      {"tip_doc", "TipDoc"},
+                                      {"nr_contract", "NrContract"},
+                                      {"scv", "Scv"}});
+            sume(s, {"val_vandute", "drept_autor_vanzare", "val_platita", "rest_plata"}, ",0.00;-,0.00");
+            s.grid.options.multiSelect = true;
+            r.datasetName = "dsAcontrAutor";
+            r.sql = QString::fromLatin1(kSqlContrAutor);
+            r.gridConnection = true;
+            r.calcul = QString::fromLatin1(kCalculContrAutor);
+            r.calculPeConexiuneaGrid = true;
+            return r;
+        }(),
+        parent)
 {
 }
 
@@ -469,38 +466,38 @@ void TfrmAnalizaDrepturiAutorDetaliat::runSearch()
 
 TfrmDrepturiAutoriTitluriLaData::TfrmDrepturiAutoriTitluriLaData(QWidget* parent)
     : AnalizaDrepturiAutor(
-          [] {
-              RoyaltySpec r;
-              AnalysisSpec& s = r.frame;
-              s = cadru("TfrmDrepturiAutoriTitluriLaData", "frmDrepturiAutoriTitluri", "DreptAutTitluriLaData");
-              s.search = {QStringLiteral("cxButton8"), QStringLiteral("Cautare")};
-              s.closeDatasetsOnClose = true;
-              s.grid.columns = coloane({{"autor_carte", "AutorCarte"},
-                                        {"cod_art", "CodArt"},
-                                        {"valoare_drept_autor_brut", "ValBrutDA"},
-                                        {"valoare_drept_autor_net", "ValNetDA"},
-                                        {"baza_deducere_impozit", "BazaDedImp"},
-                                        {"pensie", "CAS"},
-                                        {"cass", "CASS"},
-                                        {"impozit", "Impozit"},
-                                        {"suma_fixa", "SumaFixaNeta"},
-                                        {"avans_autor", "AvAutor"},
-                                        {"avans_neachitat", "AvNeachit"},
-                                        {"val_plati", "ValPlatiNet"},
-                                        {"rest_plata", "RestPlataNet"},
-                                        {"cant", "ExemplareVandute"},
-                                        {"titlu", "Titlu"},
-                                        {"isbn_carte", "ISBN"},
-                                        {"pret_coperta", "PretCoperta"},
-                                        {"data_aparitie", "DataAparitie"},
-                                        {"grupa_articol", "GrupaArticol"}});
-              sume(s, {"rest_plata"}, "#,##0.##");
-              r.datasetName = "dsAcodArtCumDet";
-              r.sql = QString::fromLatin1(kSqlTitluriLaData);
-              r.calcul = QString::fromLatin1(kCalculTitluriLaData);
-              return r;
-          }(),
-          parent)
+        [] {
+            RoyaltySpec r;
+            AnalysisSpec& s = r.frame;
+            s = cadru("TfrmDrepturiAutoriTitluriLaData", "frmDrepturiAutoriTitluri", "DreptAutTitluriLaData");
+            s.search = {QStringLiteral("cxButton8"), QStringLiteral("Cautare")};
+            s.closeDatasetsOnClose = true;
+            s.grid.columns = coloane({{"autor_carte", "AutorCarte"},
+                                      {"cod_art", "CodArt"},
+                                      {"valoare_drept_autor_brut", "ValBrutDA"},
+                                      {"valoare_drept_autor_net", "ValNetDA"},
+                                      {"baza_deducere_impozit", "BazaDedImp"},
+                                      {"pensie", "CAS"},
+                                      {"cass", "CASS"},
+                                      {"impozit", "Impozit"},
+                                      {"suma_fixa", "SumaFixaNeta"},
+                                      {"avans_autor", "AvAutor"},
+                                      {"avans_neachitat", "AvNeachit"},
+                                      {"val_plati", "ValPlatiNet"},
+                                      {"rest_plata", "RestPlataNet"},
+                                      {"cant", "ExemplareVandute"},
+                                      {"titlu", "Titlu"},
+                                      {"isbn_carte", "ISBN"},
+                                      {"pret_coperta", "PretCoperta"},
+                                      {"data_aparitie", "DataAparitie"},
+                                      {"grupa_articol", "GrupaArticol"}});
+            sume(s, {"rest_plata"}, "#,##0.##");
+            r.datasetName = "dsAcodArtCumDet";
+            r.sql = QString::fromLatin1(kSqlTitluriLaData);
+            r.calcul = QString::fromLatin1(kCalculTitluriLaData);
+            return r;
+        }(),
+        parent)
 {
     cxButton6 = new QPushButton(QStringLiteral("Detalii Autor"), this);
     cxButton6->setObjectName(QStringLiteral("cxButton6"));
@@ -584,61 +581,61 @@ void DetaliuDreptAutor::formShow()
 
 TfrmDreptAutorDetalii::TfrmDreptAutorDetalii(QWidget* parent)
     : DetaliuDreptAutor(
-          [] {
-              RoyaltySpec r;
-              AnalysisSpec& s = r.frame;
-              s = cadruDetaliu("TfrmDreptAutorDetalii", "Detalii drepturi autor", "DetDreptAut",
-                               "Salvare/Restaurare mod prezentare grid");
-              s.grid.columns = coloane({{"an", "An"},
-                                        {"luna", "Luna"},
-                                        {"valoare_drept_autor_brut", "DA Brut"},
-                                        {"procent_drept_autor_carte", "%DA"},
-                                        {"proc_repartitie_da", "%RepartitieDA"},
-                                        {"suma_fixa", "SumaFixa"},
-                                        {"procent_distributie", "%Distributie"},
-                                        {"regula_calcul", "RegulaCalc"},
-                                        {"avans_autor", "Avans"},
-                                        {"data_doc", "DataDoc"},
-                                        {"data_contract_drept_autor", "DataContrDA"},
-                                        {"nr_contract_drept_autor", "NrContrDA"},
-                                        {"tip_doc", "TipDoc"},
-                                        {"nr_doc", "NrDoc"},
-                                        {"scv", "Scv"},
-                                        {"articol", "Articol"},
-                                        {"cod_art", "CodArt"},
-                                        {"isbn_carte", "ISBN"},
-                                        {"pret_coperta", "PretCop"},
-                                        {"cant", "Cant"},
-                                        {"pret_fara_tva", "PretFaraTVA"},
-                                        {"pret_vanzare_baza_da", "PretVanzBazaDA"},
-                                        {"rabat", "Rabat"}});
-              r.datasetName = "dsDreptAutorDet";
-              r.sql = QString::fromLatin1(kSqlDetalii);
-              return r;
-          }(),
-          QStringLiteral("cod_art"), parent)
+        [] {
+            RoyaltySpec r;
+            AnalysisSpec& s = r.frame;
+            s = cadruDetaliu("TfrmDreptAutorDetalii", "Detalii drepturi autor", "DetDreptAut",
+                             "Salvare/Restaurare mod prezentare grid");
+            s.grid.columns = coloane({{"an", "An"},
+                                      {"luna", "Luna"},
+                                      {"valoare_drept_autor_brut", "DA Brut"},
+                                      {"procent_drept_autor_carte", "%DA"},
+                                      {"proc_repartitie_da", "%RepartitieDA"},
+                                      {"suma_fixa", "SumaFixa"},
+                                      {"procent_distributie", "%Distributie"},
+                                      {"regula_calcul", "RegulaCalc"},
+                                      {"avans_autor", "Avans"},
+                                      {"data_doc", "DataDoc"},
+                                      {"data_contract_drept_autor", "DataContrDA"},
+                                      {"nr_contract_drept_autor", "NrContrDA"},
+                                      {"tip_doc", "TipDoc"},
+                                      {"nr_doc", "NrDoc"},
+                                      {"scv", "Scv"},
+                                      {"articol", "Articol"},
+                                      {"cod_art", "CodArt"},
+                                      {"isbn_carte", "ISBN"},
+                                      {"pret_coperta", "PretCop"},
+                                      {"cant", "Cant"},
+                                      {"pret_fara_tva", "PretFaraTVA"},
+                                      {"pret_vanzare_baza_da", "PretVanzBazaDA"},
+                                      {"rabat", "Rabat"}});
+            r.datasetName = "dsDreptAutorDet";
+            r.sql = QString::fromLatin1(kSqlDetalii);
+            return r;
+        }(),
+        QStringLiteral("cod_art"), parent)
 {
 }
 
 TfrmDreptAutorDetPlati::TfrmDreptAutorDetPlati(QWidget* parent)
     : DetaliuDreptAutor(
-          [] {
-              RoyaltySpec r;
-              AnalysisSpec& s = r.frame;
-              s = cadruDetaliu("TfrmDreptAutorDetPlati", "Plati drepturi autor", "DetPlatiDA", "Salvare/Restaurare grid");
-              s.grid.columns = coloane({{"plata", "Plata"},
-                                        {"data_doc", "DataDoc"},
-                                        {"tip_doc", "TipDoc"},
-                                        {"nr_doc", "NrDoc"},
-                                        {"moneda", "Moneda"},
-                                        {"titlu", "Titlu"},
-                                        {"isbn_carte", "ISBN"},
-                                        {"pret_coperta", "PretCoperta"}});
-              r.datasetName = "dsAutoriPlati";
-              r.sql = QString::fromLatin1(kSqlDetPlati);
-              return r;
-          }(),
-          QStringLiteral("cod_carte"), parent)
+        [] {
+            RoyaltySpec r;
+            AnalysisSpec& s = r.frame;
+            s = cadruDetaliu("TfrmDreptAutorDetPlati", "Plati drepturi autor", "DetPlatiDA", "Salvare/Restaurare grid");
+            s.grid.columns = coloane({{"plata", "Plata"},
+                                      {"data_doc", "DataDoc"},
+                                      {"tip_doc", "TipDoc"},
+                                      {"nr_doc", "NrDoc"},
+                                      {"moneda", "Moneda"},
+                                      {"titlu", "Titlu"},
+                                      {"isbn_carte", "ISBN"},
+                                      {"pret_coperta", "PretCoperta"}});
+            r.datasetName = "dsAutoriPlati";
+            r.sql = QString::fromLatin1(kSqlDetPlati);
+            return r;
+        }(),
+        QStringLiteral("cod_carte"), parent)
 {
 }
 
@@ -682,29 +679,29 @@ RoyaltySpec specIncarcareIstoricVanzari()
 
 TfrmIstoricVanzTitluriAutori::TfrmIstoricVanzTitluriAutori(QWidget* parent)
     : AnalizaDrepturiAutor(
-          [] {
-              RoyaltySpec r;
-              AnalysisSpec& s = r.frame;
-              s = cadru("TfrmIstoricVanzTitluriAutori", "Istoric vanzari titluri pe autori", "IstVanzTitluri");
-              s.search = {QStringLiteral("cxButton7"), QStringLiteral("Cauta")};
-              s.grid.columns = coloaneIstoric("SumaFixa");
-              for (const auto& c : coloane({{"cod_art", "CodArt"},
-                                            {"articol", "Articol"},
-                                            {"cant", "Cant"},
-                                            {"pret_vanzare", "PretVanzare"},
-                                            {"rabat", "Rabat"},
-                                            {"pret", "Pret"},
-                                            {"isbn_carte", "ISBN"},
-                                            {"pret_coperta", "PretCop"}}))
-                  s.grid.columns.push_back(c);
-              sume(s, {"cant"}, "#,##0.##", false);
-              r.datasetName = "dsViewIstVanzari";
-              r.sql = QString::fromLatin1(kSqlIstoricView);
-              r.perioada = PerioadaDrepturi::LunaDinainteDeCo;
-              r.perioadaCautare = RoyaltySpec::Perioada::DataList;
-              return r;
-          }(),
-          parent)
+        [] {
+            RoyaltySpec r;
+            AnalysisSpec& s = r.frame;
+            s = cadru("TfrmIstoricVanzTitluriAutori", "Istoric vanzari titluri pe autori", "IstVanzTitluri");
+            s.search = {QStringLiteral("cxButton7"), QStringLiteral("Cauta")};
+            s.grid.columns = coloaneIstoric("SumaFixa");
+            for (const auto& c : coloane({{"cod_art", "CodArt"},
+                                          {"articol", "Articol"},
+                                          {"cant", "Cant"},
+                                          {"pret_vanzare", "PretVanzare"},
+                                          {"rabat", "Rabat"},
+                                          {"pret", "Pret"},
+                                          {"isbn_carte", "ISBN"},
+                                          {"pret_coperta", "PretCop"}}))
+                s.grid.columns.push_back(c);
+            sume(s, {"cant"}, "#,##0.##", false);
+            r.datasetName = "dsViewIstVanzari";
+            r.sql = QString::fromLatin1(kSqlIstoricView);
+            r.perioada = PerioadaDrepturi::LunaDinainteDeCo;
+            r.perioadaCautare = RoyaltySpec::Perioada::DataList;
+            return r;
+        }(),
+        parent)
 {
     cxButton6 = new QPushButton(QStringLiteral("Incarcare istoric vanzari"), this);
     cxButton6->setObjectName(QStringLiteral("cxButton6"));
@@ -724,9 +721,10 @@ TfrmIstoricVanzTitluriAutori::TfrmIstoricVanzTitluriAutori(QWidget* parent)
 void registerRoyaltyForms()
 {
     auto& reg = ui::FormRegistry::instance();
-    for (RoyaltySpec (*spec)() : {specAnalizaVanzariContracteDrepturiAutor, specAnalizaContracteCuTermenScadentInPerioada,
-                                  specAnalizaContracteCuTirajEpuizatInPerioada, specAnalizaRestDePlataPeAutori,
-                                  specAnalizaVanzariContrDrepturiAutorNou, specIncarcareIstoricVanzari})
+    for (RoyaltySpec (*spec)() :
+         {specAnalizaVanzariContracteDrepturiAutor, specAnalizaContracteCuTermenScadentInPerioada,
+          specAnalizaContracteCuTirajEpuizatInPerioada, specAnalizaRestDePlataPeAutori,
+          specAnalizaVanzariContrDrepturiAutorNou, specIncarcareIstoricVanzari})
         reg.registerForm(spec().frame.className, [spec] { return new AnalizaDrepturiAutor(spec()); });
     ui::registerFormClass<TfrmAnalizaDrepturiAutorDetaliat>(QStringLiteral("TfrmAnalizaDrepturiAutorDetaliat"));
     ui::registerFormClass<TfrmDrepturiAutoriTitluriLaData>(QStringLiteral("TfrmDrepturiAutoriTitluriLaData"));

@@ -19,13 +19,13 @@ struct RoyaltySpec {
     analysisframe::AnalysisSpec frame;
     const char* datasetName = "dsAnaliza";
     QString sql;
-    bool gridConnection = false; // read on the grid connection
+    bool gridConnection = false;              // read on the grid connection
     std::optional<PerioadaDrepturi> perioada; // proposed when shown
     enum class Perioada {
         Niciuna,
-        DataList,          // written into data_list, which the query reads
+        DataList,            // written into data_list, which the query reads
         LuniIntregiDataList, // moved to whole months, shown, then written into data_list
-        Parametri,         // pDataIncep / pDataSf of the query
+        Parametri,           // pDataIncep / pDataSf of the query
     };
     Perioada perioadaCautare = Perioada::Niciuna;
     // The server's calculation run before the query is read; its parameters
@@ -98,7 +98,7 @@ public:
 
     QString pAutorCarte;
     QString pCodArt;
-    QLineEdit* edAutor = nullptr;   // "AUTOR"
+    QLineEdit* edAutor = nullptr;    // "AUTOR"
     QLineEdit* edCodCarte = nullptr; // "COD CARTE"
 
 protected:

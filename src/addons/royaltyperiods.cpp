@@ -4,8 +4,14 @@ namespace yrk::addons {
 
 namespace {
 
-QDate primaZi(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-QDate ultimaZi(const QDate& d) { return primaZi(d).addMonths(1).addDays(-1); }
+QDate primaZi(const QDate& d)
+{
+    return QDate(d.year(), d.month(), 1);
+}
+QDate ultimaZi(const QDate& d)
+{
+    return primaZi(d).addMonths(1).addDays(-1);
+}
 
 } // namespace
 

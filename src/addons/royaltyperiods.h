@@ -8,11 +8,11 @@
 namespace yrk::addons {
 
 enum class PerioadaDrepturi {
-    LunaTrecutaPanaAzi,  // first day of the previous month .. today
+    LunaTrecutaPanaAzi,    // first day of the previous month .. today
     ScadenteLunaUrmatoare, // the next month, stretched so that it ends at least 60 days after this month
-    LunaCurenta,         // first .. last day of this month
-    AnulTrecut,          // 1 January .. 31 December of the previous year
-    LunaDinainteDeCo,    // the whole month before the month of the given day
+    LunaCurenta,           // first .. last day of this month
+    AnulTrecut,            // 1 January .. 31 December of the previous year
+    LunaDinainteDeCo,      // the whole month before the month of the given day
 };
 
 std::pair<QDate, QDate> perioadaImplicita(PerioadaDrepturi regula, const QDate& zi);

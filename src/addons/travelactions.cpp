@@ -8,13 +8,13 @@
 #include "docbase/documenteditorform.h"
 #include "documents/frmselectfurnizor.h"
 #include "importers/frmalegedata.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +63,8 @@ select licitatie, data_licitatie, nr_contract, detalii_contract, articol, autor,
  order by licitatie, data_doc_iesire, nr_doc_iesire
 )";
 const char* const kDropDocSursa = "drop table if exists pg_temp.temp_doc_sursa";
-const char* const kGenerare = "select * from o_gen_generare_factfi_licitatii_DP(:data_doc,:tip_doc,:nr_doc,:da_nu_incasare)";
+const char* const kGenerare =
+    "select * from o_gen_generare_factfi_licitatii_DP(:data_doc,:tip_doc,:nr_doc,:da_nu_incasare)";
 const char* const kReplica =
     "select * from o_generare_replica_factura_turism(:pemitent,:pdatadoc,:ptipdoc,:pnrdoc,:pdatadocnou)";
 
@@ -145,11 +146,11 @@ void dinLicitatii(docbase::DocumentContext& ctx)
         conn.exec(QString::fromLatin1(kDropDocSursa));
         conn.exec(QString::fromLatin1(kCreateDocSursa));
         db::writePeriodRow(conn, db::Params()
-                      .set(QStringLiteral("data_incep"), QDate(2011, 1, 1), ParamType::Date)
-                      .set(QStringLiteral("data_sf"), ui::clock().today(), ParamType::Date));
-        conn.exec(QString::fromLatin1(kFillDocSursa),
-                  db::Params().set(QStringLiteral("deponent"), ctx.headerValue(QStringLiteral("partener")),
-                                   ParamType::Text));
+                                     .set(QStringLiteral("data_incep"), QDate(2011, 1, 1), ParamType::Date)
+                                     .set(QStringLiteral("data_sf"), ui::clock().today(), ParamType::Date));
+        conn.exec(
+            QString::fromLatin1(kFillDocSursa),
+            db::Params().set(QStringLiteral("deponent"), ctx.headerValue(QStringLiteral("partener")), ParamType::Text));
         tx.commit();
     }
     auto* dialog = docbase::form<Tfrmdoc_sursa_licitatie>("Tfrmdoc_sursa_licitatie");
@@ -187,8 +188,7 @@ void replicaFacturaTurism(docbase::DocumentContext& ctx)
     // On the replica when there is one; a refused replica leaves the
     // editor on the invoice it was on.
     if (auto* editor = qobject_cast<docbase::DocumentEditorForm*>(ctx.window)) {
-        editor->setDocumentKey(generata ? nou : key.dataDoc, key.tipDoc,
-                               generata ? key.nrDoc + u'T' : key.nrDoc);
+        editor->setDocumentKey(generata ? nou : key.dataDoc, key.tipDoc, generata ? key.nrDoc + u'T' : key.nrDoc);
         editor->reopenDocument();
     }
 }
@@ -222,7 +222,8 @@ QVariantMap tourismPosition(const QVariantMap& line, const QString& moneda)
         else
             throw db::UserError(
                 QStringLiteral("Linia %1 a documentului %2 are TVA fara valoare: cota TVA nu se poate calcula")
-                    .arg(line.value(QStringLiteral("scv")).toString(), line.value(QStringLiteral("nr_doc")).toString()));
+                    .arg(line.value(QStringLiteral("scv")).toString(),
+                         line.value(QStringLiteral("nr_doc")).toString()));
         // the noise of the division first, then halves to the even neighbour
         procTva = std::nearbyint(std::round(rate * 1e9) / 1e9);
     }
@@ -231,8 +232,8 @@ QVariantMap tourismPosition(const QVariantMap& line, const QString& moneda)
                                            + QStringLiteral(" F.") + line.value(QStringLiteral("nr_doc")).toString();
     p[QStringLiteral("um")] = line.value(QStringLiteral("um"));
     p[QStringLiteral("cant")] = val > 0 ? 1.0 : -1.0;
-    p[QStringLiteral("pret")] = std::fabs(moneda == QLatin1String("Lei") ? num("rest_furn_previz_lei")
-                                                                        : num("rest_furn_previz"));
+    p[QStringLiteral("pret")] =
+        std::fabs(moneda == QLatin1String("Lei") ? num("rest_furn_previz_lei") : num("rest_furn_previz"));
     p[QStringLiteral("proc_tva")] = procTva;
     for (const char* f : {"com_int", "lot", "loc", "tip_tratare_tva", "activitate", "cod_rezervare_furn"})
         p[QString::fromLatin1(f)] = line.value(QString::fromLatin1(f));
@@ -279,17 +280,33 @@ TourismSupplierLines::TourismSupplierLines(const QString& className, const QStri
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setDataset(dsFurnizor);
     grid::GridDescription d;
-    for (const auto& [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"furnizor", "Furnizor"}, {"cod_rezervare_furn", "CodRezervareFurn"},
-             {"val_furn_previz", "ValFurnPreviz"}, {"val_tva_furn_previz", "ValTvaFurnPreviz"},
-             {"mon_furn", "MonFurn"}, {"val_furn_previz_lei", "ValFurnPrevizLei"},
-             {"val_tva_furn_previz_lei", "ValTvaFurnPrevizLei"}, {"com_int", "ComInt"},
-             {"detaliu_articol", "Detaliu"}, {"data_incep", "DataInceput"}, {"data_sf", "DataSfarsit"},
-             {"data_doc", "DataDoc"}, {"nr_doc", "NrDoc"}, {"val_client", "ValClient"},
-             {"val_client_lei", "ValClientLei"}, {"mon_client", "MonClient"}, {"lot", "Lot"},
-             {"partener", "Partener"}, {"emitent", "Emitent"}, {"eu_punct_lucru", "EuPunctLucru"}, {"scv", "Scv"},
-             {"rest_furn_previz", "RestFurnPreviz"}, {"rest_furn_previz_lei", "RestFurnPrevizLei"},
-             {"detaliu_text", "DetaliuText"}, {"articol", "Articol"}, {"activitate", "Activitate"}})
+    for (const auto& [f, c] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"furnizor", "Furnizor"},
+                                                                    {"cod_rezervare_furn", "CodRezervareFurn"},
+                                                                    {"val_furn_previz", "ValFurnPreviz"},
+                                                                    {"val_tva_furn_previz", "ValTvaFurnPreviz"},
+                                                                    {"mon_furn", "MonFurn"},
+                                                                    {"val_furn_previz_lei", "ValFurnPrevizLei"},
+                                                                    {"val_tva_furn_previz_lei", "ValTvaFurnPrevizLei"},
+                                                                    {"com_int", "ComInt"},
+                                                                    {"detaliu_articol", "Detaliu"},
+                                                                    {"data_incep", "DataInceput"},
+                                                                    {"data_sf", "DataSfarsit"},
+                                                                    {"data_doc", "DataDoc"},
+                                                                    {"nr_doc", "NrDoc"},
+                                                                    {"val_client", "ValClient"},
+                                                                    {"val_client_lei", "ValClientLei"},
+                                                                    {"mon_client", "MonClient"},
+                                                                    {"lot", "Lot"},
+                                                                    {"partener", "Partener"},
+                                                                    {"emitent", "Emitent"},
+                                                                    {"eu_punct_lucru", "EuPunctLucru"},
+                                                                    {"scv", "Scv"},
+                                                                    {"rest_furn_previz", "RestFurnPreviz"},
+                                                                    {"rest_furn_previz_lei", "RestFurnPrevizLei"},
+                                                                    {"detaliu_text", "DetaliuText"},
+                                                                    {"articol", "Articol"},
+                                                                    {"activitate", "Activitate"}})
         d.columns.push_back(grid::column(f, c));
     d.options.editable = false;
     d.options.appendAllowed = false;
@@ -417,8 +434,8 @@ nomenclatures::NomenclatureSpec docSursaLicitatie()
             ui::dialogs().warning(
                 QStringLiteral("Atentie! Retinerile lotului \"%1\" din licitatia %2 (%3) depasesc pretul adjudecat "
                                "(%4): de plata deponentului %5.")
-                    .arg(ds.value(QStringLiteral("articol")).toString(), ds.value(QStringLiteral("licitatie")).toString(),
-                         QString::number(r.retineri, 'f', 2),
+                    .arg(ds.value(QStringLiteral("articol")).toString(),
+                         ds.value(QStringLiteral("licitatie")).toString(), QString::number(r.retineri, 'f', 2),
                          QString::number(r.retineri + r.dePlata, 'f', 2), QString::number(r.dePlata, 'f', 2)));
         }
     };
@@ -474,7 +491,8 @@ void registerTravelActions()
         return new TourismSupplierLines(QStringLiteral("TfrmTurismFurnizori"), QStringLiteral("Furnizori turism"));
     });
     forms.registerForm(QStringLiteral("TfrmFurnizoriDinTurism"), [] {
-        return new TourismSupplierLines(QStringLiteral("TfrmFurnizoriDinTurism"), QStringLiteral("Furnizori din turism"));
+        return new TourismSupplierLines(QStringLiteral("TfrmFurnizoriDinTurism"),
+                                        QStringLiteral("Furnizori din turism"));
     });
     ui::registerFormClass<Tfrmdoc_sursa_licitatie>(QStringLiteral("Tfrmdoc_sursa_licitatie"));
 

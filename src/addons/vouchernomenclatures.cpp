@@ -23,7 +23,7 @@ NomenclatureSpec member(const QString& suffix, const QStringList& columns, const
     s.inactiveSql = QStringLiteral("select * from %1 where discontinued order by %2").arg(table, order);
     s.updateTable = table;
     s.keyFields = suffix == QLatin1String("localit") ? QStringList{QStringLiteral("localitate"), QStringLiteral("tara")}
-                                                      : QStringList{columns.first()};
+                                                     : QStringList{columns.first()};
     for (const QString& c : columns)
         s.columns.push_back(col(c));
     s.columns.push_back(col(QStringLiteral("discontinued")));
@@ -46,10 +46,10 @@ std::vector<NomenclatureSpec> voucherNomenclatures()
     const QString localitate = QStringLiteral("localitate");
     const QString tara = QStringLiteral("tara");
     // A hotel's locality brings its country, from either cell.
-    Lookup localitateHotel{{localitate, tara},
-                           QStringLiteral("TfrmVouch_localit"),
-                           {{localitate, localitate}, {tara, tara}}};
-    Lookup localitateGenerala{{localitate}, QStringLiteral("TfrmLocalitate"), {{QStringLiteral("localit"), localitate}}};
+    Lookup localitateHotel{
+        {localitate, tara}, QStringLiteral("TfrmVouch_localit"), {{localitate, localitate}, {tara, tara}}};
+    Lookup localitateGenerala{
+        {localitate}, QStringLiteral("TfrmLocalitate"), {{QStringLiteral("localit"), localitate}}};
     return {member(QStringLiteral("localit"), {localitate, tara}, {localitate, tara},
                    {localitateGenerala, lookup(tara, QStringLiteral("TfrmTara"))}),
             member(QStringLiteral("hotel"), {QStringLiteral("hotel"), localitate, tara},

@@ -103,13 +103,22 @@ QueryAnalysisSpec specUJ_SituatieTitlu_art()
 {
     QueryAnalysisSpec s;
     s.frame = articleFrame("TfrmUJ_SituatieTitlu_art", "Situatie titlu");
-    s.frame.grid.columns = columns(
-        {{"partener", "partener"}, {"fel", "tip_tranzactie"}, {"stoc", "stoc"}, {"cant_livrat", "livrat"},
-         {"cant_aprov", "cant_aprov"}, {"cant_vandut", "vandut"}, {"cant_e_retur", "retur"},
-         {"partener_punct_lucru", "partener_punct_lucru"}, {"an_aparitie_carte", "an_aparitie_carte"},
-         {"autor_carte", "autor_carte"}, {"isbn_carte", "isbn_carte"}, {"proc_tva", "proc_tva"},
-         {"cod_art", "cod_art"}, {"articol", "articol"}, {"pret_vanz_lei", "pret_vanz_lei"},
-         {"val_vanzare", "val_vanzare"}});
+    s.frame.grid.columns = columns({{"partener", "partener"},
+                                    {"fel", "tip_tranzactie"},
+                                    {"stoc", "stoc"},
+                                    {"cant_livrat", "livrat"},
+                                    {"cant_aprov", "cant_aprov"},
+                                    {"cant_vandut", "vandut"},
+                                    {"cant_e_retur", "retur"},
+                                    {"partener_punct_lucru", "partener_punct_lucru"},
+                                    {"an_aparitie_carte", "an_aparitie_carte"},
+                                    {"autor_carte", "autor_carte"},
+                                    {"isbn_carte", "isbn_carte"},
+                                    {"proc_tva", "proc_tva"},
+                                    {"cod_art", "cod_art"},
+                                    {"articol", "articol"},
+                                    {"pret_vanz_lei", "pret_vanz_lei"},
+                                    {"val_vanzare", "val_vanzare"}});
     s.onGridConnection = false;
     s.dataset = QStringLiteral("dsview_uj_situatie_titlu");
     s.sql = QString::fromLatin1(kSqlSituatieTitlu);
@@ -121,18 +130,39 @@ QueryAnalysisSpec specUJ_FisaMag_art()
 {
     QueryAnalysisSpec s;
     s.frame = articleFrame("TfrmUJ_FisaMag_art", "Fisa magazie titlu");
-    s.frame.grid.columns = columns(
-        {{"partener", "partener"}, {"partener_punct_lucru", "partener_punct_lucru"}, {"data_doc", "data_doc"},
-         {"tip_doc", "tip_doc"}, {"nr_doc", "nr_doc"}, {"cant_aprov", "aprov"}, {"cant_cump", "cump"},
-         {"cant_i_retur", "retur_i"}, {"cant_livrat", "livrat"}, {"cant_vandut", "vandut"},
-         {"cant_e_retur", "retur_e"}, {"cant_pe_traseu", "pe_traseu"}, {"cant_stoc_i", "stoc_titlu"},
-         {"cant_stoc_d", "stoc_d"}, {"cant_fara_factura", "cant_ff"}, {"proc_discont_emitent", "rabat"},
-         {"val_vanzare", "val_vanzare"}, {"cod_art", "cod_art"}, {"grupa_articol", "colectia"},
-         {"articol", "articol"}, {"pret_vanz_lei", "pret_fara_tva"}, {"pret_amanunt", "pret_amanunt"},
-         {"gr_doc", "gr_doc"}, {"magazie", "magazie"}, {"tip_doc_fel", "tip_doc_fel"}, {"producator", "producator"},
-         {"an_aparitie_carte", "an_aparitie_carte"}, {"autor_carte", "autor_carte"}, {"isbn_carte", "isbn_carte"},
-         {"proc_tva", "proc_tva"}, {"tip", "tip"}, {"cant_stoc_intern", "cant_stoc_intern"},
-         {"emitent", "emitent"}});
+    s.frame.grid.columns = columns({{"partener", "partener"},
+                                    {"partener_punct_lucru", "partener_punct_lucru"},
+                                    {"data_doc", "data_doc"},
+                                    {"tip_doc", "tip_doc"},
+                                    {"nr_doc", "nr_doc"},
+                                    {"cant_aprov", "aprov"},
+                                    {"cant_cump", "cump"},
+                                    {"cant_i_retur", "retur_i"},
+                                    {"cant_livrat", "livrat"},
+                                    {"cant_vandut", "vandut"},
+                                    {"cant_e_retur", "retur_e"},
+                                    {"cant_pe_traseu", "pe_traseu"},
+                                    {"cant_stoc_i", "stoc_titlu"},
+                                    {"cant_stoc_d", "stoc_d"},
+                                    {"cant_fara_factura", "cant_ff"},
+                                    {"proc_discont_emitent", "rabat"},
+                                    {"val_vanzare", "val_vanzare"},
+                                    {"cod_art", "cod_art"},
+                                    {"grupa_articol", "colectia"},
+                                    {"articol", "articol"},
+                                    {"pret_vanz_lei", "pret_fara_tva"},
+                                    {"pret_amanunt", "pret_amanunt"},
+                                    {"gr_doc", "gr_doc"},
+                                    {"magazie", "magazie"},
+                                    {"tip_doc_fel", "tip_doc_fel"},
+                                    {"producator", "producator"},
+                                    {"an_aparitie_carte", "an_aparitie_carte"},
+                                    {"autor_carte", "autor_carte"},
+                                    {"isbn_carte", "isbn_carte"},
+                                    {"proc_tva", "proc_tva"},
+                                    {"tip", "tip"},
+                                    {"cant_stoc_intern", "cant_stoc_intern"},
+                                    {"emitent", "emitent"}});
     for (auto& c : s.frame.grid.columns)
         if (c.field == QLatin1String("pret_vanz_lei"))
             c.visible = false;
@@ -148,10 +178,19 @@ QueryAnalysisSpec specUJ_Stoc_Curent()
     QueryAnalysisSpec s;
     s.frame = articleFrame("TfrmUJ_Stoc_Curent", "Stoc curent");
     s.frame.translateOnActivation = true;
-    s.frame.grid.columns = columns(
-        {{"custodie", "Custodie"}, {"custodie_pl", "CustodiePL"}, {"magazie_sursa", "Magazie"}, {"cod_art", "CodArt"},
-         {"articol", "Articol"}, {"cant_sold", "Cant"}, {"pret_amanunt", "PretAm"}, {"rabat", "Rabat"},
-         {"pret", "Pret"}, {"val", "Val"}, {"isbn_carte", "ISBN"}, {"grupa_articol", "GrupaArticol"}, {"um", "UM"}});
+    s.frame.grid.columns = columns({{"custodie", "Custodie"},
+                                    {"custodie_pl", "CustodiePL"},
+                                    {"magazie_sursa", "Magazie"},
+                                    {"cod_art", "CodArt"},
+                                    {"articol", "Articol"},
+                                    {"cant_sold", "Cant"},
+                                    {"pret_amanunt", "PretAm"},
+                                    {"rabat", "Rabat"},
+                                    {"pret", "Pret"},
+                                    {"val", "Val"},
+                                    {"isbn_carte", "ISBN"},
+                                    {"grupa_articol", "GrupaArticol"},
+                                    {"um", "UM"}});
     s.frame.grid.columns[0].visible = false;
     s.frame.grid.columns[1].visible = false;
     s.onGridConnection = false;
@@ -179,10 +218,16 @@ QueryAnalysisSpec specArticoleDetaliiAnimale()
 {
     QueryAnalysisSpec s;
     s.frame = articleFrame("TfrmArticoleDetaliiAnimale", "Articole Detalii Animale");
-    s.frame.grid.columns = columns(
-        {{"articol", "Articol"}, {"sex", "Sex"}, {"categorie", "Categorie"}, {"magazie_sursa", "MagSursa"},
-         {"magazie_curenta", "MagCrt"}, {"data_nastere", "DataNastere"}, {"data_iesire", "DataIesire"},
-         {"tip_ies_mif", "TipIes"}, {"explicatie", "Explicatie"}, {"informatii_generale", "InfGenerale"}});
+    s.frame.grid.columns = columns({{"articol", "Articol"},
+                                    {"sex", "Sex"},
+                                    {"categorie", "Categorie"},
+                                    {"magazie_sursa", "MagSursa"},
+                                    {"magazie_curenta", "MagCrt"},
+                                    {"data_nastere", "DataNastere"},
+                                    {"data_iesire", "DataIesire"},
+                                    {"tip_ies_mif", "TipIes"},
+                                    {"explicatie", "Explicatie"},
+                                    {"informatii_generale", "InfGenerale"}});
     s.onGridConnection = false;
     s.dataset = QStringLiteral("dsArticolDetaliiAnimale");
     s.sql = QString::fromLatin1(kSqlAnimale);
@@ -195,11 +240,16 @@ QueryAnalysisSpec specExtragereArtUltimaApar()
     QueryAnalysisSpec s;
     s.frame = articleFrame("TfrmExtragereArtUltimaApar", "Articole - Ultima aparitie in YRK");
     s.frame.closeDatasetsOnClose = true;
-    s.frame.grid.columns = columns(
-        {{"articol", "Articol"}, {"cod_art", "CodArticol"}, {"cod_bare", "CodBare"}, {"um", "UM"},
-         {"grupa_articol", "Grupa"}, {"da_nu_stocabil", "Stocabil"}, {"data_ins", "DataInserare"},
-         {"emitent_ins", "EmitentInserare"}, {"ultima_data_utilizare", "UltimaUtilizare"},
-         {"discontinued", "Disc"}});
+    s.frame.grid.columns = columns({{"articol", "Articol"},
+                                    {"cod_art", "CodArticol"},
+                                    {"cod_bare", "CodBare"},
+                                    {"um", "UM"},
+                                    {"grupa_articol", "Grupa"},
+                                    {"da_nu_stocabil", "Stocabil"},
+                                    {"data_ins", "DataInserare"},
+                                    {"emitent_ins", "EmitentInserare"},
+                                    {"ultima_data_utilizare", "UltimaUtilizare"},
+                                    {"discontinued", "Disc"}});
     s.onGridConnection = false;
     s.dataset = QStringLiteral("dsUltimaAparitie");
     s.sql = QString::fromLatin1(kSqlUltimaApar);
@@ -251,8 +301,8 @@ TfrmListareArticol_etichete_cod_bare::TfrmListareArticol_etichete_cod_bare(QWidg
     dsEtichete->setSql(QString::fromLatin1(kSqlArticoleEtichete));
     dsEtichete->setUpdateTable(QStringLiteral("temp_articol_etichete"), {QStringLiteral("id_rand")});
     grid::GridDescription d;
-    d.columns = fieldColumns({"articol", "cod_bare", "nr_perechi", "da_nu_listare", "pret", "pret_cu_tva",
-                              "proc_tva", "um"});
+    d.columns =
+        fieldColumns({"articol", "cod_bare", "nr_perechi", "da_nu_listare", "pret", "pret_cu_tva", "proc_tva", "um"});
     for (auto& c : d.columns)
         c.readOnly = c.field != QLatin1String("da_nu_listare");
     d.options.appendAllowed = false;
@@ -297,8 +347,8 @@ TfrmDetaliu_articol::TfrmDetaliu_articol(QWidget* parent) : ui::Form(parent)
     setObjectName(QStringLiteral("frmDetaliu_articol"));
     setWindowTitle(QStringLiteral("frmDetaliuArticol"));
     auto* l = new QVBoxLayout(this);
-    dsDetaliuArticol = db::newDataset(pgConn(), this, "dsDetaliuArticol", QString::fromLatin1(kSqlDetaliuArticol),
-                                      true);
+    dsDetaliuArticol =
+        db::newDataset(pgConn(), this, "dsDetaliuArticol", QString::fromLatin1(kSqlDetaliuArticol), true);
     cxGrid1 = new grid::DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setDataset(dsDetaliuArticol);
@@ -329,13 +379,16 @@ void TfrmDetaliu_articol::setChooserContext(const QVariantMap& context)
         throw std::invalid_argument("TfrmDetaliu_articol nu primeste parametri");
 }
 
-QVariantMap TfrmDetaliu_articol::chosenRow() const { return currentRecord(*dsDetaliuArticol); }
+QVariantMap TfrmDetaliu_articol::chosenRow() const
+{
+    return currentRecord(*dsDetaliuArticol);
+}
 
 void registerArticleAnalyses()
 {
-    for (const QueryAnalysisSpec& s : {specUJ_SituatieTitlu_art(), specUJ_FisaMag_art(), specUJ_Stoc_Curent(),
-                                       specArticoleCuGrupa_articolNonFrunza(), specArticoleDetaliiAnimale(),
-                                       specExtragereArtUltimaApar()})
+    for (const QueryAnalysisSpec& s :
+         {specUJ_SituatieTitlu_art(), specUJ_FisaMag_art(), specUJ_Stoc_Curent(),
+          specArticoleCuGrupa_articolNonFrunza(), specArticoleDetaliiAnimale(), specExtragereArtUltimaApar()})
         registerQueryAnalysis(s);
     ui::registerFormClass<TfrmListareArticol_etichete_cod_bare>(QStringLiteral("TfrmListareArticol_etichete_cod_bare"));
     ui::registerFormClass<TfrmDetaliu_articol>(QStringLiteral("TfrmDetaliu_articol"));

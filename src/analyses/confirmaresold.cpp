@@ -5,10 +5,10 @@
 #include "core/errorreport.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/services.h"
@@ -64,7 +64,10 @@ update partener set data_email_confirmare_sold_cl = localtimestamp where partene
 
 // The partner as an SQL string for the report service's WHERE text: the
 // service reads it as a literal, quotes doubled.
-QString literal(const QString& s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; }
+QString literal(const QString& s)
+{
+    return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
 
 } // namespace
 
@@ -116,11 +119,17 @@ TfrmConfirmareSoldFurnizor::TfrmConfirmareSoldFurnizor(QWidget* parent) : ui::Fo
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setDataset(dsConfirmariSold);
     grid::GridDescription d;
-    d.columns = columns({{"partener", "Partener"}, {"email_adr", "EmailAdr"}, {"da_nu_persoana_juridica", "PJ"},
-                         {"rest_lei_reevaluat", "Rest Lei"}, {"rest_lei_fara_previz_reevaluat", "RestLeiFaraPreviz"},
-                         {"max_zile_intirz", "MaxZileIntarz"}, {"data_email_confirmare_sold_cl", "UltimaConfSold"},
-                         {"data_email_instiintare_plata", "UltimaInstiintare"}, {"gr_partener", "GrPartener"},
-                         {"data_sold", "DataSold"}, {"data_sold_f", "DataSoldF"}});
+    d.columns = columns({{"partener", "Partener"},
+                         {"email_adr", "EmailAdr"},
+                         {"da_nu_persoana_juridica", "PJ"},
+                         {"rest_lei_reevaluat", "Rest Lei"},
+                         {"rest_lei_fara_previz_reevaluat", "RestLeiFaraPreviz"},
+                         {"max_zile_intirz", "MaxZileIntarz"},
+                         {"data_email_confirmare_sold_cl", "UltimaConfSold"},
+                         {"data_email_instiintare_plata", "UltimaInstiintare"},
+                         {"gr_partener", "GrPartener"},
+                         {"data_sold", "DataSold"},
+                         {"data_sold_f", "DataSoldF"}});
     d.columns[0].readOnly = true;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;
@@ -161,8 +170,11 @@ TfrmConfirmareSoldFurnizor::TfrmConfirmareSoldFurnizor(QWidget* parent) : ui::Fo
 
 QString TfrmConfirmareSoldFurnizor::corpImplicit()
 {
-    return QStringList{QStringLiteral("Stimate partener, "), QStringLiteral("Atasat va transmitem prezenta informare."),
-                       QStringLiteral("In asteptarea raspunsului d-voastra,"), QString(), QString(),
+    return QStringList{QStringLiteral("Stimate partener, "),
+                       QStringLiteral("Atasat va transmitem prezenta informare."),
+                       QStringLiteral("In asteptarea raspunsului d-voastra,"),
+                       QString(),
+                       QString(),
                        QStringLiteral("Va multumim.")}
         .join(QStringLiteral("\r\n"));
 }
@@ -201,8 +213,8 @@ QString TfrmConfirmareSoldFurnizor::randeaza(const QString& fisier, int exemplar
     const QDate soldF = dsConfirmariSold->value(QStringLiteral("data_sold_f")).toDate();
     core::TfrmProcedures& p = core::procedures();
     p.printRaportDataList(sold, sold, sold, soldF, sold, sold, QStringLiteral("Lei"), 1, QString(),
-                          QStringLiteral("where partener = ") + literal(partener), cxComboBox1->currentText(),
-                          fisier, QStringLiteral("Open"), exemplare);
+                          QStringLiteral("where partener = ") + literal(partener), cxComboBox1->currentText(), fisier,
+                          QStringLiteral("Open"), exemplare);
     // The file the routine has just written.
     return p.fncGetTempDirectory() + core::TfrmProcedures::cleanFileName(fisier) + QStringLiteral(".pdf");
 }
@@ -213,8 +225,8 @@ void TfrmConfirmareSoldFurnizor::trimite()
         dsConfirmariSold->post();
     db::Connection* c = pgConn();
     const QString eu = c->scalar(QStringLiteral("select eu from eu")).toString();
-    const QString configurat = c->scalar(QStringLiteral("select text_body_mail_confirmare_sold from config_yrk"))
-                                   .toString();
+    const QString configurat =
+        c->scalar(QStringLiteral("select text_body_mail_confirmare_sold from config_yrk")).toString();
     const QString sablon = cxComboBox1->currentText();
     const QString subiect = QStringLiteral("Extras de Cont - ") + eu;
     const QString corp = configurat.isEmpty() ? corpImplicit() : configurat;

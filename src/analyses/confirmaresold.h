@@ -31,10 +31,10 @@ class TfrmConfirmareSoldFurnizor : public ui::Form {
 public:
     explicit TfrmConfirmareSoldFurnizor(QWidget* parent = nullptr);
 
-    QDateEdit* cxDateEdit1 = nullptr;   // "Facturi pana la"
-    QDateEdit* cxDateEdit2 = nullptr;   // "Plati pana la"
-    QComboBox* cxComboBox1 = nullptr;   // the statement templates
-    QCheckBox* chkSendNou = nullptr;    // "Send email NOU"
+    QDateEdit* cxDateEdit1 = nullptr; // "Facturi pana la"
+    QDateEdit* cxDateEdit2 = nullptr; // "Plati pana la"
+    QComboBox* cxComboBox1 = nullptr; // the statement templates
+    QCheckBox* chkSendNou = nullptr;  // "Send email NOU"
     QPlainTextEdit* cxMemoErr = nullptr;
     db::Dataset* dsConfirmariSold = nullptr; // the working table (owned)
     grid::DataGrid* cxGrid1 = nullptr;

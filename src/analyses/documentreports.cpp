@@ -152,9 +152,14 @@ TfrmListare_etichete_cod_bare::TfrmListare_etichete_cod_bare(QWidget* parent)
     dsEtichete->setUpdateTable(QStringLiteral("temp_listare_coduri_bare"), {QStringLiteral("id_rand")});
     dsEtichete->setRefreshAfterPost(true);
     grid::GridDescription d;
-    d.columns = columns({{"articol", "Articol"}, {"cod_bare", "CodBare"}, {"week", "Week"},
-                         {"nr_pachete", "NrColete"}, {"locatie_magazie", "LocColet"}, {"cant", "Cant"},
-                         {"nr_etichete", "NrEtichete"}, {"nr_perechi", "nr_perechi"}});
+    d.columns = columns({{"articol", "Articol"},
+                         {"cod_bare", "CodBare"},
+                         {"week", "Week"},
+                         {"nr_pachete", "NrColete"},
+                         {"locatie_magazie", "LocColet"},
+                         {"cant", "Cant"},
+                         {"nr_etichete", "NrEtichete"},
+                         {"nr_perechi", "nr_perechi"}});
     for (auto& c : d.columns) {
         c.readOnly = c.field != QLatin1String("nr_etichete");
         c.visible = c.field != QLatin1String("nr_perechi");
@@ -232,8 +237,7 @@ QueryAnalysisSpec TfrmReceptieDepozitExternalizat::description()
     return s;
 }
 
-TfrmReceptieDepozitExternalizat::TfrmReceptieDepozitExternalizat(QWidget* parent)
-    : QueryAnalysis(description(), parent)
+TfrmReceptieDepozitExternalizat::TfrmReceptieDepozitExternalizat(QWidget* parent) : QueryAnalysis(description(), parent)
 {
 }
 
@@ -253,9 +257,14 @@ QueryAnalysisSpec TfrmDiferentePreturiAchizitie::description()
     s.frame.className = QStringLiteral("TfrmDiferentePreturiAchizitie");
     s.frame.caption = QStringLiteral("Diferente preturi achizitie");
     s.frame.printButton = QStringLiteral("cxButton3");
-    s.frame.grid.columns = columns({{"data_doc", "DataDoc"}, {"tip_doc", "TipDoc"}, {"nr_doc", "NrDoc"},
-                                    {"scv", "Scv"}, {"articol", "Articol"}, {"pret", "Pret"},
-                                    {"partener_anterior", "PartenerAnterior"}, {"pret_anterior", "PretAnterior"},
+    s.frame.grid.columns = columns({{"data_doc", "DataDoc"},
+                                    {"tip_doc", "TipDoc"},
+                                    {"nr_doc", "NrDoc"},
+                                    {"scv", "Scv"},
+                                    {"articol", "Articol"},
+                                    {"pret", "Pret"},
+                                    {"partener_anterior", "PartenerAnterior"},
+                                    {"pret_anterior", "PretAnterior"},
                                     {"dif_pret", "DiferentaPret"}});
     for (int i = 0; i < 3; ++i)
         s.frame.grid.columns[size_t(i)].visible = false;
@@ -264,9 +273,7 @@ QueryAnalysisSpec TfrmDiferentePreturiAchizitie::description()
     return s;
 }
 
-TfrmDiferentePreturiAchizitie::TfrmDiferentePreturiAchizitie(QWidget* parent) : QueryAnalysis(description(), parent)
-{
-}
+TfrmDiferentePreturiAchizitie::TfrmDiferentePreturiAchizitie(QWidget* parent) : QueryAnalysis(description(), parent) {}
 
 void TfrmDiferentePreturiAchizitie::formShow()
 {
@@ -347,7 +354,10 @@ void TfrmFurnizor_dif_curs::formClose()
     pgConn()->exec(QStringLiteral("drop table if exists pg_temp.temp_fl"));
 }
 
-void TfrmFurnizor_dif_curs::formActivate() { core::traducereLaActivare(this); }
+void TfrmFurnizor_dif_curs::formActivate()
+{
+    core::traducereLaActivare(this);
+}
 
 // ================================================================ the editors' entries
 

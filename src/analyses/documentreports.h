@@ -73,7 +73,7 @@ public:
     // before showing.
     void setInvoice(const docbase::DocumentKey& key, db::Dataset* header);
 
-    db::Dataset* dsTempFl = nullptr;   // the currencies and their new rates (owned)
+    db::Dataset* dsTempFl = nullptr;    // the currencies and their new rates (owned)
     db::Dataset* ADODataSet2 = nullptr; // the revalued lines (owned)
     grid::DataGrid* cxGrid1 = nullptr;
     QPushButton* btnAccepta = nullptr;

@@ -37,8 +37,7 @@ const std::map<QString, report::LabelSheet>& sheets()
                          QStringLiteral("Pret fara TVA: {pret:#,##0.00} lei")},
                         "cod_bare"));
         // The bar code of an article with its name.
-        s.emplace(QStringLiteral("EZezezo"),
-                  sheet("EZezezo", a4, 3, 8, 8, {QStringLiteral("{articol}")}, "cod_bare"));
+        s.emplace(QStringLiteral("EZezezo"), sheet("EZezezo", a4, 3, 8, 8, {QStringLiteral("{articol}")}, "cod_bare"));
         // The labels of an invoice's packages: twelve on an A4 page, one on a
         // small or a big label.
         const QStringList colet = {QStringLiteral("{articol}"), QStringLiteral("Week: {week}"),

@@ -88,14 +88,14 @@ QueryAnalysisSpec TfrmAnalizaComenziFurnizor::description()
     s.frame.search = {QStringLiteral("Image1"), QString()};
     s.frame.translateOnActivation = true;
     s.frame.grid.columns = fieldColumns(
-        {"data_emitere", "nr_doc", "furnizor", "week", "transport_nr", "val_cmd", "data_doc_initial",
-         "nr_doc_initial", "client", "val_contr", "proiectant", "referent", "data_incarcare", "data_proforma",
-         "nr_proforma", "data_doc", "data_acceptare", "data_modificare", "data_inchidere", "data_livrare", "tip_doc",
-         "tip_doc_initial"});
+        {"data_emitere",     "nr_doc",         "furnizor",    "week",           "transport_nr",   "val_cmd",
+         "data_doc_initial", "nr_doc_initial", "client",      "val_contr",      "proiectant",     "referent",
+         "data_incarcare",   "data_proforma",  "nr_proforma", "data_doc",       "data_acceptare", "data_modificare",
+         "data_inchidere",   "data_livrare",   "tip_doc",     "tip_doc_initial"});
     s.dataset = QStringLiteral("dsCmdF");
     s.sql = QString::fromLatin1(kSqlCmdF);
-    s.date = {ListDate::DaysBackOnce, QStringLiteral("Cauta"), QStringLiteral("De la:"),
-              QStringLiteral("cxDateEdit1"), QStringLiteral("data_incep")};
+    s.date = {ListDate::DaysBackOnce, QStringLiteral("Cauta"), QStringLiteral("De la:"), QStringLiteral("cxDateEdit1"),
+              QStringLiteral("data_incep")};
     return s;
 }
 
@@ -106,8 +106,7 @@ TfrmAnalizaComenziFurnizor::TfrmAnalizaComenziFurnizor(QWidget* parent) : QueryA
                                  {QStringLiteral("tip_doc"), QStringLiteral("tip_doc")},
                                  {QStringLiteral("nr_doc"), QStringLiteral("nr_doc")}});
     for (const char* p : {"data_doc", "tip_doc", "nr_doc"})
-        dsDocPoz->setParam(QString::fromLatin1(p), QVariant(),
-                           p[0] == 'd' ? db::ParamType::Date : db::ParamType::Text);
+        dsDocPoz->setParam(QString::fromLatin1(p), QVariant(), p[0] == 'd' ? db::ParamType::Date : db::ParamType::Text);
     cxGrid1Level2 = new grid::DataGrid(this);
     cxGrid1Level2->setObjectName(QStringLiteral("cxGrid1Level2"));
     cxGrid1Level2->setDataset(dsDocPoz);
@@ -136,13 +135,27 @@ QueryAnalysisSpec TfrmAnalizaRestDeLivratPeComenziFurnizor::description()
     s.frame = frame("TfrmAnalizaRestDeLivratPeComenziFurnizor", "Analiza rest de livrat pe comenzi Furnizor");
     s.frame.gridStyleName = QStringLiteral("Analiza comenzi furnizor v1");
     s.frame.search = {QStringLiteral("cxButton4"), QStringLiteral("Cauta")};
-    s.frame.grid.columns = columns(
-        {{"proiectant", "Proiectant"}, {"com_int", "ComInt"}, {"loc", "Loc"}, {"furnizor", "Furnizor"},
-         {"data_cmd", "DataCmd"}, {"tip_cmd", "TipCmd"}, {"nr_cmd", "NrCmd"}, {"data_livrare", "DataLivrare"},
-         {"articol", "Articol"}, {"grupa_articol", "GrupaArticol"}, {"detaliu_articol", "DetaliuArticol"},
-         {"um", "Um"}, {"moneda", "Moneda"}, {"pret", "Pret"}, {"scv", "Scv"}, {"cant_comandata", "CantComandata"},
-         {"cant_livrata", "CantLivrata"}, {"cant_rest_de_livrat", "CantRestDeLivr"},
-         {"val_comandata", "ValComandata"}, {"val_livrata", "ValLivrata"}, {"val_rest_de_livrat", "ValRestDeLivr"}});
+    s.frame.grid.columns = columns({{"proiectant", "Proiectant"},
+                                    {"com_int", "ComInt"},
+                                    {"loc", "Loc"},
+                                    {"furnizor", "Furnizor"},
+                                    {"data_cmd", "DataCmd"},
+                                    {"tip_cmd", "TipCmd"},
+                                    {"nr_cmd", "NrCmd"},
+                                    {"data_livrare", "DataLivrare"},
+                                    {"articol", "Articol"},
+                                    {"grupa_articol", "GrupaArticol"},
+                                    {"detaliu_articol", "DetaliuArticol"},
+                                    {"um", "Um"},
+                                    {"moneda", "Moneda"},
+                                    {"pret", "Pret"},
+                                    {"scv", "Scv"},
+                                    {"cant_comandata", "CantComandata"},
+                                    {"cant_livrata", "CantLivrata"},
+                                    {"cant_rest_de_livrat", "CantRestDeLivr"},
+                                    {"val_comandata", "ValComandata"},
+                                    {"val_livrata", "ValLivrata"},
+                                    {"val_rest_de_livrat", "ValRestDeLivr"}});
     s.dataset = QStringLiteral("dsVersiune1");
     s.sql = QString::fromLatin1(kSqlVersiune1);
     return s;
@@ -179,12 +192,24 @@ TfrmAnalizaRestDeLivratPeComenziFurnizor::TfrmAnalizaRestDeLivratPeComenziFurniz
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setDataset(dsVersiune2);
     grid::GridDescription d;
-    d.columns = columns({{"proiectant", "Proiectant"}, {"com_int", "ComInt"}, {"furnizor", "Furnizor"},
-                         {"data_cmd_f", "DataDoc"}, {"tip_doc", "TipDoc"}, {"nr_doc", "NrDoc"},
-                         {"articol", "Articol"}, {"cod_la_producator", "CodLaProducator"}, {"moneda", "Moneda"},
-                         {"curs", "Curs"}, {"pret", "Pret"}, {"val_lei", "ValLei"}, {"um", "UM"},
-                         {"cant_de_aprov", "CantDeAprov"}, {"cant_aprov", "CantAprov"}, {"rest_aprov", "RestAprov"},
-                         {"data_livrare", "DataLivrare"}, {"data_inchidere", "DataInchidere"}});
+    d.columns = columns({{"proiectant", "Proiectant"},
+                         {"com_int", "ComInt"},
+                         {"furnizor", "Furnizor"},
+                         {"data_cmd_f", "DataDoc"},
+                         {"tip_doc", "TipDoc"},
+                         {"nr_doc", "NrDoc"},
+                         {"articol", "Articol"},
+                         {"cod_la_producator", "CodLaProducator"},
+                         {"moneda", "Moneda"},
+                         {"curs", "Curs"},
+                         {"pret", "Pret"},
+                         {"val_lei", "ValLei"},
+                         {"um", "UM"},
+                         {"cant_de_aprov", "CantDeAprov"},
+                         {"cant_aprov", "CantAprov"},
+                         {"rest_aprov", "RestAprov"},
+                         {"data_livrare", "DataLivrare"},
+                         {"data_inchidere", "DataInchidere"}});
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;
@@ -216,11 +241,15 @@ TfrmAnalizaRestDeLivratPeComenziFurnizor::TfrmAnalizaRestDeLivratPeComenziFurniz
     });
     connect(printButton2, &QPushButton::clicked, this, [this] { core::runReported([this] { printVersiune2(); }); });
     connect(layoutButton2, &QPushButton::clicked, this, [this] {
-        core::runReported([this] { gridtools::afiseazaStiluriGrid(QStringLiteral("Analiza comenzi furnizor v2"), cxGrid2); });
+        core::runReported(
+            [this] { gridtools::afiseazaStiluriGrid(QStringLiteral("Analiza comenzi furnizor v2"), cxGrid2); });
     });
 }
 
-void TfrmAnalizaRestDeLivratPeComenziFurnizor::searchVersiune2() { analysisframe::openOrRefresh(dsVersiune2); }
+void TfrmAnalizaRestDeLivratPeComenziFurnizor::searchVersiune2()
+{
+    analysisframe::openOrRefresh(dsVersiune2);
+}
 
 // Each tab prints its own grid.
 void TfrmAnalizaRestDeLivratPeComenziFurnizor::printVersiune2()
@@ -228,7 +257,10 @@ void TfrmAnalizaRestDeLivratPeComenziFurnizor::printVersiune2()
     analysisframe::gridPrinter().print(*cxGrid2, objectName());
 }
 
-void TfrmAnalizaRestDeLivratPeComenziFurnizor::formClose() { result->close(); }
+void TfrmAnalizaRestDeLivratPeComenziFurnizor::formClose()
+{
+    result->close();
+}
 
 // ================================================================ the others
 
@@ -240,11 +272,21 @@ QueryAnalysisSpec specAnalizaComenziFiAvzFFactFI()
     s.frame.exportPair.wording = ui::ShellWording::B;
     s.frame.gridStyleName = QStringLiteral("AnalizaCmfFAvzFactF");
     s.frame.search = {QStringLiteral("cxButton4"), QStringLiteral("Cauta")};
-    s.frame.grid.columns = columns(
-        {{"furnizor", "Furnizor"}, {"com_int", "ComInt"}, {"data_doc", "DataDoc"}, {"tip_doc", "TipDoc"},
-         {"nr_doc", "NrDoc"}, {"moneda", "Moneda"}, {"val_cmd_f", "ValCmdF"}, {"val_avz", "ValAvz"}, {"rest", "Rest"},
-         {"data_avz_fact", "DataAvzFact"}, {"tip_avz_fact", "TipAvzFact"}, {"nr_avz_fact", "NrAvzFact"},
-         {"data_fact", "DataFact"}, {"tip_fact", "TipFact"}, {"nr_fact", "NrFact"}});
+    s.frame.grid.columns = columns({{"furnizor", "Furnizor"},
+                                    {"com_int", "ComInt"},
+                                    {"data_doc", "DataDoc"},
+                                    {"tip_doc", "TipDoc"},
+                                    {"nr_doc", "NrDoc"},
+                                    {"moneda", "Moneda"},
+                                    {"val_cmd_f", "ValCmdF"},
+                                    {"val_avz", "ValAvz"},
+                                    {"rest", "Rest"},
+                                    {"data_avz_fact", "DataAvzFact"},
+                                    {"tip_avz_fact", "TipAvzFact"},
+                                    {"nr_avz_fact", "NrAvzFact"},
+                                    {"data_fact", "DataFact"},
+                                    {"tip_fact", "TipFact"},
+                                    {"nr_fact", "NrFact"}});
     s.dataset = QStringLiteral("dsAnalizaCmdFAvzF");
     s.sql = QString::fromLatin1(kSqlAvzFFactFI);
     return s;
@@ -257,9 +299,9 @@ QueryAnalysisSpec specRestdeIncasatScadenteMultiple()
     s.frame.gridStyleName = QStringLiteral("analiza_scadente_multiple");
     s.frame.search = {QStringLiteral("cxButton4"), QStringLiteral("Vizualizeaza")};
     s.frame.grid.columns = fieldColumns(
-        {"data_doc", "tip_doc", "nr_doc", "partener", "moneda", "curs", "val_mon", "rest_mon_com", "data_scadenta",
-         "scv", "val_mon_scadenta", "incasari", "rest", "data_emitere", "obs_txt", "conts_doc", "conta_doc",
-         "gr_partener", "gr_doc", "eu_punct_lucru"});
+        {"data_doc",     "tip_doc",       "nr_doc",    "partener",         "moneda",   "curs",          "val_mon",
+         "rest_mon_com", "data_scadenta", "scv",       "val_mon_scadenta", "incasari", "rest",          "data_emitere",
+         "obs_txt",      "conts_doc",     "conta_doc", "gr_partener",      "gr_doc",   "eu_punct_lucru"});
     s.dataset = QStringLiteral("dsRestCurentSc");
     s.sql = QString::fromLatin1(kSqlScadenteMultiple);
     s.before = QStringLiteral("select o_scadente_multiple()");
@@ -274,10 +316,10 @@ QueryAnalysisSpec specAnaliza371Duduzovuv()
     // Its layout button keeps the grid's layouts like every other one.
     s.frame.gridStyleName = QStringLiteral("analiza_371_duduzovuv");
     s.frame.search = {QStringLiteral("cxButton4"), QStringLiteral("Cauta")};
-    s.frame.grid.columns = fieldColumns(
-        {"partener", "data_doc", "tip_doc", "nr_doc", "scv", "articol", "detaliu_articol", "conts", "conta",
-         "valoare_db", "moneda", "curs", "valoare_cr", "data_nc", "tip_nc", "nr_nc", "sold", "moneda_nc", "curs_nc",
-         "comanda", "data_sf"});
+    s.frame.grid.columns =
+        fieldColumns({"partener", "data_doc", "tip_doc",    "nr_doc",    "scv",     "articol",    "detaliu_articol",
+                      "conts",    "conta",    "valoare_db", "moneda",    "curs",    "valoare_cr", "data_nc",
+                      "tip_nc",   "nr_nc",    "sold",       "moneda_nc", "curs_nc", "comanda",    "data_sf"});
     s.dataset = QStringLiteral("dsDescarcareGestiune");
     s.sql = QString::fromLatin1(kSqlDuduzovuv);
     s.date = {ListDate::TodayOnShow, QStringLiteral(" Perioada contabila dorita "), QStringLiteral("DataSfarsit"),

@@ -23,7 +23,7 @@ public:
     explicit TfrmAnalizaComenziFurnizor(QWidget* parent = nullptr);
     static QueryAnalysisSpec description();
 
-    db::Dataset* dsDocPoz = nullptr;    // the lines of the current order (owned)
+    db::Dataset* dsDocPoz = nullptr; // the lines of the current order (owned)
     grid::DataGrid* cxGrid1Level2 = nullptr;
 
 protected:

@@ -2,10 +2,10 @@
 
 #include "core/errorreport.h"
 #include "nomenclatures/chooser.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/typedtext.h"
 #include "platform/grid/datagrid.h"
 
@@ -53,7 +53,6 @@ select v.*, coalesce(doc.curs, 1) as curs, doc.conts_doc, doc.conta_doc, tip_doc
  order by v.data_doc, v.tip_doc, v.nr_doc
 )";
 
-
 const char* const kSqlFisaClient = R"(select * from fisa_client)";
 
 const char* const kSqlProduseVandute = R"(
@@ -88,17 +87,17 @@ QueryAnalysisSpec TfrmRestIncPlCrt::description()
     s.frame = partnerFrame("TfrmRestIncPlCrt", "Rest de incasat / plata curent");
     s.frame.gridStyleName.clear();
     s.frame.search = {QStringLiteral("cxButton4"), QStringLiteral("Cauta")};
-    s.frame.grid.columns = fieldColumns(
-        {"partener", "conts_doc", "conta_doc", "data_doc", "data_emitere", "tip_doc", "nr_doc", "urm_incasare",
-         "urm_plata", "val_mon", "rest_mon_com", "da_nu_tva_la_incasare", "moneda", "curs", "partener_punct_lucru",
-         "data_scadenta", "val_creditare_client", "val_creditare_furnizor", "gr_doc", "gr_partener", "emitent",
-         "an_doc", "luna_doc", "val_mon_lei", "val_mon_inc_lei", "val_mon_pl_lei", "rest_mon_com_lei",
-         "curs_reevaluare", "rest_mon_com_reev_lei", "moneda_raportare", "curs_raportare",
-         "rest_mon_com_mon_raportare", "an_ins_partener", "obs_txt",
-         // present, hidden: the expected settlements, the place, the agent,
-         // the work point, the cost centre, the month and the base document
-         "val_mon_inc_previz", "val_mon_pl_previz", "loc", "agent", "eu_punct_lucru", "com_int", "com_int_sup",
-         "luna", "data_doc_baza", "tip_doc_baza", "nr_doc_baza"});
+    s.frame.grid.columns =
+        fieldColumns({"partener", "conts_doc", "conta_doc", "data_doc", "data_emitere", "tip_doc", "nr_doc",
+                      "urm_incasare", "urm_plata", "val_mon", "rest_mon_com", "da_nu_tva_la_incasare", "moneda", "curs",
+                      "partener_punct_lucru", "data_scadenta", "val_creditare_client", "val_creditare_furnizor",
+                      "gr_doc", "gr_partener", "emitent", "an_doc", "luna_doc", "val_mon_lei", "val_mon_inc_lei",
+                      "val_mon_pl_lei", "rest_mon_com_lei", "curs_reevaluare", "rest_mon_com_reev_lei",
+                      "moneda_raportare", "curs_raportare", "rest_mon_com_mon_raportare", "an_ins_partener", "obs_txt",
+                      // present, hidden: the expected settlements, the place, the agent,
+                      // the work point, the cost centre, the month and the base document
+                      "val_mon_inc_previz", "val_mon_pl_previz", "loc", "agent", "eu_punct_lucru", "com_int",
+                      "com_int_sup", "luna", "data_doc_baza", "tip_doc_baza", "nr_doc_baza"});
     bool hidden = false;
     for (auto& c : s.frame.grid.columns) {
         hidden = hidden || c.field == QLatin1String("val_mon_inc_previz");
@@ -192,13 +191,26 @@ QueryAnalysisSpec specProduseVandute()
 {
     QueryAnalysisSpec s;
     s.frame = partnerFrame("TfrmProduseVandute", "Produse vandute");
-    s.frame.grid.columns = columns(
-        {{"articol", "articol"}, {"cod_art", "cod_art"}, {"cant_livrat", "livrat"}, {"cant_vandut", "vandut"},
-         {"cant_e_retur", "retur_e"}, {"cant_pe_traseu", "pe_traseu"}, {"pret_vanz_lei", "pret"},
-         {"proc_discont_emitent", "rabat"}, {"data_doc", "data_doc"}, {"tip_doc", "tip_doc"}, {"nr_doc", "nr_doc"},
-         {"producator", "producator"}, {"an_aparitie_carte", "an_aparitie_carte"}, {"isbn_carte", "isbn_carte"},
-         {"proc_tva", "proc_tva"}, {"partener_punct_lucru", "partener_punct_lucru"}, {"tip", "tip"},
-         {"tip_doc_fel", "tip_doc_fel"}, {"gr_doc", "gr_doc"}, {"magazie", "magazie"}});
+    s.frame.grid.columns = columns({{"articol", "articol"},
+                                    {"cod_art", "cod_art"},
+                                    {"cant_livrat", "livrat"},
+                                    {"cant_vandut", "vandut"},
+                                    {"cant_e_retur", "retur_e"},
+                                    {"cant_pe_traseu", "pe_traseu"},
+                                    {"pret_vanz_lei", "pret"},
+                                    {"proc_discont_emitent", "rabat"},
+                                    {"data_doc", "data_doc"},
+                                    {"tip_doc", "tip_doc"},
+                                    {"nr_doc", "nr_doc"},
+                                    {"producator", "producator"},
+                                    {"an_aparitie_carte", "an_aparitie_carte"},
+                                    {"isbn_carte", "isbn_carte"},
+                                    {"proc_tva", "proc_tva"},
+                                    {"partener_punct_lucru", "partener_punct_lucru"},
+                                    {"tip", "tip"},
+                                    {"tip_doc_fel", "tip_doc_fel"},
+                                    {"gr_doc", "gr_doc"},
+                                    {"magazie", "magazie"}});
     for (const char* f : {"cant_livrat", "cant_vandut", "cant_e_retur", "cant_pe_traseu"})
         s.frame.grid.summaries.push_back(sumPartener(f));
     s.onGridConnection = false;

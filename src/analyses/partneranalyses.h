@@ -20,8 +20,8 @@ public:
     explicit TfrmRestIncPlCrt(QWidget* parent = nullptr);
     static QueryAnalysisSpec description();
 
-    QLineEdit* Edit2 = nullptr; // "MonedaReferinta"
-    QLineEdit* Edit3 = nullptr; // "CursReferinta"
+    QLineEdit* Edit2 = nullptr;       // "MonedaReferinta"
+    QLineEdit* Edit3 = nullptr;       // "CursReferinta"
     QPushButton* btnMoneda = nullptr; // "..."
 
     // "...": the currency list; on OK its currency.

@@ -2,12 +2,12 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
-#include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -16,8 +16,14 @@
 
 namespace yrk::analyses {
 
-db::Connection* pgConn() { return core::dmYRK ? core::dmYRK->pgConn : nullptr; }
-db::Connection* pgConnGrid() { return core::dmYRK ? core::dmYRK->pgConnGrid : nullptr; }
+db::Connection* pgConn()
+{
+    return core::dmYRK ? core::dmYRK->pgConn : nullptr;
+}
+db::Connection* pgConnGrid()
+{
+    return core::dmYRK ? core::dmYRK->pgConnGrid : nullptr;
+}
 
 std::vector<grid::ColumnSpec> columns(std::initializer_list<std::pair<const char*, const char*>> list)
 {
@@ -72,7 +78,10 @@ QueryAnalysis::QueryAnalysis(QueryAnalysisSpec spec, QWidget* parent)
     }
 }
 
-db::Connection* QueryAnalysis::connection() const { return m_query.onGridConnection ? pgConnGrid() : pgConn(); }
+db::Connection* QueryAnalysis::connection() const
+{
+    return m_query.onGridConnection ? pgConnGrid() : pgConn();
+}
 
 void QueryAnalysis::setArticol(const QString& articol)
 {

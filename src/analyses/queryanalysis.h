@@ -13,7 +13,7 @@ class QDateEdit;
 namespace yrk::db {
 class Connection;
 class Dataset;
-}
+} // namespace yrk::db
 
 namespace yrk::analyses {
 
@@ -37,7 +37,7 @@ struct ListDate {
 
 struct QueryAnalysisSpec {
     analysisframe::AnalysisSpec frame;
-    QString dataset;   // object name of the result dataset, as openers find it
+    QString dataset; // object name of the result dataset, as openers find it
     QString sql;
     // Run before every read, so that the table the query reads is never
     // stale: "select o_scadente_multiple()".

@@ -97,8 +97,14 @@ AnalysisForm::AnalysisForm(AnalysisSpec spec, QWidget* parent) : ui::Form(parent
 
 AnalysisForm::~AnalysisForm() = default;
 
-QDate AnalysisForm::periodStart() const { return cxDateEdit1 ? cxDateEdit1->date() : QDate(); }
-QDate AnalysisForm::periodEnd() const { return cxDateEdit2 ? cxDateEdit2->date() : QDate(); }
+QDate AnalysisForm::periodStart() const
+{
+    return cxDateEdit1 ? cxDateEdit1->date() : QDate();
+}
+QDate AnalysisForm::periodEnd() const
+{
+    return cxDateEdit2 ? cxDateEdit2->date() : QDate();
+}
 
 void AnalysisForm::setPeriod(const QDate& start, const QDate& end)
 {

@@ -41,9 +41,9 @@ struct PeriodSpec {
 // The search control: a button with a caption, or the magnifier image with
 // the hint "cauta" (empty caption).
 struct SearchSpec {
-    QString objectName;        // "cxButton3", "Image1"
-    QString caption;           // "Cautare"; empty: the magnifier
-    bool waitCursor = true;    // the hourglass while it runs
+    QString objectName;     // "cxButton3", "Image1"
+    QString caption;        // "Cautare"; empty: the magnifier
+    bool waitCursor = true; // the hourglass while it runs
 };
 
 struct AnalysisSpec {
@@ -85,12 +85,12 @@ public:
     const AnalysisSpec& spec() const { return m_spec; }
 
     grid::DataGrid* cxGrid1 = nullptr;
-    ExportPair* exportPair = nullptr;     // nullptr without export buttons
-    QLabel* lblExportString = nullptr;    // the last export of this window
-    QDateEdit* cxDateEdit1 = nullptr;     // period start, when the member has one
-    QDateEdit* cxDateEdit2 = nullptr;     // period end
-    QPushButton* searchButton = nullptr;  // a captioned search
-    QToolButton* searchImage = nullptr;   // the magnifier
+    ExportPair* exportPair = nullptr;    // nullptr without export buttons
+    QLabel* lblExportString = nullptr;   // the last export of this window
+    QDateEdit* cxDateEdit1 = nullptr;    // period start, when the member has one
+    QDateEdit* cxDateEdit2 = nullptr;    // period end
+    QPushButton* searchButton = nullptr; // a captioned search
+    QToolButton* searchImage = nullptr;  // the magnifier
     QPushButton* layoutButton = nullptr;
     QPushButton* printButton = nullptr;
 

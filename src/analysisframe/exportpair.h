@@ -25,7 +25,7 @@ struct ExportPairSpec {
     QString exportButton = QStringLiteral("cxButton1"); // "E&xportGrid"
     QString openButton = QStringLiteral("cxButton2");   // "&Deschide"
     QString exportCaption = QStringLiteral("E&xportGrid");
-    ui::ShellWording wording = ui::ShellWording::A;     // how result 31 is worded
+    ui::ShellWording wording = ui::ShellWording::A; // how result 31 is worded
     // The label's text before the first export: a few blanks in most
     // windows, "--" in some. It names no file, so "&Deschide" does nothing
     // with it.

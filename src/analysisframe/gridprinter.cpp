@@ -43,7 +43,10 @@ GridPrinter& gridPrinter()
     return *slot();
 }
 
-void setGridPrinter(std::shared_ptr<GridPrinter> printer) { slot() = std::move(printer); }
+void setGridPrinter(std::shared_ptr<GridPrinter> printer)
+{
+    slot() = std::move(printer);
+}
 
 std::shared_ptr<GridPrinter> installedGridPrinter()
 {

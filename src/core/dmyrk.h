@@ -121,19 +121,18 @@ public:
                     const QString& vsql, const QString& vwhere, const QString& vorder, db::Dataset* vds,
                     const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
                     const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
-    bool CreateSqlArticol(const QString& articolfiltru, bool cha, bool chgra, const QString& vview,
-                          const QString& vsql, const QString& vwhere, const QString& vorder, db::Dataset* vds,
-                          const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
-                          const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+    bool CreateSqlArticol(const QString& articolfiltru, bool cha, bool chgra, const QString& vview, const QString& vsql,
+                          const QString& vwhere, const QString& vorder, db::Dataset* vds, const QDate& vdata_incep,
+                          const QDate& vdata_sf, const QDate& vdata_incep_f, const QDate& vdata_sf_f,
+                          const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
     bool CreateSqlPartenerArticol(const QString& articolfiltru, bool cha, bool chp, const QString& vview,
-                                  const QString& vsql, const QString& vwhere, const QString& vorder,
-                                  db::Dataset* vds, const QDate& vdata_incep, const QDate& vdata_sf,
-                                  const QDate& vdata_incep_f, const QDate& vdata_sf_f,
-                                  const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+                                  const QString& vsql, const QString& vwhere, const QString& vorder, db::Dataset* vds,
+                                  const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
+                                  const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
     bool CreateSqlComisionar(const QString& comisionarfiltru, bool chc, const QString& vview, const QString& vsql,
-                             const QString& vwhere, const QString& vorder, db::Dataset* vds,
-                             const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
-                             const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+                             const QString& vwhere, const QString& vorder, db::Dataset* vds, const QDate& vdata_incep,
+                             const QDate& vdata_sf, const QDate& vdata_incep_f, const QDate& vdata_sf_f,
+                             const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
     // The twin for lists on pgConn: the period goes through scrie_data_list_pg.
     bool CreateSqlArticolPg(const QString& articolfiltru, bool cha, bool chgra, const QString& vview,
                             const QString& vsql, const QString& vwhere, const QString& vorder, db::Dataset* vds,
@@ -151,7 +150,13 @@ inline TdmYRK* dmYRK = nullptr;
 
 // The data module's two company sessions, or null while there is no data
 // module (a screen built on its own).
-inline db::Connection* pgConn() { return dmYRK ? dmYRK->pgConn : nullptr; }
-inline db::Connection* pgConnGrid() { return dmYRK ? dmYRK->pgConnGrid : nullptr; }
+inline db::Connection* pgConn()
+{
+    return dmYRK ? dmYRK->pgConn : nullptr;
+}
+inline db::Connection* pgConnGrid()
+{
+    return dmYRK ? dmYRK->pgConnGrid : nullptr;
+}
 
 } // namespace yrk::core

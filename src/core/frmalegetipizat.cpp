@@ -223,8 +223,8 @@ TemplateChoice chooseTemplateByCount(const QString& pTipizat, bool pMoneda)
     return choice;
 }
 
-bool printByTemplateCount(const QString& pTipizat, bool pMoneda, report::ReportRun& run,
-                          const QString& defaultLayout, const TemplateDocument& document)
+bool printByTemplateCount(const QString& pTipizat, bool pMoneda, report::ReportRun& run, const QString& defaultLayout,
+                          const TemplateDocument& document)
 {
     const TemplateChoice choice = chooseTemplateByCount(pTipizat, pMoneda);
     if (choice.outcome == TemplateChoice::Cancelled)
@@ -279,8 +279,8 @@ PrintTemplate onlyTemplate(const QString& pTipizat, bool pMoneda)
     TemplateQuestion question(pTipizat, pMoneda);
     Dataset& ds = question.templates();
     if (ds.recordCount() != 1)
-        throw db::UserError(QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele ")
-                            + pTipizat);
+        throw db::UserError(
+            QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele ") + pTipizat);
     ds.first();
     return currentTemplate(ds);
 }

@@ -57,7 +57,7 @@ TfrmAlegeTipizat& alegeTipizat();
 
 // One row of raport_tipizate, as the print buttons use it.
 struct PrintTemplate {
-    QString raport;       // report of the caller's local report project
+    QString raport; // report of the caller's local report project
     QString den_raport;
     QString r_java_service; // report name at the report service
     bool da_nu_r_java_service = false;
@@ -87,8 +87,8 @@ struct TemplateDocument {
 // through the service. A template that names no report of either is refused
 // in words, never printed as the default. Returns false when the clerk
 // closed the chooser (nothing printed).
-bool printByTemplateCount(const QString& pTipizat, bool pMoneda, report::ReportRun& run,
-                          const QString& defaultLayout, const TemplateDocument& document);
+bool printByTemplateCount(const QString& pTipizat, bool pMoneda, report::ReportRun& run, const QString& defaultLayout,
+                          const TemplateDocument& document);
 
 // Rule "count" for a list, which only its report project prints: the layout
 // to run (the default when there is no template), nothing when the clerk

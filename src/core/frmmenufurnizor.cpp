@@ -72,8 +72,14 @@ void externalInvoices()
     gFacturiExterne = true;
 }
 
-void importFacturi() { gTipImport = QStringLiteral("facturi"); }
-void importAvize() { gTipImport = QStringLiteral("avize"); }
+void importFacturi()
+{
+    gTipImport = QStringLiteral("facturi");
+}
+void importAvize()
+{
+    gTipImport = QStringLiteral("avize");
+}
 
 // The report catalogue lists the reports of the application it is given,
 // through the parameter `aplicatie` of its two datasets.
@@ -245,7 +251,8 @@ const std::vector<DispatchEntry>& TfrmMenuFurnizor::dispatchTable()
                       {QStringLiteral("TfrmAnalizaNecesarAprovizionat"), QStringLiteral("TfrmNecesar_Cauta")},
                       {},
                       {}},
-        entry("Liste", {"TfrmRaport"}, [] { gAplicatieRaport = QStringLiteral("Furnizori"); }, reportCatalogue),
+        entry(
+            "Liste", {"TfrmRaport"}, [] { gAplicatieRaport = QStringLiteral("Furnizori"); }, reportCatalogue),
         entry("Liste Noi", {"TfrmRaportNou"}, {}, reportLauncher),
         entry("Extras de cont", {"TfrmConfirmareSoldFurnizor"}, {}, accountStatement),
         entry("Generare Facturi din Avize", {"TfrmAVZ_FFactFI"}),
@@ -293,8 +300,7 @@ TfrmMenuFurnizor::TfrmMenuFurnizor(QWidget* parent) : ui::Form(parent)
     dsMeniu->setSql(QString::fromUtf8(kSqlMeniu));
     dsMeniu->setReadOnly(true);
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item, int) { TreeView11Click(item); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { TreeView11Click(item); });
     // A clerk who walks the tree with the arrows opens the entry with Enter.
     TreeView1->installEventFilter(this);
     // Expanding or collapsing a node selects it, as a click would.

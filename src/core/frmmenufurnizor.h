@@ -32,9 +32,9 @@ public:
     // What a menu entry opens: the screens created (on first use) and shown,
     // in their orders, and the globals set before the creation or after it.
     struct DispatchEntry {
-        QString id;           // the untranslated menu entry
-        QStringList create;   // form class names, in creation order
-        QStringList show;     // the same names, in the order they come to the front
+        QString id;         // the untranslated menu entry
+        QStringList create; // form class names, in creation order
+        QStringList show;   // the same names, in the order they come to the front
         std::function<void()> before;
         std::function<void(TfrmMenuFurnizor& menu, const QList<ui::Form*>& created)> after;
     };

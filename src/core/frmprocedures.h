@@ -89,8 +89,8 @@ public:
     // (folderExpFacturi) and the three routines that always write "rpt.pdf".
 
     // "rpt.pdf", opened once with "open"; the date is sent at 00:00.
-    QString printDoc(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
-                     bool pDaNuMarcheazaListarea, const QString& pRptNume);
+    QString printDoc(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc, bool pDaNuMarcheazaListarea,
+                     const QString& pRptNume);
     // The document's date is sent at noon.
     QString printDocNume(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
                          bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,

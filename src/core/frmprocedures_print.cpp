@@ -81,8 +81,9 @@ QString capitalized(QString text)
 template <class F> QByteArray underWay(const QString& what, int timeoutMs, F call)
 {
     soap::Cancellation cancellation;
-    const std::unique_ptr<ui::WaitBox> box = ui::waits().show(
-        QStringLiteral("Se tipareste %1 la serviciul de rapoarte...").arg(what), [&cancellation] { cancellation.cancel(); });
+    const std::unique_ptr<ui::WaitBox> box =
+        ui::waits().show(QStringLiteral("Se tipareste %1 la serviciul de rapoarte...").arg(what),
+                         [&cancellation] { cancellation.cancel(); });
     try {
         return call(timeoutMs);
     } catch (const soap::TransportError& e) {
@@ -121,7 +122,10 @@ QString documentName(const QString& tipDoc, const QString& nrDoc)
                             : QStringLiteral("documentul %1 nr. %2").arg(tipDoc, nrDoc);
 }
 
-QString reportName(const QString& report) { return QStringLiteral("raportul %1").arg(report); }
+QString reportName(const QString& report)
+{
+    return QStringLiteral("raportul %1").arg(report);
+}
 
 services::parametersClass documentParams(const QDateTime& dataDoc, const QString& pTipDoc, const QString& pNrDoc,
                                          bool pDaNuMarcheazaListarea)
@@ -190,22 +194,37 @@ QString TfrmProcedures::cleanFileName(const QString& name)
 QString TfrmProcedures::shellErrorText(int code)
 {
     switch (code) {
-    case 0: return QStringLiteral("Insuficienta memorie sau insuficiente resurse pentru executarea operatiei");
-    case 2: return QStringLiteral("Fisierul solicitat nu a fost transmis sau nu a fost salvat pe hard sau");
-    case 3: return QStringLiteral("Calea specificata pentru a gasi fisierul nu exista");
-    case 5: return QStringLiteral("Accesul la fisier nu este permis");
-    case 8: return QStringLiteral("Memorie insuficienta pentru completarea operatiei solicitate");
-    case 11: return QStringLiteral("Executabilul asociat tipului de raport solicitat nu exista");
-    case 26: return QStringLiteral("Fisierul nu este partajabil intre aplicatii sau utilizatori");
-    case 27: return QStringLiteral("Asocierea intre fisier si utilitarul ce il deschide este eronata sau incompleta");
-    case 28: return QStringLiteral("Tranzactia DDE esuata pentru ca timpul in care trebuia sa se desfasoare a expirat");
-    case 29: return QStringLiteral("Tranzactia DDE a esuat.");
-    case 30: return QStringLiteral("Tranzactia DDE nu poate fi completata sau este in curs de desfasurare o alta tranzactie");
+    case 0:
+        return QStringLiteral("Insuficienta memorie sau insuficiente resurse pentru executarea operatiei");
+    case 2:
+        return QStringLiteral("Fisierul solicitat nu a fost transmis sau nu a fost salvat pe hard sau");
+    case 3:
+        return QStringLiteral("Calea specificata pentru a gasi fisierul nu exista");
+    case 5:
+        return QStringLiteral("Accesul la fisier nu este permis");
+    case 8:
+        return QStringLiteral("Memorie insuficienta pentru completarea operatiei solicitate");
+    case 11:
+        return QStringLiteral("Executabilul asociat tipului de raport solicitat nu exista");
+    case 26:
+        return QStringLiteral("Fisierul nu este partajabil intre aplicatii sau utilizatori");
+    case 27:
+        return QStringLiteral("Asocierea intre fisier si utilitarul ce il deschide este eronata sau incompleta");
+    case 28:
+        return QStringLiteral("Tranzactia DDE esuata pentru ca timpul in care trebuia sa se desfasoare a expirat");
+    case 29:
+        return QStringLiteral("Tranzactia DDE a esuat.");
+    case 30:
+        return QStringLiteral(
+            "Tranzactia DDE nu poate fi completata sau este in curs de desfasurare o alta tranzactie");
     case 31:
         return QStringLiteral("Nu exista nici o aplicatie asociata acestui tip de fisier") + u'\n'
-               + QStringLiteral("Aceasta eroare poate aparea si daca incercati sa tipariti un fisier ce nu este tiparibil");
-    case 32: return QStringLiteral("DLL-ul asociat utilitarului nu exista");
-    default: return {};
+               + QStringLiteral(
+                   "Aceasta eroare poate aparea si daca incercati sa tipariti un fisier ce nu este tiparibil");
+    case 32:
+        return QStringLiteral("DLL-ul asociat utilitarului nu exista");
+    default:
+        return {};
     }
 }
 
@@ -213,10 +232,9 @@ QString TfrmProcedures::printDoc(const QDate& pDataDoc, const QString& pTipDoc, 
                                  bool pDaNuMarcheazaListarea, const QString& pRptNume)
 {
     const QByteArray pdf = underWay(documentName(pTipDoc, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
-        return client().printDoc(accessFor(pRptNume),
-                                 documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc,
-                                                pDaNuMarcheazaListarea),
-                                 timeoutMs);
+        return client().printDoc(
+            accessFor(pRptNume),
+            documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea), timeoutMs);
     });
     return deliver(pdf, fncGetTempDirectory() + QStringLiteral("rpt.pdf"), QStringLiteral("open"), 1);
 }
@@ -226,9 +244,9 @@ QString TfrmProcedures::printDocNume(const QDate& pDataDoc, const QString& pTipD
                                      const QString& pPrintOpen, int pNrExemplare)
 {
     const QByteArray pdf = underWay(documentName(pTipDoc, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
-        return client().printDoc(accessFor(pRptNume),
-                                 documentParams(YrkWebReport::atNoon(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea),
-                                 timeoutMs);
+        return client().printDoc(
+            accessFor(pRptNume),
+            documentParams(YrkWebReport::atNoon(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea), timeoutMs);
     });
     return deliver(pdf, fncGetTempDirectory() + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
                    pNrExemplare);
@@ -239,27 +257,24 @@ QString TfrmProcedures::printDocNumeDuplex(const QDate& pDataDoc, const QString&
                                            const QString& pFileName, const QString& pPrintOpen, int pNrExemplare)
 {
     const QByteArray pdf = underWay(documentName(pTipDoc, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
-        return client().printDoc(accessFor(pRptNume),
-                                 documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc,
-                                                pDaNuMarcheazaListarea),
-                                 timeoutMs);
+        return client().printDoc(
+            accessFor(pRptNume),
+            documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea), timeoutMs);
     });
     return deliver(pdf, fncGetTempDirectory() + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
                    pNrExemplare, QStringLiteral("27 &l1S"));
 }
 
 QString TfrmProcedures::printDocNumeSlv(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
-                                        bool pDaNuMarcheazaListarea, const QString& pRptNume,
-                                        const QString& pFileName, const QString& pPrintOpen, int pNrExemplare)
+                                        bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
+                                        const QString& pPrintOpen, int pNrExemplare)
 {
     const QByteArray pdf = underWay(documentName(pTipDoc, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
-        return client().printDoc(accessFor(pRptNume),
-                                 documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc,
-                                                pDaNuMarcheazaListarea),
-                                 timeoutMs);
+        return client().printDoc(
+            accessFor(pRptNume),
+            documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea), timeoutMs);
     });
-    return deliver(pdf, folderExpFacturi + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
-                   pNrExemplare);
+    return deliver(pdf, folderExpFacturi + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen, pNrExemplare);
 }
 
 QString TfrmProcedures::printFoaieParcurs(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume)
@@ -296,9 +311,8 @@ QString TfrmProcedures::printRaportUnParam(const QString& pNrDoc, const QString&
                    pNrExemplare);
 }
 
-QString TfrmProcedures::printRaportDoiParam(const QString& pTitluRaport, const QString& pWhere,
-                                            const QString& pRptNume, const QString& pFileName,
-                                            const QString& pPrintOpen, int pNrExemplare)
+QString TfrmProcedures::printRaportDoiParam(const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
+                                            const QString& pFileName, const QString& pPrintOpen, int pNrExemplare)
 {
     const QByteArray pdf = underWay(reportName(pRptNume), kTimeoutRaportDoiParamMs, [&](int timeoutMs) {
         return client().printRaportDoiParam(accessFor(pRptNume), pTitluRaport, pWhere, timeoutMs);
@@ -308,8 +322,8 @@ QString TfrmProcedures::printRaportDoiParam(const QString& pTitluRaport, const Q
 }
 
 QString TfrmProcedures::printConfInstPlata(const QDate& pData, const QString& pNumeLista, const QString& pPartener,
-                                           const QString& /*pWhere*/, const QString& pRptNume,
-                                           const QString& pFileName, const QString& pPrintOpen, int pNrExemplare)
+                                           const QString& /*pWhere*/, const QString& pRptNume, const QString& pFileName,
+                                           const QString& pPrintOpen, int pNrExemplare)
 {
     services::parametersClassListaDocCuData p;
     p.dataList = YrkWebReport::atMidnight(pData);
@@ -322,11 +336,10 @@ QString TfrmProcedures::printConfInstPlata(const QDate& pData, const QString& pN
                    pNrExemplare);
 }
 
-QString TfrmProcedures::printRaportDataList(const QDate& pDataIncep, const QDate& pDataSf,
-                                            const QDate& pDataIncepFin, const QDate& pDataSfFin,
-                                            const QDate& pDataIncepBal, const QDate& pDataSfBal,
-                                            const QString& pMonedaRaportare, double pCursRaportare,
-                                            const QString& pTitluRaport, const QString& pWhere,
+QString TfrmProcedures::printRaportDataList(const QDate& pDataIncep, const QDate& pDataSf, const QDate& pDataIncepFin,
+                                            const QDate& pDataSfFin, const QDate& pDataIncepBal,
+                                            const QDate& pDataSfBal, const QString& pMonedaRaportare,
+                                            double pCursRaportare, const QString& pTitluRaport, const QString& pWhere,
                                             const QString& pRptNume, const QString& pFileName,
                                             const QString& pPrintOpen, int pNrExemplare)
 {

@@ -179,12 +179,12 @@ void updateDataList(Connection& conn, const QDate& incep, const QDate& sf, const
                     const QDate& incepBal, const QDate& sfBal)
 {
     ListReading::writePeriod(conn, db::Params()
-                                 .set(QStringLiteral("data_incep"), incep, ParamType::Date)
-                                 .set(QStringLiteral("data_sf"), sf, ParamType::Date)
-                                 .set(QStringLiteral("data_incep_f"), incepF, ParamType::Date)
-                                 .set(QStringLiteral("data_sf_f"), sfF, ParamType::Date)
-                                 .set(QStringLiteral("data_incep_bal"), incepBal, ParamType::Date)
-                                 .set(QStringLiteral("data_sf_bal"), sfBal, ParamType::Date));
+                                       .set(QStringLiteral("data_incep"), incep, ParamType::Date)
+                                       .set(QStringLiteral("data_sf"), sf, ParamType::Date)
+                                       .set(QStringLiteral("data_incep_f"), incepF, ParamType::Date)
+                                       .set(QStringLiteral("data_sf_f"), sfF, ParamType::Date)
+                                       .set(QStringLiteral("data_incep_bal"), incepBal, ParamType::Date)
+                                       .set(QStringLiteral("data_sf_bal"), sfBal, ParamType::Date));
 }
 
 } // namespace
@@ -277,8 +277,9 @@ bool groupsAreConversionPartners(const QString& reportCode)
 
 QString standardRateLabel(Connection& conn, const QDate& day)
 {
-    return conn.scalar(QStringLiteral("select o_cota_tva_mare_eticheta(:day)"),
-                       db::Params().set(QStringLiteral("day"), day, ParamType::Date))
+    return conn
+        .scalar(QStringLiteral("select o_cota_tva_mare_eticheta(:day)"),
+                db::Params().set(QStringLiteral("day"), day, ParamType::Date))
         .toString();
 }
 
@@ -297,10 +298,10 @@ void TdmYRK::scrie_data_list_pg(const QDate& vdata_incep, const QDate& vdata_sf,
     updateDataList(*pgConn, vdata_incep, vdata_sf, vdata_incep_f, vdata_sf_f, vdata_incep_bal, vdata_sf_bal);
 }
 
-bool TdmYRK::CreateSql(const QString& partenerfiltru, bool chp, bool chgrp, const QString& vview,
-                       const QString& vsql, const QString& vwhere, const QString& vorder, Dataset* vds,
-                       const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
-                       const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal)
+bool TdmYRK::CreateSql(const QString& partenerfiltru, bool chp, bool chgrp, const QString& vview, const QString& vsql,
+                       const QString& vwhere, const QString& vorder, Dataset* vds, const QDate& vdata_incep,
+                       const QDate& vdata_sf, const QDate& vdata_incep_f, const QDate& vdata_sf_f,
+                       const QDate& vdata_incep_bal, const QDate& vdata_sf_bal)
 {
     ListRun run(vview, vwhere, vds);
     const auto writePeriod = [&] {
@@ -326,13 +327,24 @@ bool TdmYRK::CreateSql(const QString& partenerfiltru, bool chp, bool chgrp, cons
     }
 
     if (chgrp && chp)
-        run.addCondition(run.q + QStringLiteral("partener in (select partener from partener where partener.partener in (select partener from temp_partener_listare where da_nu_listare)) "));
+        run.addCondition(run.q
+                         + QStringLiteral("partener in (select partener from partener where partener.partener in "
+                                          "(select partener from temp_partener_listare where da_nu_listare)) "));
     else if (chp)
-        run.addCondition(QStringLiteral("case when ") + run.q + QStringLiteral("partener in (select partener from temp_partener_listare where da_nu_listare) then true else false end "));
+        run.addCondition(QStringLiteral("case when ") + run.q
+                         + QStringLiteral("partener in (select partener from temp_partener_listare where "
+                                          "da_nu_listare) then true else false end "));
     else if (conversion)
-        run.addCondition(run.q + QStringLiteral("partener in (select partener_vechi from partener_conversie where partener_conversie.partener_nou in (select gr_partener from temp_grupe_partener_listare where da_nu_listare)) "));
+        run.addCondition(
+            run.q
+            + QStringLiteral(
+                "partener in (select partener_vechi from partener_conversie where partener_conversie.partener_nou in "
+                "(select gr_partener from temp_grupe_partener_listare where da_nu_listare)) "));
     else
-        run.addCondition(run.q + QStringLiteral("partener in (select partener from partener where partener.gr_partener in (select gr_partener from temp_grupe_partener_listare where da_nu_listare)) "));
+        run.addCondition(
+            run.q
+            + QStringLiteral("partener in (select partener from partener where partener.gr_partener in (select "
+                             "gr_partener from temp_grupe_partener_listare where da_nu_listare)) "));
 
     run.open(vsql, vorder, writePeriod);
     gFiltrat = kFiltrat;
@@ -374,13 +386,18 @@ bool TdmYRK::CreateSql1(const QString& partenerfiltru, bool chp, bool chgrp, boo
 
     QString condition;
     if (chp && chgrp)
-        condition = run.q + QStringLiteral(" partener in (select partener from temp_partener_listare where da_nu_listare) ");
+        condition =
+            run.q + QStringLiteral(" partener in (select partener from temp_partener_listare where da_nu_listare) ");
     else if (chp)
-        condition = run.q + QStringLiteral(" partener in (select partener from temp_partener_listare where da_nu_listare)");
+        condition =
+            run.q + QStringLiteral(" partener in (select partener from temp_partener_listare where da_nu_listare)");
     else if (chgrp)
-        condition = run.q + QStringLiteral(" partener in (select partener from partener where partener.gr_partener in (select gr_partener from temp_grupe_partener_listare where da_nu_listare)) ");
+        condition = run.q
+                    + QStringLiteral(" partener in (select partener from partener where partener.gr_partener in "
+                                     "(select gr_partener from temp_grupe_partener_listare where da_nu_listare)) ");
     if (chloc) {
-        const QString place = run.q + QStringLiteral(" loc in (select loc from  temp_loc_listare where da_nu_listare) ");
+        const QString place =
+            run.q + QStringLiteral(" loc in (select loc from  temp_loc_listare where da_nu_listare) ");
         condition = condition.isEmpty() ? place : condition + QStringLiteral(" and ") + place;
     }
     run.addCondition(condition);
@@ -394,9 +411,8 @@ namespace {
 
 // The article and article-group choosers of CreateSqlArticol and its twin;
 // only the article chooser and the period writer differ between them.
-bool articleBuilder(const QString& articleChooser, const QString& articolfiltru, bool cha, bool chgra,
-                    ListRun& run, const QString& vsql, const QString& vorder,
-                    const std::function<void()>& writePeriod)
+bool articleBuilder(const QString& articleChooser, const QString& articolfiltru, bool cha, bool chgra, ListRun& run,
+                    const QString& vsql, const QString& vorder, const std::function<void()>& writePeriod)
 {
     if (!cha && !chgra) {
         run.open(vsql, vorder, writePeriod);
@@ -416,11 +432,16 @@ bool articleBuilder(const QString& articleChooser, const QString& articolfiltru,
     }
 
     if (cha && chgra)
-        run.addCondition(run.q + QStringLiteral("articol in (select articol from temp_articol_listare where da_nu_listare)"));
+        run.addCondition(run.q
+                         + QStringLiteral("articol in (select articol from temp_articol_listare where da_nu_listare)"));
     else if (cha)
-        run.addCondition(run.q + QStringLiteral("articol in (select articol from temp_articol_listare where da_nu_listare) "));
+        run.addCondition(
+            run.q + QStringLiteral("articol in (select articol from temp_articol_listare where da_nu_listare) "));
     else
-        run.addCondition(run.q + QStringLiteral("articol in (select articol from articol where articol.grupa_articol in (select grupa_articol from temp_grupe_articol_listare where da_nu_listare)) "));
+        run.addCondition(
+            run.q
+            + QStringLiteral("articol in (select articol from articol where articol.grupa_articol in (select "
+                             "grupa_articol from temp_grupe_articol_listare where da_nu_listare)) "));
 
     run.open(vsql, vorder, writePeriod);
     gFiltrat = kFiltrat;
@@ -452,10 +473,9 @@ bool TdmYRK::CreateSqlArticolPg(const QString& articolfiltru, bool cha, bool chg
 }
 
 bool TdmYRK::CreateSqlPartenerArticol(const QString& articolfiltru, bool cha, bool chp, const QString& vview,
-                                      const QString& vsql, const QString& vwhere, const QString& vorder,
-                                      Dataset* vds, const QDate& vdata_incep, const QDate& vdata_sf,
-                                      const QDate& vdata_incep_f, const QDate& vdata_sf_f,
-                                      const QDate& vdata_incep_bal, const QDate& vdata_sf_bal)
+                                      const QString& vsql, const QString& vwhere, const QString& vorder, Dataset* vds,
+                                      const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
+                                      const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal)
 {
     ListRun run(vview, vwhere, vds);
     const auto writePeriod = [&] {
@@ -482,13 +502,18 @@ bool TdmYRK::CreateSqlPartenerArticol(const QString& articolfiltru, bool cha, bo
             return false;
     }
 
-    const QString partner = run.q + QStringLiteral("partener in (select partener from temp_partener_listare where da_nu_listare) ");
+    const QString partner =
+        run.q + QStringLiteral("partener in (select partener from temp_partener_listare where da_nu_listare) ");
     if (cha && chp)
-        run.addCondition(run.q + QStringLiteral("articol in (select articol from temp_articol_listare where da_nu_listare)") + QStringLiteral(" and ") + partner);
+        run.addCondition(run.q
+                         + QStringLiteral("articol in (select articol from temp_articol_listare where da_nu_listare)")
+                         + QStringLiteral(" and ") + partner);
     else if (cha)
-        run.addCondition(run.q + QStringLiteral("articol in (select articol from temp_articol_listare where da_nu_listare) "));
+        run.addCondition(
+            run.q + QStringLiteral("articol in (select articol from temp_articol_listare where da_nu_listare) "));
     else
-        run.addCondition(run.q + QStringLiteral("articol in (select articol from articol) ") + QStringLiteral(" and ") + partner);
+        run.addCondition(run.q + QStringLiteral("articol in (select articol from articol) ") + QStringLiteral(" and ")
+                         + partner);
 
     run.open(vsql, vorder, writePeriod);
     gFiltrat = kFiltrat;
@@ -511,7 +536,8 @@ bool TdmYRK::CreateSqlComisionar(const QString& /*comisionarfiltru*/, bool chc, 
     ChooserUse agents(QStringLiteral("TfrmComisionar_Select"), run.connection());
     if (!agents.choose(kAgents, kAgentList))
         return false;
-    run.addCondition(run.q + QStringLiteral("comisionar in (select comisionar from temp_comisionar_listare where da_nu_listare) "));
+    run.addCondition(
+        run.q + QStringLiteral("comisionar in (select comisionar from temp_comisionar_listare where da_nu_listare) "));
     run.open(vsql, vorder, writePeriod);
     gFiltrat = kFiltrat;
     return true;

@@ -105,8 +105,8 @@ void prepareConnections()
     cfg.open();
     if (cfg.isEmpty()) {
         cfg.close();
-        throw db::UserError(QStringLiteral(
-            "Tabela config_yrk nu are niciun rand: adresa bazei de date generale (ip_yrk_gen, port_yrk_gen) lipseste."));
+        throw db::UserError(QStringLiteral("Tabela config_yrk nu are niciun rand: adresa bazei de date generale "
+                                           "(ip_yrk_gen, port_yrk_gen) lipseste."));
     }
     const QString genHost = cfg.field(QStringLiteral("ip_yrk_gen")).asString();
     const QString genPort = cfg.field(QStringLiteral("port_yrk_gen")).asString();
@@ -152,7 +152,8 @@ void loadCompanyGlobals(const StartupOptions& options)
     gProtocolRapoarte = QStringLiteral("http");
 
     const QString iconDir = options.iconDirectory.isEmpty() ? QDir::currentPath() : options.iconDirectory;
-    const QString icon = QDir(iconDir).filePath(eu.field(QStringLiteral("cod_cci")).asString() + QStringLiteral(".ico"));
+    const QString icon =
+        QDir(iconDir).filePath(eu.field(QStringLiteral("cod_cci")).asString() + QStringLiteral(".ico"));
     if (QFile::exists(icon))
         QApplication::setWindowIcon(QIcon(icon));
 

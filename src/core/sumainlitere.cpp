@@ -12,14 +12,46 @@ namespace yrk::core {
 namespace {
 
 // "cinsprezece" is the spoken form the receipts have always printed.
-const std::array<const char*, 20> cUnitati = {
-    "", "unu", "doi", "trei", "patru", "cinci", "sase", "sapte", "opt", "noua", "zece",
-    "unsprezece", "doisprezece", "treisprezece", "paisprezece", "cinsprezece", "saisprezece",
-    "saptisprezece", "optisprezece", "nouasprezece"};
-const std::array<const char*, 20> cUnitatiFeminin = {
-    "", "o", "doua", "trei", "patru", "cinci", "sase", "sapte", "opt", "noua", "zece",
-    "unsprezece", "doisprezece", "treisprezece", "paisprezece", "cinsprezece", "saisprezece",
-    "saptisprezece", "optisprezece", "nouasprezece"};
+const std::array<const char*, 20> cUnitati = {"",
+                                              "unu",
+                                              "doi",
+                                              "trei",
+                                              "patru",
+                                              "cinci",
+                                              "sase",
+                                              "sapte",
+                                              "opt",
+                                              "noua",
+                                              "zece",
+                                              "unsprezece",
+                                              "doisprezece",
+                                              "treisprezece",
+                                              "paisprezece",
+                                              "cinsprezece",
+                                              "saisprezece",
+                                              "saptisprezece",
+                                              "optisprezece",
+                                              "nouasprezece"};
+const std::array<const char*, 20> cUnitatiFeminin = {"",
+                                                     "o",
+                                                     "doua",
+                                                     "trei",
+                                                     "patru",
+                                                     "cinci",
+                                                     "sase",
+                                                     "sapte",
+                                                     "opt",
+                                                     "noua",
+                                                     "zece",
+                                                     "unsprezece",
+                                                     "doisprezece",
+                                                     "treisprezece",
+                                                     "paisprezece",
+                                                     "cinsprezece",
+                                                     "saisprezece",
+                                                     "saptisprezece",
+                                                     "optisprezece",
+                                                     "nouasprezece"};
 const std::array<const char*, 4> cOrdinePlural = {"", "mii", "milioane", "miliarde"};
 const std::array<const char*, 4> cOrdineSingular = {"", "mie", "milion", "miliard"};
 

@@ -17,8 +17,8 @@ DocumentKey requireKey(const DocumentContext& ctx, const QString& missing)
 
 namespace {
 
-db::Params bindKey(const DocumentKey& k, std::initializer_list<const char*> data, std::initializer_list<const char*> tip,
-                   std::initializer_list<const char*> nr)
+db::Params bindKey(const DocumentKey& k, std::initializer_list<const char*> data,
+                   std::initializer_list<const char*> tip, std::initializer_list<const char*> nr)
 {
     db::Params p;
     for (const char* n : data)

@@ -14,7 +14,8 @@ namespace yrk::docbase {
 
 // The key of the editor's current document; db::UserError with `missing`
 // without one.
-DocumentKey requireKey(const DocumentContext& ctx, const QString& missing = QStringLiteral("Nu exista document curent"));
+DocumentKey requireKey(const DocumentContext& ctx,
+                       const QString& missing = QStringLiteral("Nu exista document curent"));
 
 // The key bound under every name the suite's statements give it:
 // `data_doc`, `pdata_doc`, `pdatadoc` (and so for the type and the number).

@@ -62,18 +62,18 @@ std::optional<ArticlePick> pickArticle(const QString& partener, const QStringLis
     const db::Params p = db::Params().set(QStringLiteral("partener"), partener, db::ParamType::Text);
     const QString politica =
         conn.scalar(QStringLiteral("select politica_pret from partener where partener = :partener"), p).toString();
-    const bool areLista =
-        policies.contains(politica)
-        && conn.scalar(activeOnly ? QStringLiteral(R"(select exists(select 1 from partener_articol
+    const bool areLista = policies.contains(politica)
+                          && conn.scalar(activeOnly ? QStringLiteral(R"(select exists(select 1 from partener_articol
   join articol on articol.articol = partener_articol.articol
  where partener_articol.partener = :partener and not articol.discontinued))")
-                                  : QStringLiteral("select exists(select 1 from partener_articol "
-                                                   "where partener = :partener)"),
-                       p)
-               .toBool();
-    const std::optional<QVariantMap> row =
-        areLista ? nomenclatures::choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}})
-                 : nomenclatures::choose(QStringLiteral("TfrmArticol"));
+                                                    : QStringLiteral("select exists(select 1 from partener_articol "
+                                                                     "where partener = :partener)"),
+                                         p)
+                                 .toBool();
+    const std::optional<QVariantMap> row = areLista
+                                               ? nomenclatures::choose(QStringLiteral("TfrmArticolPartener_articol"),
+                                                                       {{QStringLiteral("partener"), partener}})
+                                               : nomenclatures::choose(QStringLiteral("TfrmArticol"));
     if (!row)
         return std::nullopt;
     return ArticlePick{areLista ? ArticlePick::PartnerList : ArticlePick::Nomenclature, *row};
@@ -99,18 +99,31 @@ void takeArticleFields(db::Dataset& position, const QVariantMap& article, Articl
 {
     if (from == ArticlePick::Nomenclature) {
         takeFilled(position, article,
-                   {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-                    {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"},
-                    {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
-                    {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-                    {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+                   {{"articol", "articol"},
+                    {"proc_tva", "proc_tva"},
+                    {"tip_tratare_tva", "tip_tratare_tva"},
+                    {"tip_deductibilitate", "tip_deductibilitate"},
+                    {"proc_tva_inclus", "proc_tva_inclus"},
+                    {"um", "um"},
+                    {"greutate_neta", "greutate_neta"},
+                    {"activitate", "activitate"},
+                    {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
+                    {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+                    {"conts_cump", "conts"},
+                    {"conta_cump", "conta"}});
         rateOfTheDocumentsDay(position, article);
         return;
     }
     takeFilled(position, article,
-               {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
-                {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
-                {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+               {{"proc_tva", "proc_tva"},
+                {"tip_tratare_tva", "tip_tratare_tva"},
+                {"proc_tva_inclus", "proc_tva_inclus"},
+                {"um", "um"},
+                {"greutate_neta", "greutate_neta"},
+                {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
+                {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+                {"conts_cump", "conts"},
+                {"conta_cump", "conta"}});
     rateOfTheDocumentsDay(position, article);
 }
 

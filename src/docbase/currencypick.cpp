@@ -36,8 +36,8 @@ void pickCurrencyAndRate(db::Dataset& d, const CurrencyPick& how)
         return;
     const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
     core::gDataCurs = dataDoc;
-    const auto rate = nomenclatures::choose(QStringLiteral("TfrmMonedaCurs"),
-                                            {{QStringLiteral("data_curs"), dataDoc}, {QStringLiteral("moneda"), moneda}});
+    const auto rate = nomenclatures::choose(
+        QStringLiteral("TfrmMonedaCurs"), {{QStringLiteral("data_curs"), dataDoc}, {QStringLiteral("moneda"), moneda}});
     if (!rate)
         return;
     const QVariant curs = rate->value(QStringLiteral("curs_bnr"));

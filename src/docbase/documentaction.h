@@ -30,7 +30,9 @@ public:
 class FunctionAction : public DocumentAction {
 public:
     explicit FunctionAction(std::function<void(DocumentContext&)> fn, bool guarded = true)
-        : m_fn(std::move(fn)), m_guarded(guarded) {}
+        : m_fn(std::move(fn)), m_guarded(guarded)
+    {
+    }
     bool needsPostedDocument() const override { return m_guarded; }
     void run(DocumentContext& ctx) override { m_fn(ctx); }
 
@@ -47,7 +49,10 @@ public:
 
     // Registering an id again replaces its action.
     void add(const QString& id, Factory factory);
-    template <class A> void add(const QString& id) { add(id, [] { return std::make_unique<A>(); }); }
+    template <class A> void add(const QString& id)
+    {
+        add(id, [] { return std::make_unique<A>(); });
+    }
     void add(const QString& id, std::function<void(DocumentContext&)> fn, bool guarded = true);
     void remove(const QString& id);
 

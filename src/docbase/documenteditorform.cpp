@@ -20,30 +20,28 @@
 #include "searchlistform.h"
 
 #include <QAbstractItemView>
-#include <QScopedValueRollback>
-#include <cmath>
-#include <algorithm>
-#include <utility>
 #include <QApplication>
-#include <QComboBox>
 #include <QBoxLayout>
-#include <QLabel>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QCalendarWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <cmath>
 #include <QTimer>
-#include <QTreeView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace yrk::docbase {
 
@@ -105,7 +103,6 @@ bool keepsRefusedText(QWidget* w)
     return std::any_of(binders.begin(), binders.end(), [box](const ui::FieldBinder* b) { return b->isUnwritten(box); });
 }
 
-
 // The base a header names (date, type and number typed or chosen) is a
 // document of this database; a customer's order names the buyer's supplier
 // order, which is in the buyer's own books. What names no document is
@@ -130,8 +127,9 @@ void checkBaseExists(Dataset& d)
         throw db::UserError(
             QStringLiteral("Documentul de baza %1 %2 din %3 nu exista: nu s-a scris nimic. Alegeti documentul de "
                            "baza sau stergeti-l.")
-                .arg(tip->asString(), nr->asString(), data->isNull() ? QStringLiteral("(fara data)")
-                                                                      : data->asDate().toString(QStringLiteral("dd.MM.yyyy")))
+                .arg(tip->asString(), nr->asString(),
+                     data->isNull() ? QStringLiteral("(fara data)")
+                                    : data->asDate().toString(QStringLiteral("dd.MM.yyyy")))
                 .simplified());
 }
 
@@ -473,7 +471,8 @@ QWidget* DocumentEditorForm::buildPositions()
                 const QScopedValueRollback picking(m_takingArticle, true);
                 core::runReported([&] { lookupPosition(field); });
             };
-        if (const auto it = m_spec.positionChoosers.find(field); it != m_spec.positionChoosers.end() && !c.ellipsisEnabled)
+        if (const auto it = m_spec.positionChoosers.find(field);
+            it != m_spec.positionChoosers.end() && !c.ellipsisEnabled)
             c.ellipsisEnabled = [chooser = it->second] { return ui::FormRegistry::instance().isRegistered(chooser); };
     }
     grid::GridDescription d;
@@ -551,13 +550,18 @@ void DocumentEditorForm::lookupHeader(const QString& field)
 QHBoxLayout* DocumentEditorForm::useListNavigation()
 {
     using B = ui::RecordNavigator;
-    navAntet->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post,
-                                 B::Cancel, B::Refresh});
-    const std::pair<B::Button, const char*> hints[] = {
-        {B::First, "Prima inregistrare"}, {B::Prior, "Inregistrarea anterioara"},
-        {B::Next, "Inregistrarea urmatoare"}, {B::Last, "Ultima inregistrare"},
-        {B::Insert, "Adaugare"}, {B::Delete, "Stergere"}, {B::Edit, "Modificare"},
-        {B::Post, "Salvare"}, {B::Cancel, "Anulare"}, {B::Refresh, "Refresh"}};
+    navAntet->setVisibleButtons(
+        {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh});
+    const std::pair<B::Button, const char*> hints[] = {{B::First, "Prima inregistrare"},
+                                                       {B::Prior, "Inregistrarea anterioara"},
+                                                       {B::Next, "Inregistrarea urmatoare"},
+                                                       {B::Last, "Ultima inregistrare"},
+                                                       {B::Insert, "Adaugare"},
+                                                       {B::Delete, "Stergere"},
+                                                       {B::Edit, "Modificare"},
+                                                       {B::Post, "Salvare"},
+                                                       {B::Cancel, "Anulare"},
+                                                       {B::Refresh, "Refresh"}};
     for (const auto& [b, hint] : hints)
         navAntet->setHint(b, QString::fromLatin1(hint));
     navAntet->confirmCancel = [] { return ui::dialogs().question(QStringLiteral("Renunti la ce ai introdus?")); };
@@ -707,9 +711,9 @@ void DocumentEditorForm::keepSavedHeaderOnRefresh()
         return;
     for (const QString& name : db::translateParams(dsDoc->sql()).names) {
         const QString lower = name.toLower();
-        const QString key = keys.contains(lower) ? lower
+        const QString key = keys.contains(lower)                                    ? lower
                             : lower.startsWith(u'p') && keys.contains(lower.mid(1)) ? lower.mid(1)
-                                                                                     : QString();
+                                                                                    : QString();
         if (!key.isEmpty())
             dsDoc->setParam(name, dsDoc->value(key),
                             key == QLatin1String("data_doc") ? ParamType::Date : ParamType::Text);
@@ -943,7 +947,8 @@ void DocumentEditorForm::startNewHeader()
     d.setValue(QStringLiteral("tip_doc"), m_spec.tipDoc);
     d.setValue(QStringLiteral("emitent"), core::gEmitent);
     d.setValue(QStringLiteral("operator"), core::gEmitent);
-    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
+    d.setValue(QStringLiteral("eu_punct_lucru"),
+               core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
     focusNewHeader();
 }
 
@@ -973,7 +978,8 @@ void DocumentEditorForm::focusNewHeader()
 QWidget* DocumentEditorForm::firstHeaderBox() const
 {
     for (QWidget* w = pnlAntet->nextInFocusChain(); w && w != pnlAntet; w = w->nextInFocusChain()) {
-        if (!pnlAntet->isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+        if (!pnlAntet->isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled()
+            || !(w->focusPolicy() & Qt::TabFocus))
             continue;
         if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly())
             continue;
@@ -1008,8 +1014,7 @@ void DocumentEditorForm::refreshDocument()
 void DocumentEditorForm::formShow()
 {
     if (!m_focusConnection)
-        m_focusConnection =
-            connect(qApp, &QApplication::focusChanged, this, &DocumentEditorForm::onFocusChanged);
+        m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &DocumentEditorForm::onFocusChanged);
     core::runReported([this] { runShowSequence(); });
 }
 

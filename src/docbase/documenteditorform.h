@@ -19,8 +19,8 @@
 
 #include <QDate>
 #include <QPointer>
-#include <QVariantMap>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -42,7 +42,7 @@ class DataGrid;
 namespace yrk::ui {
 class DbEdit;
 class RecordNavigator;
-}
+} // namespace yrk::ui
 
 namespace yrk::docbase {
 
@@ -68,9 +68,9 @@ std::vector<ActionEntry> entries(std::initializer_list<const char*> captions);
 std::vector<ActionEntry> entries(std::initializer_list<std::pair<const char*, const char*>> captionsAndIds);
 
 struct EditorSpec {
-    QString className;  // "TfrmFurnizorFactFI"
-    QString caption;    // window caption
-    QString tipDoc;     // "FactFI": the document type of a new header
+    QString className; // "TfrmFurnizorFactFI"
+    QString caption;   // window caption
+    QString tipDoc;    // "FactFI": the document type of a new header
     // One document by :data_doc, :tip_doc, :nr_doc.
     QString headerSql =
         QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc");
@@ -80,16 +80,16 @@ struct EditorSpec {
     // The chooser behind the "..." of a position column, by field: the button
     // is off while that chooser is not in the program.
     std::map<QString, QString> positionChoosers;
-    QString gridLayoutName; // saved layouts of the positions grid
+    QString gridLayoutName;  // saved layouts of the positions grid
     QString searchListClass; // "Cautare"
     QString templateKind;    // print templates of the combo ("FactFI"); empty: no combo
     QString templateGroupCaption = QStringLiteral("Print Factura"); // the box around the combo
     std::vector<ActionEntry> templateButtons = {{QStringLiteral("Print")}};
     bool templatesInLeiOnly = false; // the combo offers the Lei templates whatever the currency
-    QString helpPage;        // "help_yrk/frmFurnizorFactFI.htm"
+    QString helpPage;                // "help_yrk/frmFurnizorFactFI.htm"
     QString helpImportPage;
-    std::vector<ActionEntry> buttons; // the bar above the header
-    std::vector<ActionEntry> menu;    // the popup "Menu"
+    std::vector<ActionEntry> buttons;         // the bar above the header
+    std::vector<ActionEntry> menu;            // the popup "Menu"
     std::vector<ActionEntry> positionButtons; // the bar above the positions
     // The texts of the focus guards (the older editors word them otherwise);
     // empty: the keyboard leaves the header (the lines) unsaved freely.

@@ -42,7 +42,8 @@ bool stamped(const QVariant& v, const QDate& after)
 
 } // namespace
 
-EditorListCompanion::EditorListCompanion(CompanionSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
+EditorListCompanion::EditorListCompanion(CompanionSpec spec, QWidget* parent)
+    : ui::Form(parent), m_spec(std::move(spec))
 {
     setObjectName(m_spec.objectName);
     setWindowTitle(m_spec.title);

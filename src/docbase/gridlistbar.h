@@ -16,8 +16,8 @@ class DataGrid;
 namespace yrk::docbase {
 
 struct GridListBarSpec {
-    QString printTitle;    // the print-out's title (the window's component name)
-    QString layoutName;    // name of the saved layouts; empty: no layouts button
+    QString printTitle; // the print-out's title (the window's component name)
+    QString layoutName; // name of the saved layouts; empty: no layouts button
     QString layoutCaption = QStringLiteral("Salvare/Restaurare Mod Prezentare Grid");
     QString lastFileCaption = QStringLiteral("Ultimul Fisier Exportat:");
     QString printCaption = QStringLiteral("Print");

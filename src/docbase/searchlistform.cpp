@@ -17,13 +17,13 @@
 #include "platform/ui/shellmessage.h"
 
 #include <QDateEdit>
-#include <QScopeGuard>
-#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace yrk::docbase {
 
@@ -31,8 +31,7 @@ using db::Dataset;
 
 namespace {
 
-QPushButton* button(QWidget* parent, const QString& caption, const char* name,
-                    const std::function<void()>& action)
+QPushButton* button(QWidget* parent, const QString& caption, const char* name, const std::function<void()>& action)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));

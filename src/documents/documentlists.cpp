@@ -74,8 +74,9 @@ NomenclatureSpec specTfrmComandaContractFurnizor()
 {
     // A cancelled document is never offered; a period open at either end
     // counts as open there.
-    NomenclatureSpec s = pickList(QStringLiteral("TfrmComandaContractFurnizor"), QStringLiteral("Comenzi / Contracte furnizor"),
-                                  QStringLiteral("dsComandaContract"), QStringLiteral(R"(
+    NomenclatureSpec s =
+        pickList(QStringLiteral("TfrmComandaContractFurnizor"), QStringLiteral("Comenzi / Contracte furnizor"),
+                 QStringLiteral("dsComandaContract"), QStringLiteral(R"(
 select data_doc, tip_doc, nr_doc, moneda, curs, data_incep, data_sf, obs_txt, partener
   from doc
  where tip_doc in ('Contr_F', 'Cmd_F') and partener = :vPartener and data_anulare is null

@@ -2,8 +2,8 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
+#include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"
 #include "frmstoccurentmap.h"
 #include "invoices/invoicetotals.h"
@@ -158,9 +158,11 @@ void TfrmAVZ_F::createDatasets()
     dsTipDoc = make("dsTipDoc", R"(select * from tip_doc where tip_doc.tip_doc = 'AVZ_F')");
     // Every currency: the note takes the delivery-note account of the
     // partner's first row.
-    dsPartMonConta = make("dsPartMonConta", R"(select * from part_mon_conta where partener = :pPartener order by moneda)");
-    dsVerifContMoneda = make("dsVerifContMoneda",
-                             R"(select conta.moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc)");
+    dsPartMonConta =
+        make("dsPartMonConta", R"(select * from part_mon_conta where partener = :pPartener order by moneda)");
+    dsVerifContMoneda =
+        make("dsVerifContMoneda",
+             R"(select conta.moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc)");
     dsRegulaContare = make("dsRegulaContare", R"(
 select regula_contare.*, tip_doc.jurnal
   from regula_contare
@@ -229,8 +231,8 @@ void TfrmAVZ_F::buildHeader()
     f3->addRow(QStringLiteral("INCOTERMS"), box("INCOTERMS", "mod_livrare_marfa", true));
     f3->addRow(QString(), box("DataCrono", "data_crono", false, true));
     auto* checks = new QHBoxLayout;
-    for (const auto& [caption, field] : {std::pair{"Contare", "da_nu_contare"}, {"InclusInJurnal", "da_nu_jurnal_tva"},
-                                         {"UE", "da_nu_ue"}}) {
+    for (const auto& [caption, field] :
+         {std::pair{"Contare", "da_nu_contare"}, {"InclusInJurnal", "da_nu_jurnal_tva"}, {"UE", "da_nu_ue"}}) {
         auto* c = new ui::DbCheckBox(dsDoc, QString::fromLatin1(field), QString::fromLatin1(caption), pnlAntet);
         c->setObjectName(QString::fromLatin1(field));
         checks->addWidget(c);
@@ -240,7 +242,8 @@ void TfrmAVZ_F::buildHeader()
     auto* valoare = new QGroupBox(QStringLiteral("Valoare"), pnlAntet);
     valoare->setObjectName(QStringLiteral("grpValoare"));
     auto* fv = new QFormLayout(valoare);
-    for (const auto& [caption, field] : {std::pair{"Document", "doc_sum"}, {"Marfa", "marfa_sum"}, {"TVA", "tva_sum"}}) {
+    for (const auto& [caption, field] :
+         {std::pair{"Document", "doc_sum"}, {"Marfa", "marfa_sum"}, {"TVA", "tva_sum"}}) {
         auto* e = new ui::DbEdit(dsDocPozSum, QString::fromLatin1(field), valoare);
         e->setObjectName(QString::fromLatin1(field));
         e->setFieldReadOnly(true);
@@ -350,8 +353,8 @@ void TfrmAVZ_F::aplicaConturi()
         dsVerifContMoneda->isEmpty() ? QString() : dsVerifContMoneda->value(QStringLiteral("moneda_cont")).toString();
     dsVerifContMoneda->close();
     const QString moneda = d.value(QStringLiteral("moneda")).toString();
-    const bool faraConturi =
-        db::isEmptyValue(d.value(QStringLiteral("conts_doc"))) && db::isEmptyValue(d.value(QStringLiteral("conts_doc_tva")));
+    const bool faraConturi = db::isEmptyValue(d.value(QStringLiteral("conts_doc")))
+                             && db::isEmptyValue(d.value(QStringLiteral("conts_doc_tva")));
     if (!faraConturi && moneda == monedaCont)
         return;
     dsRegulaContare->close();
@@ -386,7 +389,8 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
     if (!d.isOpen())
         return;
     if (field == QLatin1String("partener")) {
-        const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("Furnizor")}});
+        const auto row =
+            choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("Furnizor")}});
         if (!row)
             return;
         d.edit();
@@ -440,8 +444,11 @@ void TfrmAVZ_F::preiaDinStoc(const QString& pickerClass, bool cuTva)
         return;
     Dataset& p = *dsDocPoz;
     p.edit();
-    for (const auto& [from, to] : {std::pair{"articol", "articol"}, {"um", "um"}, {"conts_cump", "conts"},
-                                   {"conta_cump", "conta"}, {"pret", "pret"}})
+    for (const auto& [from, to] : {std::pair{"articol", "articol"},
+                                   {"um", "um"},
+                                   {"conts_cump", "conts"},
+                                   {"conta_cump", "conta"},
+                                   {"pret", "pret"}})
         p.setValue(QString::fromLatin1(to), row.value(QString::fromLatin1(from)));
     if (cuTva)
         docbase::takeRateOfTheDocumentsDay(p, row.value(QStringLiteral("proc_tva")));

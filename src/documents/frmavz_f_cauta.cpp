@@ -75,8 +75,8 @@ TfrmAVZ_F_Cauta::TfrmAVZ_F_Cauta(QWidget* parent) : SearchListForm(description()
     auto* fl = new QHBoxLayout(filtru);
     cmbColoana = new QComboBox(filtru);
     cmbColoana->setObjectName(QStringLiteral("cmbColoana"));
-    cmbColoana->addItems({QStringLiteral("nr_doc"), QStringLiteral("data_doc"), QStringLiteral("partener"),
-                          QStringLiteral("moneda")});
+    cmbColoana->addItems(
+        {QStringLiteral("nr_doc"), QStringLiteral("data_doc"), QStringLiteral("partener"), QStringLiteral("moneda")});
     edtFiltru = new QLineEdit(filtru);
     edtFiltru->setObjectName(QStringLiteral("edtFiltru"));
     fl->addWidget(cmbColoana);

@@ -8,11 +8,11 @@
 #include "docbase/gridlistbar.h"
 #include "docbase/linelinks.h"
 #include "docbase/searchlistform.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
-#include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -152,10 +152,26 @@ TfrmAVZ_FFactFI::TfrmAVZ_FFactFI(QWidget* parent) : ui::Form(parent)
     gridDocPozFact = new grid::DataGrid(split);
     gridDocPozFact->setObjectName(QStringLiteral("gridDocPozFact"));
     gridDocPozFact->setDataset(dsDoc_Poz_Fact);
-    grid::GridDescription d = readOnlyGrid(
-        columns({"data_doc", "tip_doc", "nr_doc", "scv", "articol", "um", "cant", "pret", "proc_tva", "val_marfa",
-                 "val_tva", "conts", "conta", "com_int", "loc", "gr_chelt_ven_postc", "data_doc_initial",
-                 "tip_doc_initial", "nr_doc_initial", "scv_initial"}));
+    grid::GridDescription d = readOnlyGrid(columns({"data_doc",
+                                                    "tip_doc",
+                                                    "nr_doc",
+                                                    "scv",
+                                                    "articol",
+                                                    "um",
+                                                    "cant",
+                                                    "pret",
+                                                    "proc_tva",
+                                                    "val_marfa",
+                                                    "val_tva",
+                                                    "conts",
+                                                    "conta",
+                                                    "com_int",
+                                                    "loc",
+                                                    "gr_chelt_ven_postc",
+                                                    "data_doc_initial",
+                                                    "tip_doc_initial",
+                                                    "nr_doc_initial",
+                                                    "scv_initial"}));
     d.options.footer = true;
     d.summaries = sums({"cant", "val_marfa", "val_tva"});
     gridDocPozFact->setup(d);
@@ -247,11 +263,13 @@ TfrmVerifAVZ_FFactFI::TfrmVerifAVZ_FFactFI(QWidget* parent) : ui::Form(parent)
 
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsVerif);
-    grid::GridDescription d = readOnlyGrid(columns(
-        {"data_aviz", "nr_aviz", "scv_aviz", "data_fact", "nr_fact", "scv_fact", "val_marfa_aviz", "val_marfa_fact",
-         "cant_aviz", "cant_fact", "pret_aviz", "pret_fact", "aviz_pl", "fact_pl", "tva_aviz", "tva_fact",
-         "val_tva_fact", "val_tva_aviz", "articol_aviz", "articol_fact", "moneda_aviz", "moneda_fact", "curs_aviz",
-         "curs_fact", "partener_aviz", "partener_fact", "emitent", "data_sf", "tip_aviz", "tip_fact", "tip_doc_fel"}));
+    grid::GridDescription d = readOnlyGrid(
+        columns({"data_aviz",      "nr_aviz",        "scv_aviz",    "data_fact",   "nr_fact",      "scv_fact",
+                 "val_marfa_aviz", "val_marfa_fact", "cant_aviz",   "cant_fact",   "pret_aviz",    "pret_fact",
+                 "aviz_pl",        "fact_pl",        "tva_aviz",    "tva_fact",    "val_tva_fact", "val_tva_aviz",
+                 "articol_aviz",   "articol_fact",   "moneda_aviz", "moneda_fact", "curs_aviz",    "curs_fact",
+                 "partener_aviz",  "partener_fact",  "emitent",     "data_sf",     "tip_aviz",     "tip_fact",
+                 "tip_doc_fel"}));
     d.options.footer = true;
     d.summaries = sums({"cant_fact", "val_marfa_fact", "val_marfa_aviz", "cant_aviz"});
     grid->setup(d);

@@ -35,9 +35,9 @@ public:
     grid::DataGrid* gridDoc = nullptr;
     grid::DataGrid* gridDocPoz = nullptr;
     grid::DataGrid* gridDocPozFact = nullptr; // with the sums of cant, val_marfa, val_tva
-    QDateEdit* DataDeLa = nullptr;             // "De la:"
-    QToolButton* btnCauta = nullptr;           // the magnifier
-    QLabel* lblInregistrare = nullptr;         // "Inreg.1 din 4"
+    QDateEdit* DataDeLa = nullptr;            // "De la:"
+    QToolButton* btnCauta = nullptr;          // the magnifier
+    QLabel* lblInregistrare = nullptr;        // "Inreg.1 din 4"
 
     // The magnifier: the notes after the chosen date.
     void Cauta();

@@ -51,11 +51,10 @@ TfrmDoc_SursaF::TfrmDoc_SursaF(QWidget* parent) : TfrmDocSursaFurnizor(parent)
 {
     setObjectName(QStringLiteral("frmDoc_SursaF"));
     rbToate->setText(QStringLiteral("Toate "));
-    gridDoc->setColumns({grid::column("data_doc", "DataDoc", {.readOnly = true}),
-                         grid::column("tip_doc", "TipDoc", {.readOnly = true}),
-                         grid::column("nr_doc", "NrDoc", {.readOnly = true}),
-                         grid::column("eu_punct_lucru", "EuPunctLucru", {.readOnly = true}),
-                         grid::column("selectat", "Selectat")});
+    gridDoc->setColumns(
+        {grid::column("data_doc", "DataDoc", {.readOnly = true}), grid::column("tip_doc", "TipDoc", {.readOnly = true}),
+         grid::column("nr_doc", "NrDoc", {.readOnly = true}),
+         grid::column("eu_punct_lucru", "EuPunctLucru", {.readOnly = true}), grid::column("selectat", "Selectat")});
 }
 
 bool TfrmDoc_SursaF::facturaExterna() const

@@ -27,7 +27,8 @@ using docbase::DocumentKey;
 
 namespace {
 
-const QString kColoane = QStringLiteral("t.data_doc, t.tip_doc, t.nr_doc, t.ruta, t.comisionar, t.eu_punct_lucru, t.selectat");
+const QString kColoane =
+    QStringLiteral("t.data_doc, t.tip_doc, t.nr_doc, t.ruta, t.comisionar, t.eu_punct_lucru, t.selectat");
 const QString kOrdine = QStringLiteral("t.data_doc, t.nr_doc");
 
 // A candidate stays hidden under "Nefacturate" once it is the source of a
@@ -188,9 +189,11 @@ select * from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and n
     o.navigator = true;
     gridDoc->setOptions(o);
     gridDoc->setDataset(dsDoc);
-    gridDoc->setColumns({grid::column("data_doc", "DataDoc", {.readOnly = true}), grid::column("tip_doc", "TipDoc", {.readOnly = true}), grid::column("nr_doc", "NrDoc", {.readOnly = true}),
-                         grid::column("ruta", "Ruta", {.readOnly = true}), grid::column("comisionar", "Comisionar", {.readOnly = true}), grid::column("eu_punct_lucru", "EuPunctLucru", {.readOnly = true}),
-                         grid::column("selectat", "Selectat")});
+    gridDoc->setColumns(
+        {grid::column("data_doc", "DataDoc", {.readOnly = true}), grid::column("tip_doc", "TipDoc", {.readOnly = true}),
+         grid::column("nr_doc", "NrDoc", {.readOnly = true}), grid::column("ruta", "Ruta", {.readOnly = true}),
+         grid::column("comisionar", "Comisionar", {.readOnly = true}),
+         grid::column("eu_punct_lucru", "EuPunctLucru", {.readOnly = true}), grid::column("selectat", "Selectat")});
     l->addWidget(gridDoc, 2);
 
     gridDocPoz = new grid::DataGrid(this);
@@ -201,8 +204,10 @@ select * from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and n
     op.deleteAllowed = false;
     gridDocPoz->setOptions(op);
     gridDocPoz->setDataset(dsDocPoz);
-    gridDocPoz->setColumns({grid::column("scv", "Scv", {.readOnly = true}), grid::column("articol", "Articol", {.readOnly = true}), grid::column("cant", "Cant", {.readOnly = true}), grid::column("um", "UM", {.readOnly = true}),
-                            grid::column("pret", "Pret", {.readOnly = true}), grid::column("com_int", "ComInt", {.readOnly = true})});
+    gridDocPoz->setColumns(
+        {grid::column("scv", "Scv", {.readOnly = true}), grid::column("articol", "Articol", {.readOnly = true}),
+         grid::column("cant", "Cant", {.readOnly = true}), grid::column("um", "UM", {.readOnly = true}),
+         grid::column("pret", "Pret", {.readOnly = true}), grid::column("com_int", "ComInt", {.readOnly = true})});
     l->addWidget(gridDocPoz, 1);
 
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
@@ -312,8 +317,8 @@ void TfrmDocSursaFurnizor::pressOk()
         ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack..."));
         dsDoc->post();
     }
-    const bool comenzi = dsDoc->isOpen() && !dsDoc->isEmpty()
-                         && dsDoc->value(QStringLiteral("tip_doc")).toString() == kSursaComenzi;
+    const bool comenzi =
+        dsDoc->isOpen() && !dsDoc->isEmpty() && dsDoc->value(QStringLiteral("tip_doc")).toString() == kSursaComenzi;
     const QList<DocumentKey> surse = bifate();
     if (comenzi)
         genereazaDinComenzi(surse);
@@ -434,7 +439,9 @@ QString TfrmDocSursaFurnizor::tipExclusLaAfisare() const
 
 QString TfrmDocSursaFurnizor::tipExclusLaClick() const
 {
-    return core::gFacturiInterne ? QStringLiteral("FactFI") : core::gFacturiExterne ? QStringLiteral("FactFE") : QString();
+    return core::gFacturiInterne   ? QStringLiteral("FactFI")
+           : core::gFacturiExterne ? QStringLiteral("FactFE")
+                                   : QString();
 }
 
 QString TfrmDocSursaFurnizor::liniiAvize() const
@@ -462,8 +469,8 @@ void TfrmDocSursaFurnizor::completeazaPozitie(Dataset& poz, const db::Result& r,
         poz.setValue(QString::fromLatin1(f), v(f));
     // The older twin's lines carry only some of these; a missing one is a
     // column its query does not give.
-    for (const char* f : {"com_int", "nr_obiect", "loc", "lot", "proc_deductibilitate", "activitate",
-                          "tip_tratare_tva", "detaliu_articol"})
+    for (const char* f : {"com_int", "nr_obiect", "loc", "lot", "proc_deductibilitate", "activitate", "tip_tratare_tva",
+                          "detaliu_articol"})
         if (r.columnIndex(QString::fromLatin1(f)) >= 0)
             copyIfSet(f, f);
     poz.setValue(QStringLiteral("pret_vanz_lei_initial"), v("pret_vanz_lei"));

@@ -26,7 +26,7 @@ namespace yrk::db {
 class Connection;
 class Dataset;
 class Result;
-}
+} // namespace yrk::db
 namespace yrk::grid {
 class DataGrid;
 }
@@ -39,7 +39,8 @@ inline const QString kSursaAvize = QStringLiteral("AVZ_F");
 // The refusals of a second generation and of a target that has positions.
 inline const QString kMesajGenerat = QStringLiteral("Lansati meniul de Anulare Generare si apoi reluati Generarea!");
 // The older editors word the first refusal their own way.
-inline const QString kMesajGeneratVechi = QStringLiteral("Lansati meniul de Anulare Generare si apoi reluati Generarea ! ");
+inline const QString kMesajGeneratVechi =
+    QStringLiteral("Lansati meniul de Anulare Generare si apoi reluati Generarea ! ");
 inline const QString kMesajAreDejaPozitii = QStringLiteral("Factura are deja pozitii!");
 
 // Drops and fills temp_sursaf for one target: the partner's open orders in

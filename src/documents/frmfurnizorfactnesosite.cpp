@@ -1,8 +1,8 @@
 #include "frmfurnizorfactnesosite.h"
 
 #include "core/errorreport.h"
-#include "core/helpers.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "docbase/currencypick.h"
 #include "nomenclatures/chooser.h"
 #include "platform/grid/datagrid.h"
@@ -81,8 +81,8 @@ TfrmFurnizorFactNesosite::TfrmFurnizorFactNesosite(QWidget* parent) : TfrmAVZ_F(
     addLocalAction(QStringLiteral("Duplicare Pozitie"), [this] { DuplicarePozitie(); });
     // " Cautare": an unsaved line or header keeps the focus and is named.
     addLocalAction(QStringLiteral("Cautare"), [this] {
-        QWidget* back = dsDocPoz->isEditing() ? static_cast<QWidget*>(gridPoz)
-                                              : (dsDoc->isEditing() ? pnlAntet : nullptr);
+        QWidget* back =
+            dsDocPoz->isEditing() ? static_cast<QWidget*>(gridPoz) : (dsDoc->isEditing() ? pnlAntet : nullptr);
         if (back) {
             back->setFocus();
             ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
@@ -98,8 +98,8 @@ TfrmFurnizorFactNesosite::TfrmFurnizorFactNesosite(QWidget* parent) : TfrmAVZ_F(
 
     // A date picked (not the showing's today) writes the note's field.
     dtpData = addFieldDatePicker(bar, QStringLiteral("*Data"), "dtpData", QStringLiteral("data_doc"));
-    dtpIncoterms = addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms",
-                                      QStringLiteral("data_incarcare"));
+    dtpIncoterms =
+        addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms", QStringLiteral("data_incarcare"));
     updateActionStates();
 }
 

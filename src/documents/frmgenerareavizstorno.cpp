@@ -7,8 +7,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

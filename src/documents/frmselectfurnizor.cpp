@@ -52,8 +52,7 @@ nomenclatures::NomenclatureSpec TfrmSelectFurnizor::description(const TickTable&
 TfrmSelectFurnizor::TfrmSelectFurnizor(QWidget* parent) : TfrmSelectFurnizor(description(), parent) {}
 
 TfrmSelectFurnizor::TfrmSelectFurnizor(nomenclatures::NomenclatureSpec spec, QWidget* parent, TickTable ticks)
-    : NomenclatureForm(std::move(spec), parent)
-    , m_ticks(std::move(ticks))
+    : NomenclatureForm(std::move(spec), parent), m_ticks(std::move(ticks))
 {
     setObjectName(this->spec().className.mid(1));
     okButton()->setText(QStringLiteral("Accepta"));

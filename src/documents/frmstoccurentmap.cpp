@@ -74,15 +74,32 @@ TfrmStocCurentMAP::TfrmStocCurentMAP(QWidget* parent) : ui::Form(parent)
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsview_stoc_curent_map);
     grid::GridDescription d;
-    d.columns = {grid::column("cod_art", "Cod"), grid::column("articol", "Articol"), grid::column("cant_sold", "Cant"),
-                 grid::column("pret_vanz_lei", "PretVanzLei"), grid::column("magazie_sursa", "Magazie"), grid::column("pret_amanunt", "PretAm"),
-                 grid::column("isbn_carte", "ISBN"), grid::column("categorie", "ObsDistributie"), grid::column("an_aparitie_carte", "An"),
-                 grid::column("rabat", "Rabat"), grid::column("grupa_articol", "GrupaArticol"), grid::column("producator", "Producator"),
-                 grid::column("partener", "Furnizor"), grid::column("um", "UM"), grid::column("locatie_linie", "Locatie"),
-                 grid::column("cod_bare", "CodBare"), grid::column("pret", "Pret"), grid::column("gr_chelt_ven_postc", "GrCheltVenPostc"),
-                 grid::column("proc_tva", "proc_tva"), grid::column("conts_venit", "conts_venit"), grid::column("conta_venit", "conta_venit", {.visible = false}),
-                 grid::column("conts_chelt", "ContsChelt"), grid::column("conta_chelt", "ContaChelt"), grid::column("articol_lang", "ArticolLang"),
-                 grid::column("conts_cump", "ContsCump"), grid::column("conta_cump", "ContaCump")};
+    d.columns = {grid::column("cod_art", "Cod"),
+                 grid::column("articol", "Articol"),
+                 grid::column("cant_sold", "Cant"),
+                 grid::column("pret_vanz_lei", "PretVanzLei"),
+                 grid::column("magazie_sursa", "Magazie"),
+                 grid::column("pret_amanunt", "PretAm"),
+                 grid::column("isbn_carte", "ISBN"),
+                 grid::column("categorie", "ObsDistributie"),
+                 grid::column("an_aparitie_carte", "An"),
+                 grid::column("rabat", "Rabat"),
+                 grid::column("grupa_articol", "GrupaArticol"),
+                 grid::column("producator", "Producator"),
+                 grid::column("partener", "Furnizor"),
+                 grid::column("um", "UM"),
+                 grid::column("locatie_linie", "Locatie"),
+                 grid::column("cod_bare", "CodBare"),
+                 grid::column("pret", "Pret"),
+                 grid::column("gr_chelt_ven_postc", "GrCheltVenPostc"),
+                 grid::column("proc_tva", "proc_tva"),
+                 grid::column("conts_venit", "conts_venit"),
+                 grid::column("conta_venit", "conta_venit", {.visible = false}),
+                 grid::column("conts_chelt", "ContsChelt"),
+                 grid::column("conta_chelt", "ContaChelt"),
+                 grid::column("articol_lang", "ArticolLang"),
+                 grid::column("conts_cump", "ContsCump"),
+                 grid::column("conta_cump", "ContaCump")};
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;
@@ -146,7 +163,8 @@ void TfrmStocCurentMAP::showCustodie()
     c.setParam(QStringLiteral("articol"), dsview_stoc_curent_map->value(QStringLiteral("articol")), ParamType::Text);
     c.open();
     if (!c.isEmpty())
-        StocInCustodie->setText(grid::formatFloat(QStringLiteral("#,##0.####"), c.value(QStringLiteral("cant_sold")).toDouble()));
+        StocInCustodie->setText(
+            grid::formatFloat(QStringLiteral("#,##0.####"), c.value(QStringLiteral("cant_sold")).toDouble()));
 }
 
 QVariantMap TfrmStocCurentMAP::currentRow() const

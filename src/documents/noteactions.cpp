@@ -17,21 +17,21 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
 #include "sourceactions.h"
-#include "platform/db/errortext.h"
 
 namespace yrk::documents {
 
 namespace {
 
+using db::ParamType;
 using docbase::DocumentContext;
 using docbase::DocumentKey;
 using docbase::form;
 using docbase::keyParams;
 using docbase::requireKey;
-using db::ParamType;
 
 const QString kAviz = QStringLiteral("AVZ_F");
 
@@ -83,7 +83,8 @@ void stergereDocument(DocumentContext& ctx)
     const DocumentKey k = requireKey(ctx);
     ui::WaitCursor wait;
     if (asociate(k) > 0) {
-        ui::dialogs().information(QStringLiteral("Stergere avizului nu este posibila! Exista NIR asociat acestui aviz."));
+        ui::dialogs().information(
+            QStringLiteral("Stergere avizului nu este posibila! Exista NIR asociat acestui aviz."));
         return;
     }
     if (!ui::dialogs().question(
@@ -96,8 +97,9 @@ void stergereDocument(DocumentContext& ctx)
         conn.exec(QStringLiteral("delete from doc_creare where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc "
                                  "and nr_doc_sursa = :nr_doc"),
                   keyParams(k));
-        conn.exec(QStringLiteral("delete from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
-                  keyParams(k));
+        conn.exec(
+            QStringLiteral("delete from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
+            keyParams(k));
         tx.commit();
     } catch (const db::DbError& e) {
         ui::dialogs().error(db::userMessage(QStringLiteral("Avizul nu a fost sters: "), e));
@@ -215,9 +217,9 @@ void stergereNesosite(DocumentContext& ctx)
     try {
         db::Transaction tx(conn);
         if (arePozitie)
-            conn.exec(QString::fromUtf8(kDezlegare) + QStringLiteral(" and f.scv_initial = :scv"),
-                      keyParams(k).set(QStringLiteral("scv"), ctx.positions->value(QStringLiteral("scv")),
-                                       ParamType::Int4));
+            conn.exec(
+                QString::fromUtf8(kDezlegare) + QStringLiteral(" and f.scv_initial = :scv"),
+                keyParams(k).set(QStringLiteral("scv"), ctx.positions->value(QStringLiteral("scv")), ParamType::Int4));
         conn.exec(QStringLiteral("delete from doc_creare where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc "
                                  "and nr_doc_sursa = :nr_doc"),
                   keyParams(k));
@@ -235,8 +237,9 @@ void generareDinComanda(DocumentContext& ctx)
 {
     const DocumentKey k = requireKey(ctx);
     core::dmYRK->pgConn->exec(
-        QStringLiteral("select * from o_gen_generare_doc_poz_din_rest_doc_in_doc_initial(:pData_Doc, :pTip_Doc, :pNr_Doc, "
-                       ":pData_Doc_FactCI, :pTip_Doc_FactCI, :pNr_Doc_FactCI)"),
+        QStringLiteral(
+            "select * from o_gen_generare_doc_poz_din_rest_doc_in_doc_initial(:pData_Doc, :pTip_Doc, :pNr_Doc, "
+            ":pData_Doc_FactCI, :pTip_Doc_FactCI, :pNr_Doc_FactCI)"),
         db::Params()
             .set(QStringLiteral("pData_Doc"), ctx.headerValue(QStringLiteral("data_doc_baza")), ParamType::Date)
             .set(QStringLiteral("pTip_Doc"), ctx.headerValue(QStringLiteral("tip_doc_baza")), ParamType::Text)
@@ -268,18 +271,20 @@ void registerNoteActions()
     ui::registerFormClass<TfrmCopiereAVZ_F>(QStringLiteral("TfrmCopiereAVZ_F"));
     auto& r = docbase::ActionRegistry::instance();
     r.add(QStringLiteral("AVZ_F/Emitere NIR"), [] {
-        return invoices::makeReceiptEmission({false, QStringLiteral("Numar NIR necompletat!"), QStringLiteral("!"), false,
-                                              false, true});
+        return invoices::makeReceiptEmission(
+            {false, QStringLiteral("Numar NIR necompletat!"), QStringLiteral("!"), false, false, true});
     });
     r.add(QStringLiteral("AVZ_F/Emitere NIR cu Adaos"), [] {
-        return invoices::makeReceiptEmission({true, QStringLiteral("Numar NIR cu Adaos necompletat!"), QStringLiteral("!"),
-                                              false, true, true});
+        return invoices::makeReceiptEmission(
+            {true, QStringLiteral("Numar NIR cu Adaos necompletat!"), QStringLiteral("!"), false, true, true});
     });
     r.add(QStringLiteral("Emitere NIR, BC, NP"),
           [] { return std::make_unique<invoices::MessageGeneratorAction>(invoices::generareDocUjGenerator({})); });
     r.add(QStringLiteral("AVZ_F/Stergere Document"), stergereDocument, false);
-    r.add(QStringLiteral("Copiere Aviz"), [](DocumentContext& c) { copiere(c, false); }, false);
-    r.add(QStringLiteral("Copiere Aviz in Rosu"), [](DocumentContext& c) { copiere(c, true); }, false);
+    r.add(
+        QStringLiteral("Copiere Aviz"), [](DocumentContext& c) { copiere(c, false); }, false);
+    r.add(
+        QStringLiteral("Copiere Aviz in Rosu"), [](DocumentContext& c) { copiere(c, true); }, false);
     r.add(QStringLiteral("AVZ_F/PRINT NIR"), printNir, true);
     r.add(QStringLiteral("PRINT AVZ_F"), printAviz, true);
     r.add(QStringLiteral("AVZ_F/Contare"), contare, true);
@@ -291,16 +296,16 @@ void registerNoteActions()
               return invoices::makeReceiptEmission(
                   {true, QStringLiteral("Numar NIR cu Adaos necompletat"), {}, false, true, false});
           }));
-    r.add(QStringLiteral("FactNesosite/Contare"), olderGuard([] {
-              return std::make_unique<docbase::FunctionAction>(contareNesosite, false);
-          }));
+    r.add(QStringLiteral("FactNesosite/Contare"),
+          olderGuard([] { return std::make_unique<docbase::FunctionAction>(contareNesosite, false); }));
     r.add(QStringLiteral("FactNesosite/Stergere Document"), stergereNesosite, false);
     r.add(QStringLiteral("FactNesosite/Print NIR"), invoices::printOlderReceipt, true);
     r.add(QStringLiteral("FactNesosite/Generare aviz din comanda"), generareDinComanda, false);
     r.add(QStringLiteral("FactNesosite/Anulare Generare Aviz"), anulareGenerare, false);
     r.add(QStringLiteral("Import Pozitii Aviz"), importPozitii, false);
-    r.add(QStringLiteral("Generare Aviz din Comanda"),
-          [](DocumentContext& c) { generarePozitiiDinSurse(c, kSursaComenzi); }, false);
+    r.add(
+        QStringLiteral("Generare Aviz din Comanda"),
+        [](DocumentContext& c) { generarePozitiiDinSurse(c, kSursaComenzi); }, false);
 }
 
 } // namespace yrk::documents

@@ -2,8 +2,8 @@
 
 #include "documentlists.h"
 #include "frmavz_f.h"
-#include "frmavz_ffactfi.h"
 #include "frmavz_f_cauta.h"
+#include "frmavz_ffactfi.h"
 #include "frmcontinut_doc.h"
 #include "frmdoc_sursaf.h"
 #include "frmdocsursafurnizor.h"
@@ -13,8 +13,8 @@
 #include "frmselectfurnizor.h"
 #include "frmstoc_curent_map.h"
 #include "frmstoccurentmap.h"
-#include "noteactions.h"
 #include "nomenclatures/nomenclatureform.h"
+#include "noteactions.h"
 #include "platform/ui/form.h"
 #include "sourceactions.h"
 

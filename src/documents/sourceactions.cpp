@@ -14,8 +14,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 #include <QGroupBox>
 
@@ -23,11 +23,11 @@ namespace yrk::documents {
 
 namespace {
 
+using db::ParamType;
 using docbase::DocumentContext;
 using docbase::DocumentKey;
 using docbase::form;
 using docbase::requireKey;
-using db::ParamType;
 
 int numarPozitii(const DocumentKey& k)
 {
@@ -60,8 +60,8 @@ void generareDinSurse(DocumentContext& ctx, const QString& tipDocSursa, const Di
         dlg->setTarget(ctx);
         if (dlg->targetGenerat()) {
             ui::dialogs().information(!how.mesajGenerat.isEmpty() ? how.mesajGenerat
-                                      : comenzi                     ? kMesajGenerat + u' '
-                                                                    : kMesajGenerat);
+                                      : comenzi                   ? kMesajGenerat + u' '
+                                                                  : kMesajGenerat);
             return;
         }
         if (numarPozitii(k) > 0) {
@@ -97,10 +97,10 @@ void dinFacturiFurnizori(DocumentContext& ctx)
 void pozitiiDinDocumentAnterior(DocumentContext& ctx)
 {
     const DocumentKey k = requireKey(ctx);
-    const auto row = nomenclatures::choose(
-        QStringLiteral("TfrmAlegeDoc"),
-        {{QStringLiteral("partener"), ctx.headerValue(QStringLiteral("partener")).toString()},
-         {QStringLiteral("tip_doc"), k.tipDoc}});
+    const auto row =
+        nomenclatures::choose(QStringLiteral("TfrmAlegeDoc"),
+                              {{QStringLiteral("partener"), ctx.headerValue(QStringLiteral("partener")).toString()},
+                               {QStringLiteral("tip_doc"), k.tipDoc}});
     if (!row || row->isEmpty())
         return;
     ui::WaitCursor wait;
@@ -282,20 +282,24 @@ void generarePozitiiDinSurse(DocumentContext& ctx, const QString& tipDocSursa, c
 void registerActions()
 {
     auto& r = docbase::ActionRegistry::instance();
-    r.add(QStringLiteral("din Avize"), [](DocumentContext& c) { generareDinSurse(c, kSursaAvize, {}); }, true);
-    r.add(QStringLiteral("din Comenzi"), [](DocumentContext& c) { generareDinSurse(c, kSursaComenzi, {}); }, true);
+    r.add(
+        QStringLiteral("din Avize"), [](DocumentContext& c) { generareDinSurse(c, kSursaAvize, {}); }, true);
+    r.add(
+        QStringLiteral("din Comenzi"), [](DocumentContext& c) { generareDinSurse(c, kSursaComenzi, {}); }, true);
     // The older invoice editor generates through the older dialog.
-    r.add(QStringLiteral("FacturiInterne/din Avize"),
-          [](DocumentContext& c) {
-              generareDinSurse(c, kSursaAvize, {.dialogClass = "TfrmDoc_SursaF", .mesajGenerat = {}, .bifate = false});
-          },
-          true);
-    r.add(QStringLiteral("FacturiInterne/din Comenzi"),
-          [](DocumentContext& c) {
-              generareDinSurse(c, kSursaComenzi,
-                               {.dialogClass = "TfrmDoc_SursaF", .mesajGenerat = kMesajGeneratVechi, .bifate = false});
-          },
-          true);
+    r.add(
+        QStringLiteral("FacturiInterne/din Avize"),
+        [](DocumentContext& c) {
+            generareDinSurse(c, kSursaAvize, {.dialogClass = "TfrmDoc_SursaF", .mesajGenerat = {}, .bifate = false});
+        },
+        true);
+    r.add(
+        QStringLiteral("FacturiInterne/din Comenzi"),
+        [](DocumentContext& c) {
+            generareDinSurse(c, kSursaComenzi,
+                             {.dialogClass = "TfrmDoc_SursaF", .mesajGenerat = kMesajGeneratVechi, .bifate = false});
+        },
+        true);
     r.add(QStringLiteral("din Facturi Furnizori"), dinFacturiFurnizori, true);
     r.add(QStringLiteral("din Vanzari Custodie"), dinVanzariCustodie, true);
     r.add(QStringLiteral("..."), docBaza, false);

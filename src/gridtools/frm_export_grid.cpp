@@ -1,10 +1,10 @@
 #include "gridtools/frm_export_grid.h"
 
 #include "core/traducere.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,11 +25,16 @@ namespace {
 QString formatWord(grid::ExportFormat f)
 {
     switch (f) {
-    case grid::ExportFormat::Xlsx: return QStringLiteral("Excel");
-    case grid::ExportFormat::Html: return QStringLiteral("Html");
-    case grid::ExportFormat::Text: return QStringLiteral("Txt");
-    case grid::ExportFormat::Xml: return QStringLiteral("Xml");
-    case grid::ExportFormat::Csv: return QStringLiteral("Csv");
+    case grid::ExportFormat::Xlsx:
+        return QStringLiteral("Excel");
+    case grid::ExportFormat::Html:
+        return QStringLiteral("Html");
+    case grid::ExportFormat::Text:
+        return QStringLiteral("Txt");
+    case grid::ExportFormat::Xml:
+        return QStringLiteral("Xml");
+    case grid::ExportFormat::Csv:
+        return QStringLiteral("Csv");
     }
     return {};
 }
@@ -38,9 +43,7 @@ QString formatWord(grid::ExportFormat f)
 // thread.
 class FrozenGrid {
 public:
-    explicit FrozenGrid(grid::DataGrid* g)
-        : m_grid(g)
-        , m_was(g && g->updatesEnabled())
+    explicit FrozenGrid(grid::DataGrid* g) : m_grid(g), m_was(g && g->updatesEnabled())
     {
         if (m_grid)
             m_grid->setUpdatesEnabled(false);
@@ -58,8 +61,7 @@ private:
 
 } // namespace
 
-Tfrm_Export_Grid::Tfrm_Export_Grid(QWidget* parent)
-    : ui::Form(parent)
+Tfrm_Export_Grid::Tfrm_Export_Grid(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frm_Export_Grid"));
     setWindowTitle(QStringLiteral("Export Grid"));
@@ -140,11 +142,21 @@ grid::ExportFormat Tfrm_Export_Grid::formatAles() const
 void Tfrm_Export_Grid::setFormatAles(grid::ExportFormat format)
 {
     switch (format) {
-    case grid::ExportFormat::Xlsx: rbExcel->setChecked(true); break;
-    case grid::ExportFormat::Html: rbHtml->setChecked(true); break;
-    case grid::ExportFormat::Text: rbText->setChecked(true); break;
-    case grid::ExportFormat::Xml: rbXml->setChecked(true); break;
-    case grid::ExportFormat::Csv: rbCsv->setChecked(true); break;
+    case grid::ExportFormat::Xlsx:
+        rbExcel->setChecked(true);
+        break;
+    case grid::ExportFormat::Html:
+        rbHtml->setChecked(true);
+        break;
+    case grid::ExportFormat::Text:
+        rbText->setChecked(true);
+        break;
+    case grid::ExportFormat::Xml:
+        rbXml->setChecked(true);
+        break;
+    case grid::ExportFormat::Csv:
+        rbCsv->setChecked(true);
+        break;
     }
 }
 
@@ -170,8 +182,8 @@ void Tfrm_Export_Grid::btnExportaClick()
     const grid::ExportFormat format = formatAles();
     const QString ext = grid::exportExtension(format);
     sFileName.clear();
-    const QString chosen = ui::dialogs().saveFile(QString(), QDir(QDir::tempPath()).filePath(QStringLiteral("ExportGrid")),
-                                                  QStringLiteral("*.") + ext);
+    const QString chosen = ui::dialogs().saveFile(
+        QString(), QDir(QDir::tempPath()).filePath(QStringLiteral("ExportGrid")), QStringLiteral("*.") + ext);
     if (chosen.isEmpty())
         return;
     sFileName = chosen;
@@ -182,7 +194,8 @@ void Tfrm_Export_Grid::btnExportaClick()
 
     try {
         if (!ExpGrid)
-            throw grid::ExportError(QStringLiteral("ExportError"), QStringLiteral("Nu a fost indicata grila de exportat"));
+            throw grid::ExportError(QStringLiteral("ExportError"),
+                                    QStringLiteral("Nu a fost indicata grila de exportat"));
         grid::ExportPlan plan = grid::makeExportPlan(*ExpGrid, expandat);
         plan.title = ExpGrid->window() ? ExpGrid->window()->windowTitle() : QString();
         FrozenGrid frozen(ExpGrid);

@@ -39,16 +39,16 @@ public:
     QString sFileName;
 
     // Controls.
-    QFrame* pnlProgres = nullptr;          // carries the moving bar
-    QGroupBox* grpExport = nullptr;        // " Export "
-    QGroupBox* rgTipFisier = nullptr;      // " Tip Fisier "
+    QFrame* pnlProgres = nullptr;     // carries the moving bar
+    QGroupBox* grpExport = nullptr;   // " Export "
+    QGroupBox* rgTipFisier = nullptr; // " Tip Fisier "
     QRadioButton* rbExcel = nullptr;
     QRadioButton* rbHtml = nullptr;
     QRadioButton* rbText = nullptr;
     QRadioButton* rbXml = nullptr;
     QRadioButton* rbCsv = nullptr;
-    QCheckBox* cbExpandat = nullptr;       // "Expandat"
-    QPushButton* btnExporta = nullptr;     // "E&xporta"
+    QCheckBox* cbExpandat = nullptr;   // "Expandat"
+    QPushButton* btnExporta = nullptr; // "E&xporta"
 
     grid::ExportFormat formatAles() const;
     void setFormatAles(grid::ExportFormat format);

@@ -23,7 +23,8 @@
 
 namespace yrk::gridtools {
 
-const QString TfrmGridStyle::kMesajModificare = QStringLiteral("Nu puteti modifica o inregistare creata de alt emitent!");
+const QString TfrmGridStyle::kMesajModificare =
+    QStringLiteral("Nu puteti modifica o inregistare creata de alt emitent!");
 const QString TfrmGridStyle::kMesajStergere = QStringLiteral("Nu puteti sterge o inregistare creata de alt emitent!");
 const QString TfrmGridStyle::kMesajStilInvalid = QStringLiteral("Style invalid!");
 
@@ -45,8 +46,7 @@ bool alEmitentului(const db::Dataset& ds)
 
 } // namespace
 
-TfrmGridStyle::TfrmGridStyle(QWidget* parent)
-    : ui::Form(parent)
+TfrmGridStyle::TfrmGridStyle(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmGridStyle"));
     setWindowTitle(QStringLiteral("Grid Style"));
@@ -120,8 +120,8 @@ TfrmGridStyle::TfrmGridStyle(QWidget* parent)
     gridStiluri->setDataset(ds_style);
     // Rows are posted by "Salveaza" or by leaving them.
     gridStiluri->navigator()->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next,
-                                      grid::Navigator::Last, grid::Navigator::Insert, grid::Navigator::Delete,
-                                      grid::Navigator::Edit, grid::Navigator::Cancel, grid::Navigator::Refresh});
+                                          grid::Navigator::Last, grid::Navigator::Insert, grid::Navigator::Delete,
+                                          grid::Navigator::Edit, grid::Navigator::Cancel, grid::Navigator::Refresh});
     gridStiluri->setMinimumSize(460, 220);
     main->addWidget(gridStiluri, 1);
 
@@ -234,8 +234,9 @@ void TfrmGridStyle::FiltruClick(int index)
     m_filtru = 0;
     if (index == 0 || index == 1) {
         const bool inactive = index == 1;
-        m_filtru = gridStiluri->addFilterCondition(QStringLiteral("discontinued"), grid::FilterOperator::Equal, inactive,
-                                               inactive ? QStringLiteral("True") : QStringLiteral("False"));
+        m_filtru =
+            gridStiluri->addFilterCondition(QStringLiteral("discontinued"), grid::FilterOperator::Equal, inactive,
+                                            inactive ? QStringLiteral("True") : QStringLiteral("False"));
         gridStiluri->setFilterActive(true);
     } else {
         gridStiluri->setFilterActive(false);

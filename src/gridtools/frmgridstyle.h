@@ -37,7 +37,7 @@ public:
     ~TfrmGridStyle() override;
 
     // Set by the caller before showing the window.
-    QString v_grid_name;            // name of the grid the layouts belong to
+    QString v_grid_name;             // name of the grid the layouts belong to
     QPointer<grid::DataGrid> v_grid; // the grid saved from and restored into (not owned)
 
     // Shows the window for the layouts of `grid` under `gridName`. The list
@@ -53,13 +53,13 @@ public:
     db::Dataset* dsStyleUser = nullptr; // the issuer's latest layout of a grid (owned)
 
     // Controls.
-    QLabel* lblGrid = nullptr;          // "Grid"
-    QLabel* lblGridName = nullptr;      // the grid name
-    grid::DataGrid* gridStiluri = nullptr;  // the list of layouts
-    QGroupBox* rgFiltru = nullptr;      // " Filtru "
-    QRadioButton* rbActive = nullptr;   // "active"
-    QRadioButton* rbInactive = nullptr; // "inactive"
-    QRadioButton* rbToate = nullptr;    // "toate"
+    QLabel* lblGrid = nullptr;             // "Grid"
+    QLabel* lblGridName = nullptr;         // the grid name
+    grid::DataGrid* gridStiluri = nullptr; // the list of layouts
+    QGroupBox* rgFiltru = nullptr;         // " Filtru "
+    QRadioButton* rbActive = nullptr;      // "active"
+    QRadioButton* rbInactive = nullptr;    // "inactive"
+    QRadioButton* rbToate = nullptr;       // "toate"
     QPushButton* btnSalveaza = nullptr;
     QPushButton* btnRestaureaza = nullptr;
 
@@ -72,8 +72,8 @@ public:
     // " Filtru ": 0 active, 1 inactive, 2 toate.
     void FiltruClick(int index);
 
-    static const QString kMesajModificare; // "Nu puteti modifica o inregistare creata de alt emitent!"
-    static const QString kMesajStergere;   // "Nu puteti sterge o inregistare creata de alt emitent!"
+    static const QString kMesajModificare;  // "Nu puteti modifica o inregistare creata de alt emitent!"
+    static const QString kMesajStergere;    // "Nu puteti sterge o inregistare creata de alt emitent!"
     static const QString kMesajStilInvalid; // "Style invalid!"
 
 protected:

@@ -7,8 +7,7 @@
 
 namespace yrk::importers {
 
-CopyStream::CopyStream(db::Connection& conn, const QString& sql)
-    : m_conn(conn)
+CopyStream::CopyStream(db::Connection& conn, const QString& sql) : m_conn(conn)
 {
     conn.ensureOpen();
     PGresult* res = PQexec(conn.handle(), sql.toUtf8().constData());
@@ -54,11 +53,24 @@ void CopyStream::addUtf8Field(QByteArrayView utf8)
     char* out = m_buffer.data() + at;
     for (const char c : utf8) {
         switch (c) {
-        case '\\': *out++ = '\\'; *out++ = '\\'; break;
-        case '\t': *out++ = '\\'; *out++ = 't'; break;
-        case '\n': *out++ = '\\'; *out++ = 'n'; break;
-        case '\r': *out++ = '\\'; *out++ = 'r'; break;
-        default: *out++ = c;
+        case '\\':
+            *out++ = '\\';
+            *out++ = '\\';
+            break;
+        case '\t':
+            *out++ = '\\';
+            *out++ = 't';
+            break;
+        case '\n':
+            *out++ = '\\';
+            *out++ = 'n';
+            break;
+        case '\r':
+            *out++ = '\\';
+            *out++ = 'r';
+            break;
+        default:
+            *out++ = c;
         }
     }
     m_buffer.resize(out - m_buffer.constData());
@@ -162,11 +174,24 @@ void CopyStream::appendText(QByteArray& buffer, const QString& text)
         if (c >= 0x80)
             break;
         switch (c) {
-        case '\\': *out++ = '\\'; *out++ = '\\'; break;
-        case '\t': *out++ = '\\'; *out++ = 't'; break;
-        case '\n': *out++ = '\\'; *out++ = 'n'; break;
-        case '\r': *out++ = '\\'; *out++ = 'r'; break;
-        default: *out++ = char(c);
+        case '\\':
+            *out++ = '\\';
+            *out++ = '\\';
+            break;
+        case '\t':
+            *out++ = '\\';
+            *out++ = 't';
+            break;
+        case '\n':
+            *out++ = '\\';
+            *out++ = 'n';
+            break;
+        case '\r':
+            *out++ = '\\';
+            *out++ = 'r';
+            break;
+        default:
+            *out++ = char(c);
         }
     }
     buffer.resize(out - buffer.constData());
@@ -176,11 +201,20 @@ void CopyStream::appendText(QByteArray& buffer, const QString& text)
     const QByteArray utf8 = QStringView(p, end).toUtf8();
     for (const char c : utf8) {
         switch (c) {
-        case '\\': buffer += "\\\\"; break;
-        case '\t': buffer += "\\t"; break;
-        case '\n': buffer += "\\n"; break;
-        case '\r': buffer += "\\r"; break;
-        default: buffer += c;
+        case '\\':
+            buffer += "\\\\";
+            break;
+        case '\t':
+            buffer += "\\t";
+            break;
+        case '\n':
+            buffer += "\\n";
+            break;
+        case '\r':
+            buffer += "\\r";
+            break;
+        default:
+            buffer += c;
         }
     }
 }

@@ -27,7 +27,7 @@ public:
     void addRow(const std::vector<QVariant>& values);
     // A row written value by value, without gathering it first: the
     // values in order, then endRow().
-    void addField(const QString& text); // escaped as needed
+    void addField(const QString& text);     // escaped as needed
     void addUtf8Field(QByteArrayView utf8); // the same, the text already UTF-8
     void addNullField();
     void addPlainField(const char* ascii, qsizetype size); // needs no escapes (digits, dates)

@@ -25,9 +25,8 @@ namespace {
 const QString kDelete = QStringLiteral("Stergeti datele din tabela, pentru a efectua importul");
 
 // The catalogue's column of each expected column (empty: checked only).
-const char* const kTarget[] = {"cod_cnpm", "cod_cim", "den_produs", "forma",    "concentr", "firma",
-                               "tara",     "dci",     "ambalaj",    "grupa",    nullptr,    "pret_rid",
-                               "pret_am",  nullptr,   nullptr,      nullptr};
+const char* const kTarget[] = {"cod_cnpm", "cod_cim", "den_produs", "forma",    "concentr", "firma", "tara",  "dci",
+                               "ambalaj",  "grupa",   nullptr,      "pret_rid", "pret_am",  nullptr, nullptr, nullptr};
 
 QVariant text(const QVariant& cell)
 {
@@ -52,7 +51,8 @@ QVariant price(const QVariant& cell, int row, const QString& column)
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (!ok || !std::isfinite(d))
-        throw db::UserError(QStringLiteral("Randul %1: %2 nu este un numar (%3)").arg(row).arg(column, cell.toString()));
+        throw db::UserError(
+            QStringLiteral("Randul %1: %2 nu este un numar (%3)").arg(row).arg(column, cell.toString()));
     return d;
 }
 
@@ -60,19 +60,17 @@ QVariant price(const QVariant& cell, int row, const QString& column)
 
 const QStringList& TfrmActualizareCana::expectedColumns()
 {
-    static const QStringList c = {QStringLiteral("cod_cnpm"),   QStringLiteral("cod_cim"),
-                                  QStringLiteral("den_produs"), QStringLiteral("forma"),
-                                  QStringLiteral("concentr"),   QStringLiteral("firma_app"),
-                                  QStringLiteral("tara_app"),   QStringLiteral("dci"),
-                                  QStringLiteral("amb"),        QStringLiteral("grupa"),
-                                  QStringLiteral("pret_prod"),  QStringLiteral("pret_rid"),
-                                  QStringLiteral("pret_am"),    QStringLiteral("statut_frm"),
-                                  QStringLiteral("statut_anm"), QStringLiteral("stare")};
+    static const QStringList c = {
+        QStringLiteral("cod_cnpm"), QStringLiteral("cod_cim"),    QStringLiteral("den_produs"),
+        QStringLiteral("forma"),    QStringLiteral("concentr"),   QStringLiteral("firma_app"),
+        QStringLiteral("tara_app"), QStringLiteral("dci"),        QStringLiteral("amb"),
+        QStringLiteral("grupa"),    QStringLiteral("pret_prod"),  QStringLiteral("pret_rid"),
+        QStringLiteral("pret_am"),  QStringLiteral("statut_frm"), QStringLiteral("statut_anm"),
+        QStringLiteral("stare")};
     return c;
 }
 
-TfrmActualizareCana::TfrmActualizareCana(QWidget* parent)
-    : ui::Form(parent)
+TfrmActualizareCana::TfrmActualizareCana(QWidget* parent) : ui::Form(parent)
 {
     setWindowTitle(QStringLiteral("Actualizare CANA"));
     dsCana = new db::Dataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this);
@@ -198,8 +196,8 @@ void TfrmActualizareCana::loadRange(const QString& name)
         for (int c = range.firstColumn; c <= range.lastColumn; ++c)
             header << cellAt(range.firstRow, c).toString().trimmed();
         if (header != expectedColumns())
-            throw db::UserError(QStringLiteral("Cimpurile din import au fost schimbate.") + u'\n' +
-                                QStringLiteral("Contactati PROIECTANTUL."));
+            throw db::UserError(QStringLiteral("Cimpurile din import au fost schimbate.") + u'\n'
+                                + QStringLiteral("Contactati PROIECTANTUL."));
         std::vector<std::vector<QVariant>> rows;
         for (int r = range.firstRow + 1; r <= range.lastRow && r < int(sheet.size()); ++r) {
             std::vector<QVariant> row;
@@ -209,8 +207,7 @@ void TfrmActualizareCana::loadRange(const QString& name)
                     continue;
                 const QVariant cell = cellAt(r, range.firstColumn + i);
                 const QString target = QString::fromLatin1(kTarget[i]);
-                row.push_back(target.startsWith(QLatin1String("pret_")) ? price(cell, r + 1, header[i])
-                                                                        : text(cell));
+                row.push_back(target.startsWith(QLatin1String("pret_")) ? price(cell, r + 1, header[i]) : text(cell));
                 any = any || !row.back().isNull();
             }
             if (any)
@@ -219,8 +216,8 @@ void TfrmActualizareCana::loadRange(const QString& name)
         // The whole range or nothing of it.
         db::Transaction tx(core::pg());
         core::pg().copyIn(QStringLiteral("copy cana_medicamente (cod_cnpm, cod_cim, den_produs, forma, concentr, "
-                                              "firma, tara, dci, ambalaj, grupa, pret_rid, pret_am) from stdin"),
-                               rows);
+                                         "firma, tara, dci, ambalaj, grupa, pret_rid, pret_am) from stdin"),
+                          rows);
         tx.commit();
     } catch (const std::exception&) {
         ui::dialogs().information(QStringLiteral("Nu se pot citi datele din sheet-ul EXCEL selectat !"));
@@ -249,11 +246,12 @@ void TfrmActualizareCana::updateArticles()
         db::Transaction tx(core::pg());
         core::pg().exec(QStringLiteral("drop table if exists articol_copie_cana;"));
         core::pg().exec(QStringLiteral("create table articol_copie_cana as select * from articol order by articol"));
-        core::pg().exec(QStringLiteral(
-                      "update articol a set detaliu_articol = 'PAM' || c.pret_am::text, pret_ridicata = c.pret_rid, "
-                      "pret_vanz_lei = c.pret_rid, pret_amanunt = c.pret_am, data_pret = :pdata "
-                      "from cana_medicamente c where a.cod_cnpm = c.cod_cnpm"),
-                  db::Params().set(QStringLiteral("pdata"), ui::clock().today(), db::ParamType::Date));
+        core::pg().exec(
+            QStringLiteral(
+                "update articol a set detaliu_articol = 'PAM' || c.pret_am::text, pret_ridicata = c.pret_rid, "
+                "pret_vanz_lei = c.pret_rid, pret_amanunt = c.pret_am, data_pret = :pdata "
+                "from cana_medicamente c where a.cod_cnpm = c.cod_cnpm"),
+            db::Params().set(QStringLiteral("pdata"), ui::clock().today(), db::ParamType::Date));
         tx.commit();
     }
     ui::dialogs().information(QStringLiteral("S-au actualizat preturile articolelor."));

@@ -28,10 +28,10 @@ public:
 
     db::Dataset* dsCana = nullptr; // owned
     grid::DataGrid* grdCana = nullptr;
-    QPushButton* btnAlegeFisier = nullptr;  // "Alege fisier EXCEL"
-    QComboBox* cbSheet = nullptr;           // the workbook's named ranges
-    QPushButton* btnActualizare = nullptr;  // "Actualizare preturi in Articole"
-    QPushButton* btnStergere = nullptr;     // "Stergere"
+    QPushButton* btnAlegeFisier = nullptr; // "Alege fisier EXCEL"
+    QComboBox* cbSheet = nullptr;          // the workbook's named ranges
+    QPushButton* btnActualizare = nullptr; // "Actualizare preturi in Articole"
+    QPushButton* btnStergere = nullptr;    // "Stergere"
     QLabel* lblSite = nullptr;
 
     bool efectuatImport = false; // the catalogue is loaded

@@ -9,8 +9,7 @@
 
 namespace yrk::importers {
 
-TfrmAlegeData::TfrmAlegeData(QWidget* parent)
-    : ui::Form(parent)
+TfrmAlegeData::TfrmAlegeData(QWidget* parent) : ui::Form(parent)
 {
     setWindowTitle(QStringLiteral("frmAlegeData"));
     auto* l = new QVBoxLayout(this);

@@ -7,9 +7,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -45,8 +45,7 @@ TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(QWidget* parent)
 }
 
 TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(bool older, QWidget* parent)
-    : ui::Form(parent)
-    , m_older(older)
+    : ui::Form(parent), m_older(older)
 {
     setWindowTitle(older ? QStringLiteral("frmDoc_poz_ImpClipBoard") : QStringLiteral("frmImportDocPozFromClipBoard"));
     dsArticol = new db::Dataset(core::dmYRK->pgConn, this);
@@ -130,15 +129,15 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
             line.remove(u'\r');
             const QStringList c = line.split(u'\t');
             if (c.size() < kColumns)
-                throw db::UserError(QStringLiteral("Numarul de coloane trebuie sa fie 14. Numar de coloane actual=") +
-                                    QString::number(c.size()) + la);
+                throw db::UserError(QStringLiteral("Numarul de coloane trebuie sa fie 14. Numar de coloane actual=")
+                                    + QString::number(c.size()) + la);
             dsArticol->close();
             dsArticol->setParam(QStringLiteral("pArticol"), c[0], db::ParamType::Text);
             dsArticol->open();
             if (dsArticol->isEmpty())
-                throw db::UserError(QStringLiteral("Articolul ") + c[0] +
-                                    QStringLiteral(" nu este introdus in baza de date!") +
-                                    (withLine && !aviz ? la : QString()));
+                throw db::UserError(QStringLiteral("Articolul ") + c[0]
+                                    + QStringLiteral(" nu este introdus in baza de date!")
+                                    + (withLine && !aviz ? la : QString()));
             const int count = poz.recordCount();
             poz.append();
             const docbase::DocumentKey key = m_target.key();
@@ -158,9 +157,9 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
             if (!ok)
                 throw conversion(QStringLiteral("Pret eronat="), c[2], notNumber, la);
             poz.setValue(QStringLiteral("pret"), pret);
-            const QString detaliu = cutDetails ? (m_older ? cutAtFourBlanks(c[3]) : cutAtFirstBlank(c[3])) +
-                                                     QStringLiteral("* ") + cutAtFourBlanks(c[4]) +
-                                                     QStringLiteral("* ") + cutAtFourBlanks(c[5])
+            const QString detaliu = cutDetails ? (m_older ? cutAtFourBlanks(c[3]) : cutAtFirstBlank(c[3]))
+                                                     + QStringLiteral("* ") + cutAtFourBlanks(c[4])
+                                                     + QStringLiteral("* ") + cutAtFourBlanks(c[5])
                                                : c[3] + QStringLiteral("* ") + c[4] + QStringLiteral("* ") + c[5];
             poz.setValue(QStringLiteral("detaliu_articol"), detaliu);
             poz.setValue(QStringLiteral("activitate"), c[6]);

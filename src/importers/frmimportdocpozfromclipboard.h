@@ -50,10 +50,7 @@ private:
 class TfrmDoc_poz_ImpClipBoard : public TfrmImportDocPozFromClipBoard {
     Q_OBJECT
 public:
-    explicit TfrmDoc_poz_ImpClipBoard(QWidget* parent = nullptr)
-        : TfrmImportDocPozFromClipBoard(true, parent)
-    {
-    }
+    explicit TfrmDoc_poz_ImpClipBoard(QWidget* parent = nullptr) : TfrmImportDocPozFromClipBoard(true, parent) {}
 };
 
 // The details of a delivery note are cut: the first at its first blank, the

@@ -65,11 +65,14 @@ QString normaliseHeader(const QString& text, HeaderVariant variant)
     for (const QChar c : text) {
         switch (c.unicode()) {
         case u' ':
-        case u',': s += u'_'; continue;
+        case u',':
+            s += u'_';
+            continue;
         case u'-':
         case u'(':
         case u')':
-        case u'%': continue;
+        case u'%':
+            continue;
         case u'.':
             if (variant == HeaderVariant::DotsRemoved)
                 continue;
@@ -84,7 +87,8 @@ QString normaliseHeader(const QString& text, HeaderVariant variant)
                 continue;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         if (c >= u'A' && c <= u'Z')
             s += QChar(c.unicode() + 32);

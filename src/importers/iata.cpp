@@ -173,12 +173,14 @@ select :data_doc, :tip_doc, :nr_doc, base.scv0 + row_number() over (order by l.o
 // PgSQL1c / PgSQL11c: the tickets paid by card, one line per row.
 QString olderCardSql()
 {
-    return olderRowsSql(true) + QStringLiteral(R"(,
+    return olderRowsSql(true)
+           + QStringLiteral(R"(,
   lines as (
     select r.ord, r.companie, r.nr_bilet, r.cfn,
            case when (select cod_cci from eu limit 1) like '%17043146' then 'cheltuiala bilete GDS'
                 else 'ticketing' end as articol,
-           ((r.cfn_1_n / 100)::numeric(18,2) + ()" AMT("r", "proc_comision", "left(r.proc_comision, 12)") R"( / 100)::numeric(18,6)) as price,
+           ((r.cfn_1_n / 100)::numeric(18,2) + ()" AMT("r", "proc_comision",
+                                                       "left(r.proc_comision, 12)") R"( / 100)::numeric(18,6)) as price,
            case when r.d = 'D' then '628' else (select conts from cf) end as conts,
            case when r.d = 'D' then '.' else (select conta from cf) end as conta
       from rows r)

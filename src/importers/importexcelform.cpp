@@ -9,8 +9,8 @@
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,9 +47,7 @@ void bindKey(db::Params& p, const QString& sql, const docbase::DocumentKey& k)
 
 } // namespace
 
-ImportExcelForm::ImportExcelForm(ImportExcelSpec spec, QWidget* parent)
-    : ui::Form(parent)
-    , m_spec(std::move(spec))
+ImportExcelForm::ImportExcelForm(ImportExcelSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
 {
     setWindowTitle(m_spec.className.mid(1));
     auto* l = new QVBoxLayout(this);
@@ -231,9 +229,7 @@ void ImportExcelForm::runAction()
     });
 }
 
-void ImportExcelForm::prepareCall(db::Params&)
-{
-}
+void ImportExcelForm::prepareCall(db::Params&) {}
 
 void ImportExcelForm::generate()
 {
@@ -254,10 +250,14 @@ void ImportExcelForm::generate()
         result = core::pg().exec(m_spec.call, params);
     } catch (const db::DbError& e) {
         switch (m_spec.failure) {
-        case FailureStyle::Message: ui::dialogs().information(db::userMessage(m_spec.errorPrefix, e)); throw db::Abort();
-        case FailureStyle::ErrorBox: throw db::UserError(db::userMessage(m_spec.errorPrefix, e));
+        case FailureStyle::Message:
+            ui::dialogs().information(db::userMessage(m_spec.errorPrefix, e));
+            throw db::Abort();
+        case FailureStyle::ErrorBox:
+            throw db::UserError(db::userMessage(m_spec.errorPrefix, e));
         case FailureStyle::Uncaught:
-        case FailureStyle::Perr: throw;
+        case FailureStyle::Perr:
+            throw;
         }
     }
     if (m_spec.failure == FailureStyle::Perr) {
@@ -304,21 +304,21 @@ void ImportExcelForm::openSample()
 
 TfrmImportDedadodidevori_FactFI_excel::TfrmImportDedadodidevori_FactFI_excel(QWidget* parent)
     : ImportExcelForm(
-          [] {
-              ImportExcelSpec s;
-              s.className = QStringLiteral("TfrmImportDedadodidevori_FactFI_excel");
-              s.table = {QStringLiteral("temp_dedadodidevori_1"), true, HeaderVariant::Common};
-              s.loadButton = QStringLiteral("cxButton2");
-              s.sampleCaption = QStringLiteral("Descarca Model Fisier");
-              s.sampleFile = QStringLiteral("import_facturi.csv");
-              s.actionButton = QStringLiteral("cxButton3");
-              s.actionCaption = QStringLiteral("Genereaza Facturi");
-              s.call = QStringLiteral("SELECT * FROM o_import_dedadodidevori_FactFI_excel(:pemitent, :pluna, :pan)");
-              s.success = QStringLiteral("Facturile au fost generate!");
-              s.errorPrefix = QStringLiteral("Nu s-a generat nici un document");
-              return s;
-          }(),
-          parent)
+        [] {
+            ImportExcelSpec s;
+            s.className = QStringLiteral("TfrmImportDedadodidevori_FactFI_excel");
+            s.table = {QStringLiteral("temp_dedadodidevori_1"), true, HeaderVariant::Common};
+            s.loadButton = QStringLiteral("cxButton2");
+            s.sampleCaption = QStringLiteral("Descarca Model Fisier");
+            s.sampleFile = QStringLiteral("import_facturi.csv");
+            s.actionButton = QStringLiteral("cxButton3");
+            s.actionCaption = QStringLiteral("Genereaza Facturi");
+            s.call = QStringLiteral("SELECT * FROM o_import_dedadodidevori_FactFI_excel(:pemitent, :pluna, :pan)");
+            s.success = QStringLiteral("Facturile au fost generate!");
+            s.errorPrefix = QStringLiteral("Nu s-a generat nici un document");
+            return s;
+        }(),
+        parent)
 {
     auto* title = new QLabel(QStringLiteral("Import FacFI Dedadodidevori din Excel"), this);
     title->setToolTip(QStringLiteral("Excel fisiere (.xls) sau Text delimitat prin TAB (.txt)"));
@@ -376,8 +376,7 @@ void checkMonthYear(const QString& luna, const QString& an)
 
 // ------------------------------------------------------------ Import (Specific)
 
-TfrmImportSpecificFurn::TfrmImportSpecificFurn(QWidget* parent)
-    : ui::Form(parent)
+TfrmImportSpecificFurn::TfrmImportSpecificFurn(QWidget* parent) : ui::Form(parent)
 {
     setWindowTitle(QStringLiteral("frmImportSpecificFurn"));
     auto* l = new QVBoxLayout(this);

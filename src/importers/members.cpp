@@ -122,9 +122,10 @@ std::vector<ImportExcelSpec> build()
                      "Importa Articole", "SELECT * FROM o_import_produse_virovo(:pemitent)", "Import realizat!",
                      "Nu s-a generat nici un document", FailureStyle::Message));
     // One statement: an article is written only when its code changes.
-    v.push_back(menu("TfrmImportExcelCodLaProducator", "a_upd_codp", HV::Common, nullptr, "Update cod_la_producator",
-                     R"(update articol a set cod_la_producator = u.codart from a_upd_codp u where u.articol <> '-' and u.codart is not null and a.articol = u.detaliu_text and coalesce(a.cod_la_producator, '') <> u.codart)",
-                     "Datele au fost updatate!", "", FailureStyle::Uncaught));
+    v.push_back(menu(
+        "TfrmImportExcelCodLaProducator", "a_upd_codp", HV::Common, nullptr, "Update cod_la_producator",
+        R"(update articol a set cod_la_producator = u.codart from a_upd_codp u where u.articol <> '-' and u.codart is not null and a.articol = u.detaliu_text and coalesce(a.cod_la_producator, '') <> u.codart)",
+        "Datele au fost updatate!", "", FailureStyle::Uncaught));
 
     // Modal loaders of positions: the editor calls the server afterwards.
     v.push_back(

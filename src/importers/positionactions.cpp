@@ -12,8 +12,8 @@
 #include "docbase/documentaction.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 namespace yrk::importers {
 

@@ -30,8 +30,7 @@ const char* const kGate = "select count(*) from view_articole_cod_bare_neconform
 
 const QString TfrmTransmitereArtCasaDeMarcatPSS::kFolder = QStringLiteral("/HOSTXML/");
 
-TfrmTransmitereArtCasaDeMarcatPSS::TfrmTransmitereArtCasaDeMarcatPSS(QWidget* parent)
-    : ui::Form(parent)
+TfrmTransmitereArtCasaDeMarcatPSS::TfrmTransmitereArtCasaDeMarcatPSS(QWidget* parent) : ui::Form(parent)
 {
     setWindowTitle(QStringLiteral("Transmisie articole catre casa de marcat PSS"));
     auto* l = new QVBoxLayout(this);
@@ -57,7 +56,8 @@ void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
 {
     if (nonConformingCount() > 0) {
         // The list tells the user what to mend; nothing is sent meanwhile.
-        if (ui::Form* list = ui::FormRegistry::instance().get<ui::Form>(QStringLiteral("TfrmArticoleCodBareNeconforme")))
+        if (ui::Form* list =
+                ui::FormRegistry::instance().get<ui::Form>(QStringLiteral("TfrmArticoleCodBareNeconforme")))
             list->show();
         return;
     }
@@ -71,23 +71,25 @@ void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
     try {
         session = ftp::ftpTransport().connect(s);
     } catch (const ftp::FtpError& e) {
-        throw db::UserError(QStringLiteral("Err Fatala: ") + e.message() +
-                            QStringLiteral("Conectarea pe FTP nu functioneaza, contactati de urgenta colegii de la "
-                                           "PSS. Marfa nu mai poate fi vanduta!"));
+        throw db::UserError(QStringLiteral("Err Fatala: ") + e.message()
+                            + QStringLiteral("Conectarea pe FTP nu functioneaza, contactati de urgenta colegii de la "
+                                             "PSS. Marfa nu mai poate fi vanduta!"));
     }
 
-    const db::Result doc = core::pg().exec(QStringLiteral("select * from o_varu_nomenclator_xml(:pemitent)"),
-                                     db::Params().set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text));
+    const db::Result doc =
+        core::pg().exec(QStringLiteral("select * from o_varu_nomenclator_xml(:pemitent)"),
+                        db::Params().set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text));
     const QString xml = doc.value(0, QStringLiteral("ptextxml")).toString();
     const QString stamp = doc.value(0, QStringLiteral("pdatatransmitere")).toString();
     const QString finalName = kFolder + QStringLiteral("host") + stamp + QStringLiteral(".xml");
     const QString tmpName = finalName + QStringLiteral(".tmp");
 
     // Kept before the upload, so that every attempt leaves its document.
-    core::pg().exec(QStringLiteral("insert into log_prosoftsolution_memorare_xml (data_transmitere, xml) values (:p1, :p2)"),
-              db::Params()
-                  .set(QStringLiteral("p1"), stamp, db::ParamType::Text)
-                  .set(QStringLiteral("p2"), xml, db::ParamType::Text));
+    core::pg().exec(
+        QStringLiteral("insert into log_prosoftsolution_memorare_xml (data_transmitere, xml) values (:p1, :p2)"),
+        db::Params()
+            .set(QStringLiteral("p1"), stamp, db::ParamType::Text)
+            .set(QStringLiteral("p2"), xml, db::ParamType::Text));
 
     try {
         // The register reads only ".xml" names: the file takes its name once
@@ -95,8 +97,8 @@ void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
         session->put(tmpName, xml.toUtf8());
         session->rename(tmpName, finalName);
     } catch (const std::exception& e) {
-        throw db::UserError(QStringLiteral("Err Fatala: ") + failureText(e) +
-                            QStringLiteral("Nomenclatorul nu a putut fi scris pe FTP!"));
+        throw db::UserError(QStringLiteral("Err Fatala: ") + failureText(e)
+                            + QStringLiteral("Nomenclatorul nu a putut fi scris pe FTP!"));
     }
     ui::dialogs().information(QStringLiteral("Nomenclatorul a fost salvat pe FTP!"));
 }

@@ -26,8 +26,7 @@ QString native(const QString& path)
 
 class XlsxSource : public SheetSource {
 public:
-    explicit XlsxSource(const QString& path)
-        : m_path(path)
+    explicit XlsxSource(const QString& path) : m_path(path)
     {
         try {
             m_reader = std::make_unique<xlsx::Reader>(path);
@@ -69,8 +68,7 @@ private:
 class DelimitedSource : public SheetSource {
 public:
     explicit DelimitedSource(const QString& path)
-        : m_path(path)
-        , m_csv(QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+        : m_path(path), m_csv(QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
     {
     }
 
@@ -164,9 +162,7 @@ std::unique_ptr<SheetSource> openSheetFile(const QString& path)
     return std::make_unique<DelimitedSource>(path);
 }
 
-TextLineReader::TextLineReader(const QString& path)
-    : m_file(std::make_unique<QFile>(path))
-    , m_path(path)
+TextLineReader::TextLineReader(const QString& path) : m_file(std::make_unique<QFile>(path)), m_path(path)
 {
     if (!m_file->exists())
         throw db::UserError(QStringLiteral("Fisierul %1 nu exista").arg(native(path)));
@@ -179,7 +175,8 @@ TextLineReader::~TextLineReader() = default;
 
 QString TextLineReader::notUtf8() const
 {
-    return QStringLiteral("Fisierul %1, linia %2: textul nu este scris in UTF-8. Salvati fisierul cu codificarea UTF-8.")
+    return QStringLiteral(
+               "Fisierul %1, linia %2: textul nu este scris in UTF-8. Salvati fisierul cu codificarea UTF-8.")
         .arg(native(m_path))
         .arg(m_line);
 }
@@ -249,10 +246,20 @@ long TextLineReader::copyLines(CopyStream& copy, QByteArray* kept)
         o += p - b;
         for (; p < e; ++p) {
             switch (*p) {
-            case '\\': *o++ = '\\'; *o++ = '\\'; break;
-            case '\t': *o++ = '\\'; *o++ = 't'; break;
-            case '\r': *o++ = '\\'; *o++ = 'r'; break;
-            default: *o++ = *p;
+            case '\\':
+                *o++ = '\\';
+                *o++ = '\\';
+                break;
+            case '\t':
+                *o++ = '\\';
+                *o++ = 't';
+                break;
+            case '\r':
+                *o++ = '\\';
+                *o++ = 'r';
+                break;
+            default:
+                *o++ = *p;
             }
         }
         *o++ = '\n';

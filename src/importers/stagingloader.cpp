@@ -12,16 +12,16 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
-#include <libpq-fe.h>
 #include <charconv>
-#include <cstring>
 #include <cmath>
-#include <string_view>
-#include <optional>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <libpq-fe.h>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 namespace yrk::importers {
@@ -49,12 +49,18 @@ bool nonFiniteText(QStringView s)
     if (i == s.size())
         return false;
     switch (s[i].unicode()) {
-    case u'n': case u'N': case u'i': case u'I': case u'\u221E': break;
+    case u'n':
+    case u'N':
+    case u'i':
+    case u'I':
+    case u'\u221E':
+        break;
     case u'1':
         if (s.size() > i + 2 && s[i + 1] == u'.' && s[i + 2] == u'#')
             break;
         return false;
-    default: return false;
+    default:
+        return false;
     }
     static const QRegularExpression re(QStringLiteral(
         u"^(?:[+-]?(?:nan|NaN|NAN|inf|Inf|infinity|Infinity|INFINITY|\u221E|1\\.#(?:INF|QNAN|SNAN|IND)0*)|[+-]INF)$"));
@@ -72,8 +78,15 @@ bool nonFiniteUtf8(QByteArrayView s)
     if (i == s.size())
         return false;
     switch (s[i]) {
-    case 'n': case 'N': case 'i': case 'I': case '1': case '\xE2': return nonFiniteText(QString::fromUtf8(s));
-    default: return false;
+    case 'n':
+    case 'N':
+    case 'i':
+    case 'I':
+    case '1':
+    case '\xE2':
+        return nonFiniteText(QString::fromUtf8(s));
+    default:
+        return false;
     }
 }
 
@@ -166,8 +179,7 @@ QString plainDecimal(double d)
 
 // "dd.mm.yyyy", written digit by digit into OUT (a sheet of dates has one per
 // line); false for a year of other than four digits.
-template <typename Char>
-bool dayDigits(const QDate& d, Char (&out)[10])
+template <typename Char> bool dayDigits(const QDate& d, Char (&out)[10])
 {
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
@@ -289,27 +301,26 @@ private:
 class SheetReaderThread {
 public:
     SheetReaderThread(SheetSource& source, RowQueue& queue)
-        : m_queue(queue)
-        , m_thread([&source, &queue] {
-            std::exception_ptr error;
-            try {
-                RowQueue::Batch batch;
-                bool open = true;
-                source.forEachCells([&](const xlsx::CellRows& cells) {
-                    batch.appendRows(cells);
-                    if (size_t(batch.rows()) < RowQueue::kRowsPerBatch)
-                        return true;
-                    open = queue.push(std::move(batch));
-                    batch = queue.spare();
-                    return open;
-                });
-                if (open && batch.rows() > 0)
-                    queue.push(std::move(batch));
-            } catch (...) {
-                error = std::current_exception();
-            }
-            queue.close(error);
-        })
+        : m_queue(queue), m_thread([&source, &queue] {
+              std::exception_ptr error;
+              try {
+                  RowQueue::Batch batch;
+                  bool open = true;
+                  source.forEachCells([&](const xlsx::CellRows& cells) {
+                      batch.appendRows(cells);
+                      if (size_t(batch.rows()) < RowQueue::kRowsPerBatch)
+                          return true;
+                      open = queue.push(std::move(batch));
+                      batch = queue.spare();
+                      return open;
+                  });
+                  if (open && batch.rows() > 0)
+                      queue.push(std::move(batch));
+              } catch (...) {
+                  error = std::current_exception();
+              }
+              queue.close(error);
+          })
     {
     }
     ~SheetReaderThread()
@@ -336,16 +347,20 @@ QVariant stagedText(const QVariant& cell)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return cell.toString();
-    case QMetaType::Bool: return cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case QMetaType::QDate: return dayText(cell.toDate());
+    case QMetaType::ULongLong:
+        return cell.toString();
+    case QMetaType::Bool:
+        return cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::QDate:
+        return dayText(cell.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = cell.toDateTime();
         if (dt.time() == QTime(0, 0))
             return dayText(dt.date());
         return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
-    case QMetaType::QTime: return cell.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QTime:
+        return cell.toTime().toString(QStringLiteral("hh:mm:ss"));
     default: {
         const QString s = cell.toString();
         if (s.isEmpty())
@@ -357,9 +372,10 @@ QVariant stagedText(const QVariant& cell)
 
 void emptyStaging(db::Connection& conn, const StagingTable& table)
 {
-    const QString own = (table.temporary ? QStringLiteral("pg_temp.") : QString())
-                        + conn.quoteIdentifier(table.name.toLower());
-    if (conn.scalar(QStringLiteral("select to_regclass(:t) is not null"), db::Params{{QStringLiteral("t"), own}}).toBool())
+    const QString own =
+        (table.temporary ? QStringLiteral("pg_temp.") : QString()) + conn.quoteIdentifier(table.name.toLower());
+    if (conn.scalar(QStringLiteral("select to_regclass(:t) is not null"), db::Params{{QStringLiteral("t"), own}})
+            .toBool())
         conn.exec(QStringLiteral("delete from ") + own);
 }
 
@@ -496,13 +512,12 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
                         refuseNonFinite(row + 1, c + 1, result.columns.value(c), QString::fromUtf8(s));
                     copy->addUtf8Field(s);
                 }
-            } else if (kind == xlsx::CellRows::Number
-                       && (plainSize = shortestDecimal(batch.number(r, c), plain)) > 0) {
+            } else if (kind == xlsx::CellRows::Number && (plainSize = shortestDecimal(batch.number(r, c), plain)) > 0) {
                 copy->addPlainField(plain, plainSize);
             } else {
                 const QVariant cell = batch.value(r, c);
-                if (char day[10]; cell.typeId() == QMetaType::QDate
-                                  && dayDigits(*static_cast<const QDate*>(cell.constData()), day)) {
+                if (char day[10];
+                    cell.typeId() == QMetaType::QDate && dayDigits(*static_cast<const QDate*>(cell.constData()), day)) {
                     copy->addPlainField(day, 10);
                     continue;
                 }

@@ -13,9 +13,9 @@
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
-#include "platform/ui/datebox.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -74,9 +74,7 @@ const std::vector<TextJournalSpec>& textJournalMembers()
 
 // ------------------------------------------------------------ the journals
 
-TextJournalForm::TextJournalForm(TextJournalSpec spec, QWidget* parent)
-    : ui::Form(parent)
-    , m_spec(std::move(spec))
+TextJournalForm::TextJournalForm(TextJournalSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
 {
     setWindowTitle(m_spec.className.mid(1));
     auto* l = new QVBoxLayout(this);
@@ -187,8 +185,7 @@ void TextJournalForm::import()
 
 // ------------------------------------------------------------ external invoices
 
-TfrmImportFactFE::TfrmImportFactFE(QWidget* parent)
-    : ui::Form(parent)
+TfrmImportFactFE::TfrmImportFactFE(QWidget* parent) : ui::Form(parent)
 {
     setWindowTitle(QStringLiteral("ImportFactFE"));
     auto* l = new QVBoxLayout(this);
@@ -197,7 +194,8 @@ TfrmImportFactFE::TfrmImportFactFE(QWidget* parent)
     l->addLayout(g);
     int r = 0;
     auto add = [&](const char* caption, const char* chooser, const char* field) {
-        QLineEdit* e = pickedBox(QString::fromLatin1(caption), QString::fromLatin1(chooser), QString::fromLatin1(field));
+        QLineEdit* e =
+            pickedBox(QString::fromLatin1(caption), QString::fromLatin1(chooser), QString::fromLatin1(field));
         g->addWidget(new QLabel(QString::fromLatin1(caption), this), r, 0);
         g->addWidget(e, r, 1);
         g->addWidget(e->property("picker").value<QToolButton*>(), r, 2);
@@ -253,14 +251,15 @@ void TfrmImportFactFE::formShow()
         edtPunctLucru->setText(em.value(0, 0).toString());
         edtMagazie->setText(em.value(0, 1).toString());
         edtGrupareArticol->setText(
-            core::pg().scalar(QStringLiteral("select gr_art_contare from gr_art_contare where conts_cump='371' limit 1"))
+            core::pg()
+                .scalar(QStringLiteral("select gr_art_contare from gr_art_contare where conts_cump='371' limit 1"))
                 .toString());
         // the standard rate of the day the invoices are imported, as the
         // table holds it that day (a rate announced for a later day is not
         // yet the rate of an invoice dated today)
-        const QVariant tva = core::pg().scalar(QStringLiteral("select o_cota_tva_standard(:zi)"),
-                                               db::Params().set(QStringLiteral("zi"), ui::clock().today(),
-                                                                db::ParamType::Date));
+        const QVariant tva =
+            core::pg().scalar(QStringLiteral("select o_cota_tva_standard(:zi)"),
+                              db::Params().set(QStringLiteral("zi"), ui::clock().today(), db::ParamType::Date));
         edtProcentTVA->setText(tva.isNull() ? QString() : QLocale().toString(tva.toDouble()));
     });
 }

@@ -23,7 +23,7 @@ namespace yrk::importers {
 struct TextJournalSpec {
     enum Input { None, MonthYear, FromDate };
     QString className;
-    QString title;   // the title label
+    QString title; // the title label
     Input input = None;
     QString table;   // the staging table, replaced by every import
     QString columns; // its columns (the lines go into `rand`)
@@ -38,8 +38,8 @@ public:
     explicit TextJournalForm(TextJournalSpec spec, QWidget* parent = nullptr);
     QString formName() const override { return m_spec.className; }
 
-    QLineEdit* edtLuna = nullptr;    // month (MonthYear)
-    QLineEdit* edtAn = nullptr;      // year (MonthYear)
+    QLineEdit* edtLuna = nullptr;      // month (MonthYear)
+    QLineEdit* edtAn = nullptr;        // year (MonthYear)
     QDateEdit* edtDataIncep = nullptr; // "Data de la care se importa" (FromDate)
     QPushButton* btnImporta = nullptr;
     QLabel* StatusBar1 = nullptr;

@@ -11,10 +11,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -121,8 +121,12 @@ const InvoiceLayout kInvoiceLayouts[] = {
 
 // The articles and VAT treatment of each layout, in the order above.
 const std::pair<const char*, const char*> kInvoiceArticle[] = {
-    {"Servicii turistice", "TVAInclus"}, {"Servicii turistice", "TVAInclus"}, {"Servicii turistice", "TVAInclus"},
-    {"Servicii turistice", "TVAInclus"}, {"CROAZIERA", "SDD"},                {"cazare", "TVAInclus"},
+    {"Servicii turistice", "TVAInclus"},
+    {"Servicii turistice", "TVAInclus"},
+    {"Servicii turistice", "TVAInclus"},
+    {"Servicii turistice", "TVAInclus"},
+    {"CROAZIERA", "SDD"},
+    {"cazare", "TVAInclus"},
 };
 
 QString invoiceLayout(size_t i)
@@ -130,12 +134,12 @@ QString invoiceLayout(size_t i)
     const InvoiceLayout& L = kInvoiceLayouts[i];
     QString where = QString::fromLatin1(L.where);
     where.replace(QLatin1String("RULE_EUR"), QLatin1String(kRuleEur));
-    const QString select = QStringLiteral("select ") + QString::fromLatin1(L.select) +
-                           QStringLiteral(", '%1' as articol, '%2' as tip_tratare_tva, f.furnizor as partener")
-                               .arg(QString::fromLatin1(kInvoiceArticle[i].first),
-                                    QString::fromLatin1(kInvoiceArticle[i].second)) +
-                           QString::fromLatin1(kLines) + QStringLiteral(" where ") + where +
-                           QStringLiteral(" order by ") + QString::fromLatin1(L.order);
+    const QString select =
+        QStringLiteral("select ") + QString::fromLatin1(L.select)
+        + QStringLiteral(", '%1' as articol, '%2' as tip_tratare_tva, f.furnizor as partener")
+              .arg(QString::fromLatin1(kInvoiceArticle[i].first), QString::fromLatin1(kInvoiceArticle[i].second))
+        + QString::fromLatin1(kLines) + QStringLiteral(" where ") + where + QStringLiteral(" order by ")
+        + QString::fromLatin1(L.order);
     return layoutSql((QString::fromLatin1(kInvoiceInsert) + select + QStringLiteral(") x")).toUtf8().constData());
 }
 
@@ -171,54 +175,222 @@ QString nineColumns(const char* partner, const char* join, const char* order)
 
 const QStringList& airlineCodes()
 {
-    static const QStringList codes = listOf(
-        {"AEGEAN AIR", "AIR BALTIC", "AIR BERLIN", "AIR FRANCE", "ALITALIA", "AUSTRIAN AIRLINES", "BLUE AIR", "FLYBE",
-         "IBERIA LINEAS AEREAS", "KLM", "LOT PLN", "LUFTHANSA", "SWISSAIR", "AIR ASIA", "CONDOR", "GERMANWINGS",
-         "JET 2", "JETSTAR", "MONARCH", "NORWEGIAN AIR", "TIGER AIR", "TRANSAVIA", "PEGASUS", "RYAN AIR", "EASYJET",
-         "FRU.PL S.A.", "SAS", "WOW AIR", "AEROVACANTE", "WIZZ AIR HUNGARY", "VUELING", "AERL", "MERIDIANA FLY",
-         "BLU EXPRES AIRLINES", "Sky Express Greece", "WIZZ AIR ROMANIA", "RYAN AIR ROMANIA", "AIR ARABIA", "AURIGNY",
-         "POBEDA AIRLINES", "CEBU PACIFIC AIR.COM", "Corendon Internation", "ELLINAIR", "FLY ERNEST",
-         "Frontier Airlines", "JETBLUE AIRWAYS", "LION AIRLINES", "SCOOT", "SOUTHWEST AIRLINES", "SPIRIT AIRLINES",
-         "SUNEXPRESS", "Thomsonfly", "VIETJET AIR", "VIRGIN AMERICA", "VOLOTEA airlines", "WESTJET AIRLINES",
-         "UKRAINE INTERNATIONA", "TAP PORTUGAL", "WIZZ AIR- YPSILON", "AIR ARABIA EGYPT", "AIR ARABIA MAROC",
-         "AIRASIA SDN BHD", "AIRASIAX SDN BHD", "AIR TANZANIA", "ARIANA AFGHAN", "EUROWINGS", "FLYDUBAI",
-         "NORWEGIAN LONG HAUL", "ORIENT THAI AIRLINES", "PT INDONESIA AIRASIA", "SALAMAIR", "THAI AIRASIA",
-         "THAI AIRASIA X", "THAI LION MENTARI", "THAI SMILE AIRWAYS", "TRANSAVIA AIRLINES", "TRANSAVIA DENMARK",
-         "TRANSAVIA FRANCE", "TUNISAIR EXPRESS", "WIZZ AIR UK", "WIZZ AIR", "CHRISTIAN", "BERlogic GmbH", "TAROM",
-         "HISKY", "AEROITALIA", "AIR CONNECT AVIATION", "FLY ONE AIRLINES", "HOTELBEDS AG", "PKFARE HK LIMITED",
-         "FLY DUBAI", "Rewardwave SL", "DAN AIR", "RIVIDERUDE"});
+    static const QStringList codes = listOf({"AEGEAN AIR",
+                                             "AIR BALTIC",
+                                             "AIR BERLIN",
+                                             "AIR FRANCE",
+                                             "ALITALIA",
+                                             "AUSTRIAN AIRLINES",
+                                             "BLUE AIR",
+                                             "FLYBE",
+                                             "IBERIA LINEAS AEREAS",
+                                             "KLM",
+                                             "LOT PLN",
+                                             "LUFTHANSA",
+                                             "SWISSAIR",
+                                             "AIR ASIA",
+                                             "CONDOR",
+                                             "GERMANWINGS",
+                                             "JET 2",
+                                             "JETSTAR",
+                                             "MONARCH",
+                                             "NORWEGIAN AIR",
+                                             "TIGER AIR",
+                                             "TRANSAVIA",
+                                             "PEGASUS",
+                                             "RYAN AIR",
+                                             "EASYJET",
+                                             "FRU.PL S.A.",
+                                             "SAS",
+                                             "WOW AIR",
+                                             "AEROVACANTE",
+                                             "WIZZ AIR HUNGARY",
+                                             "VUELING",
+                                             "AERL",
+                                             "MERIDIANA FLY",
+                                             "BLU EXPRES AIRLINES",
+                                             "Sky Express Greece",
+                                             "WIZZ AIR ROMANIA",
+                                             "RYAN AIR ROMANIA",
+                                             "AIR ARABIA",
+                                             "AURIGNY",
+                                             "POBEDA AIRLINES",
+                                             "CEBU PACIFIC AIR.COM",
+                                             "Corendon Internation",
+                                             "ELLINAIR",
+                                             "FLY ERNEST",
+                                             "Frontier Airlines",
+                                             "JETBLUE AIRWAYS",
+                                             "LION AIRLINES",
+                                             "SCOOT",
+                                             "SOUTHWEST AIRLINES",
+                                             "SPIRIT AIRLINES",
+                                             "SUNEXPRESS",
+                                             "Thomsonfly",
+                                             "VIETJET AIR",
+                                             "VIRGIN AMERICA",
+                                             "VOLOTEA airlines",
+                                             "WESTJET AIRLINES",
+                                             "UKRAINE INTERNATIONA",
+                                             "TAP PORTUGAL",
+                                             "WIZZ AIR- YPSILON",
+                                             "AIR ARABIA EGYPT",
+                                             "AIR ARABIA MAROC",
+                                             "AIRASIA SDN BHD",
+                                             "AIRASIAX SDN BHD",
+                                             "AIR TANZANIA",
+                                             "ARIANA AFGHAN",
+                                             "EUROWINGS",
+                                             "FLYDUBAI",
+                                             "NORWEGIAN LONG HAUL",
+                                             "ORIENT THAI AIRLINES",
+                                             "PT INDONESIA AIRASIA",
+                                             "SALAMAIR",
+                                             "THAI AIRASIA",
+                                             "THAI AIRASIA X",
+                                             "THAI LION MENTARI",
+                                             "THAI SMILE AIRWAYS",
+                                             "TRANSAVIA AIRLINES",
+                                             "TRANSAVIA DENMARK",
+                                             "TRANSAVIA FRANCE",
+                                             "TUNISAIR EXPRESS",
+                                             "WIZZ AIR UK",
+                                             "WIZZ AIR",
+                                             "CHRISTIAN",
+                                             "BERlogic GmbH",
+                                             "TAROM",
+                                             "HISKY",
+                                             "AEROITALIA",
+                                             "AIR CONNECT AVIATION",
+                                             "FLY ONE AIRLINES",
+                                             "HOTELBEDS AG",
+                                             "PKFARE HK LIMITED",
+                                             "FLY DUBAI",
+                                             "Rewardwave SL",
+                                             "DAN AIR",
+                                             "RIVIDERUDE"});
     return codes;
 }
 
 const QStringList& wholesalerCodes()
 {
-    static const QStringList codes =
-        listOf({"HOTELBEDS", "METGLOBAL PROHOTELS", "GO GLOBAL", "TERRAVISION LONDON", "PARALELA", "NOVA TRAVEL",
-                "PROMTSERVICE", "DODAVEVURA", "HOTELCON"});
+    static const QStringList codes = listOf({"HOTELBEDS", "METGLOBAL PROHOTELS", "GO GLOBAL", "TERRAVISION LONDON",
+                                             "PARALELA", "NOVA TRAVEL", "PROMTSERVICE", "DODAVEVURA", "HOTELCON"});
     return codes;
 }
 
 const QStringList& excelStatementCodes()
 {
-    static const QStringList codes = listOf(
-        {"AEGEAN AIR", "AIR BALTIC", "AIR BERLIN", "AIR FRANCE", "ALITALIA", "AUSTRIAN AIRLINES", "BLUE AIR", "FLYBE",
-         "IBERIA LINEAS AEREAS", "KLM", "LOT PLN", "LUFTHANSA", "SWISSAIR", "AIR ASIA", "CONDOR", "GERMANWINGS",
-         "JET 2", "JETSTAR", "MONARCH", "NORWEGIAN AIR", "TIGER AIR", "TRANSAVIA", "PEGASUS", "RYAN AIR", "EASYJET",
-         "FRU.PL S.A.", "SAS", "WOW AIR", "AEROVACANTE", "WIZZ AIR HUNGARY", "GO GLOBAL", "VUELING", "AERL",
-         "MERIDIANA FLY", "BLU EXPRES AIRLINES", "Sky Express Greece", "HOTELCON", "GTA", "METGLOBAL PROHOTELS",
-         "HOTELBEDS", "PARALELA", "PROMPTSERVICE", "TERRAVISION LONDON", "DODAVEVURA", "CHRISTIAN", "Gulliver Travel",
-         "Jacobs Travel", "Kuoni", "Miki Travel", "MSC CROCIERE", "NOVA TRAVEL", "Planitour", "CZECH AIRLINES",
-         "AIR ARABIA", "AURIGNY", "POBEDA AIRLINES", "CEBU PACIFIC AIR.COM", "Corendon Internation", "ELLINAIR",
-         "FLY ERNEST", "Frontier Airlines", "JETBLUE AIRWAYS", "LION AIRLINES", "SCOOT", "SOUTHWEST AIRLINES",
-         "SPIRIT AIRLINES", "SUNEXPRESS", "Thomsonfly", "VIETJET AIR", "VIRGIN AMERICA", "VOLOTEA airlines",
-         "WebBeds FZ LLC t/a S", "WESTJET AIRLINES", "UKRAINE INTERNATIONA", "TAP PORTUGAL", "WIZZ AIR- YPSILON",
-         "AIR ARABIA EGYPT", "AIR ARABIA MAROC", "AIRASIA SDN BHD", "AIRASIAX SDN BHD", "AIR TANZANIA",
-         "ARIANA AFGHAN", "EUROWINGS", "FLYDUBAI", "NORWEGIAN LONG HAUL", "ORIENT THAI AIRLINES",
-         "PT INDONESIA AIRASIA", "SALAMAIR", "THAI AIRASIA", "THAI AIRASIA X", "THAI LION MENTARI",
-         "THAI SMILE AIRWAYS", "TRANSAVIA AIRLINES", "TRANSAVIA DENMARK", "TRANSAVIA FRANCE", "TUNISAIR EXPRESS",
-         "WIZZ AIR UK", "WIZZ AIR", "BERlogic GmbH", "TAROM", "HISKY", "AEROITALIA", "FLY ONE AIRLINES",
-         "AIR CONNECT AVIATION", "HOTELBEDS AG", "PKFARE HK LIMITED", "FLY DUBAI", "Rewardwave SL", "DAN AIR",
-         "RIVIDERUDE"});
+    static const QStringList codes = listOf({"AEGEAN AIR",
+                                             "AIR BALTIC",
+                                             "AIR BERLIN",
+                                             "AIR FRANCE",
+                                             "ALITALIA",
+                                             "AUSTRIAN AIRLINES",
+                                             "BLUE AIR",
+                                             "FLYBE",
+                                             "IBERIA LINEAS AEREAS",
+                                             "KLM",
+                                             "LOT PLN",
+                                             "LUFTHANSA",
+                                             "SWISSAIR",
+                                             "AIR ASIA",
+                                             "CONDOR",
+                                             "GERMANWINGS",
+                                             "JET 2",
+                                             "JETSTAR",
+                                             "MONARCH",
+                                             "NORWEGIAN AIR",
+                                             "TIGER AIR",
+                                             "TRANSAVIA",
+                                             "PEGASUS",
+                                             "RYAN AIR",
+                                             "EASYJET",
+                                             "FRU.PL S.A.",
+                                             "SAS",
+                                             "WOW AIR",
+                                             "AEROVACANTE",
+                                             "WIZZ AIR HUNGARY",
+                                             "GO GLOBAL",
+                                             "VUELING",
+                                             "AERL",
+                                             "MERIDIANA FLY",
+                                             "BLU EXPRES AIRLINES",
+                                             "Sky Express Greece",
+                                             "HOTELCON",
+                                             "GTA",
+                                             "METGLOBAL PROHOTELS",
+                                             "HOTELBEDS",
+                                             "PARALELA",
+                                             "PROMPTSERVICE",
+                                             "TERRAVISION LONDON",
+                                             "DODAVEVURA",
+                                             "CHRISTIAN",
+                                             "Gulliver Travel",
+                                             "Jacobs Travel",
+                                             "Kuoni",
+                                             "Miki Travel",
+                                             "MSC CROCIERE",
+                                             "NOVA TRAVEL",
+                                             "Planitour",
+                                             "CZECH AIRLINES",
+                                             "AIR ARABIA",
+                                             "AURIGNY",
+                                             "POBEDA AIRLINES",
+                                             "CEBU PACIFIC AIR.COM",
+                                             "Corendon Internation",
+                                             "ELLINAIR",
+                                             "FLY ERNEST",
+                                             "Frontier Airlines",
+                                             "JETBLUE AIRWAYS",
+                                             "LION AIRLINES",
+                                             "SCOOT",
+                                             "SOUTHWEST AIRLINES",
+                                             "SPIRIT AIRLINES",
+                                             "SUNEXPRESS",
+                                             "Thomsonfly",
+                                             "VIETJET AIR",
+                                             "VIRGIN AMERICA",
+                                             "VOLOTEA airlines",
+                                             "WebBeds FZ LLC t/a S",
+                                             "WESTJET AIRLINES",
+                                             "UKRAINE INTERNATIONA",
+                                             "TAP PORTUGAL",
+                                             "WIZZ AIR- YPSILON",
+                                             "AIR ARABIA EGYPT",
+                                             "AIR ARABIA MAROC",
+                                             "AIRASIA SDN BHD",
+                                             "AIRASIAX SDN BHD",
+                                             "AIR TANZANIA",
+                                             "ARIANA AFGHAN",
+                                             "EUROWINGS",
+                                             "FLYDUBAI",
+                                             "NORWEGIAN LONG HAUL",
+                                             "ORIENT THAI AIRLINES",
+                                             "PT INDONESIA AIRASIA",
+                                             "SALAMAIR",
+                                             "THAI AIRASIA",
+                                             "THAI AIRASIA X",
+                                             "THAI LION MENTARI",
+                                             "THAI SMILE AIRWAYS",
+                                             "TRANSAVIA AIRLINES",
+                                             "TRANSAVIA DENMARK",
+                                             "TRANSAVIA FRANCE",
+                                             "TUNISAIR EXPRESS",
+                                             "WIZZ AIR UK",
+                                             "WIZZ AIR",
+                                             "BERlogic GmbH",
+                                             "TAROM",
+                                             "HISKY",
+                                             "AEROITALIA",
+                                             "FLY ONE AIRLINES",
+                                             "AIR CONNECT AVIATION",
+                                             "HOTELBEDS AG",
+                                             "PKFARE HK LIMITED",
+                                             "FLY DUBAI",
+                                             "Rewardwave SL",
+                                             "DAN AIR",
+                                             "RIVIDERUDE"});
     return codes;
 }
 
@@ -386,8 +558,8 @@ void TfrmFurnizoriTurism::airlineRoad(const QString& path, const QString& kind)
     if (nr.isNull() || nr.toInt() == 0)
         ui::dialogs().information(kNothing);
     else
-        ui::dialogs().information(QStringLiteral("S-au importat") + QString::number(nr.toInt()) + u' ' +
-                                  core::gTipImport);
+        ui::dialogs().information(QStringLiteral("S-au importat") + QString::number(nr.toInt()) + u' '
+                                  + core::gTipImport);
 }
 
 void TfrmFurnizoriTurism::stagingRoad(const QString& path, const QString& code)
@@ -421,8 +593,7 @@ void TfrmFurnizoriTurism::stagingRoad(const QString& path, const QString& code)
 
 // ------------------------------------------------------------ the staging grid
 
-TfrmImportFactura::TfrmImportFactura(QWidget* parent)
-    : ui::Form(parent)
+TfrmImportFactura::TfrmImportFactura(QWidget* parent) : ui::Form(parent)
 {
     setWindowTitle(QStringLiteral("Import Factura"));
     dsTmpDocPoz = new db::Dataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this);
@@ -474,7 +645,8 @@ void TfrmImportFactura::generate()
     {
         ui::WaitCursor wait;
         try {
-            mesaj = core::pg().exec(QStringLiteral("select * from o_gen_import_furn(:pemitent)"),
+            mesaj = core::pg()
+                        .exec(QStringLiteral("select * from o_gen_import_furn(:pemitent)"),
                               db::Params().set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text))
                         .value(0, 0);
         } catch (const db::DbError& e) {
@@ -511,21 +683,21 @@ void TfrmFurnizoriTurismExcel::importPressed()
 
 TfrmFurnizoriTurismExcel_Import::TfrmFurnizoriTurismExcel_Import(QWidget* parent)
     : ImportExcelForm(
-          [] {
-              ImportExcelSpec s;
-              s.className = QStringLiteral("TfrmFurnizoriTurismExcel_Import");
-              s.table = {QStringLiteral("aimport_fact_turism"), true, HeaderVariant::Common};
-              s.sampleCaption = QStringLiteral("Descarca Model Fisier");
-              s.sampleFile = QStringLiteral("import_turism_excel.csv");
-              s.actionCaption = QStringLiteral("Genereaza Facturi");
-              s.call = QStringLiteral(
-                  "SELECT o_import_facturi_avize_furnizori_turism_excel(:pemitent, :ppartener, :ptipdoc)");
-              s.success = QStringLiteral("Facturile au fost generate!");
-              s.successWhenCounted = true;
-              s.errorPrefix = QStringLiteral("Nu s-a generat nici un document");
-              return s;
-          }(),
-          parent)
+        [] {
+            ImportExcelSpec s;
+            s.className = QStringLiteral("TfrmFurnizoriTurismExcel_Import");
+            s.table = {QStringLiteral("aimport_fact_turism"), true, HeaderVariant::Common};
+            s.sampleCaption = QStringLiteral("Descarca Model Fisier");
+            s.sampleFile = QStringLiteral("import_turism_excel.csv");
+            s.actionCaption = QStringLiteral("Genereaza Facturi");
+            s.call =
+                QStringLiteral("SELECT o_import_facturi_avize_furnizori_turism_excel(:pemitent, :ppartener, :ptipdoc)");
+            s.success = QStringLiteral("Facturile au fost generate!");
+            s.successWhenCounted = true;
+            s.errorPrefix = QStringLiteral("Nu s-a generat nici un document");
+            return s;
+        }(),
+        parent)
 {
 }
 

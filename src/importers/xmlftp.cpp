@@ -58,8 +58,8 @@ XmlFtpSpec pss(const char* cls, const char* title, const char* folder, const cha
 
 XmlFtpSpec dataKlas(const char* cls, const char* title, const char* prefix, const char* store, const char* log,
                     const char* filter, const char* fetchCaption, const char* fetchMessage, const char* allCaption,
-                    const char* processFn, const char* allFilter, const char* currentCaption,
-                    const char* deleteCaption, const char* deleteQuestion, const char* deleteFilter)
+                    const char* processFn, const char* allFilter, const char* currentCaption, const char* deleteCaption,
+                    const char* deleteQuestion, const char* deleteFilter)
 {
     XmlFtpSpec s;
     s.className = QString::fromLatin1(cls);
@@ -82,8 +82,8 @@ XmlFtpSpec dataKlas(const char* cls, const char* title, const char* prefix, cons
     s.fetchCaption = QString::fromLatin1(fetchCaption);
     s.fetchMessage = QString::fromLatin1(fetchMessage);
     s.allCaption = QString::fromLatin1(allCaption);
-    const QString where = QStringLiteral("data_preluare is null") +
-                          (allFilter ? QStringLiteral(" and (%1)").arg(QString::fromLatin1(allFilter)) : QString());
+    const QString where = QStringLiteral("data_preluare is null")
+                          + (allFilter ? QStringLiteral(" and (%1)").arg(QString::fromLatin1(allFilter)) : QString());
     s.allStatement = QStringLiteral("select %1(:pEmitent, x.data_log) from (select data_log from %2 where %3 order by "
                                     "data_log) x")
                          .arg(QString::fromLatin1(processFn), s.logTable, where);
@@ -101,29 +101,29 @@ std::vector<XmlFtpSpec> buildXmlFtp()
 {
     std::vector<XmlFtpSpec> v;
     {
-        XmlFtpSpec s = pss("TfrmImportBC_CasaMarcatPSS_XML", "B_Casa client din fisiere XML ProSoftSolutions",
-                           "/TLOGXML/", "o_import_xml_prosoftsolution", "/TLOGXML/BCasaPreluate/",
-                           "log_prosoftsolution_import_bc_xml", "Preluare fisiere XML BC PSS",
-                           "Fisierele XML pentru BCasa au fost importate!", "Importa toate BCasa",
-                           "o_import_xml_prosoftsolution_bc", "Importa BCasa Curent");
+        XmlFtpSpec s =
+            pss("TfrmImportBC_CasaMarcatPSS_XML", "B_Casa client din fisiere XML ProSoftSolutions", "/TLOGXML/",
+                "o_import_xml_prosoftsolution", "/TLOGXML/BCasaPreluate/", "log_prosoftsolution_import_bc_xml",
+                "Preluare fisiere XML BC PSS", "Fisierele XML pentru BCasa au fost importate!", "Importa toate BCasa",
+                "o_import_xml_prosoftsolution_bc", "Importa BCasa Curent");
         s.stockStep = true;
         v.push_back(s);
     }
-    v.push_back(pss("TfrmImportFactCI_CasaMarcatPSS_XML", "FactCI client din fisiere XML ProSoftSolutions",
-                    "/INVCXML/", "o_import_xml_prosoftsolution_facturi", "/INVCXML/FactCIPreluate/",
+    v.push_back(pss("TfrmImportFactCI_CasaMarcatPSS_XML", "FactCI client din fisiere XML ProSoftSolutions", "/INVCXML/",
+                    "o_import_xml_prosoftsolution_facturi", "/INVCXML/FactCIPreluate/",
                     "log_prosoftsolution_import_fact_xml", "Preluare fisiere XML FactCI PSS",
                     "Fisierele XML pentru FactCI au fost importate!", "Importa toate FactCI",
                     "o_import_xml_prosoftsolution_factura", "Importa FactCI Curent"));
     {
-        XmlFtpSpec s = dataKlas(
-            "TfrmImportXMLDataKlas_BC", "B_Casa si FactCI client din fisiere XML DataKlas", "bon_casa",
-            "o_import_xml_dataklas_bonuri", "log_dataklas_import_bc_xml",
-            "tip_doc ilike '%F_Client%' or tip_doc ilike '%B_Casa%'", "Preluare fisiere XML BC_FactCI DataKlas",
-            "Fisierele XML pentru BCasa/FactCI au fost importate!", "Importa toate BCasa si FactCI",
-            "o_import_xml_dataklas_bc", "tip_doc ilike '%F_Client%' or tip_doc ilike '%B_Casa%'",
-            "Importa BCasa/ FactCI Curent", "Sterg Toate XML FactCI si BC Nepreluate",
-            "Sunteti sigur ca doriti stergerea XML-urilor pentru FactCI si BC nepreluate?",
-            "tip_doc ilike '%F_Client%' or tip_doc ilike '%B_Casa%'");
+        XmlFtpSpec s = dataKlas("TfrmImportXMLDataKlas_BC", "B_Casa si FactCI client din fisiere XML DataKlas",
+                                "bon_casa", "o_import_xml_dataklas_bonuri", "log_dataklas_import_bc_xml",
+                                "tip_doc ilike '%F_Client%' or tip_doc ilike '%B_Casa%'",
+                                "Preluare fisiere XML BC_FactCI DataKlas",
+                                "Fisierele XML pentru BCasa/FactCI au fost importate!", "Importa toate BCasa si FactCI",
+                                "o_import_xml_dataklas_bc", "tip_doc ilike '%F_Client%' or tip_doc ilike '%B_Casa%'",
+                                "Importa BCasa/ FactCI Curent", "Sterg Toate XML FactCI si BC Nepreluate",
+                                "Sunteti sigur ca doriti stergerea XML-urilor pentru FactCI si BC nepreluate?",
+                                "tip_doc ilike '%F_Client%' or tip_doc ilike '%B_Casa%'");
         s.refreshAllAfterCurrent = true;
         v.push_back(s);
     }
@@ -132,14 +132,14 @@ std::vector<XmlFtpSpec> buildXmlFtp()
             "TfrmImportXMLDataKlas_FactFI", "FactFI client din fisiere XML DataKlas", "factura_furnizor",
             "o_import_xml_dataklas_bonuri", "log_dataklas_import_bc_xml", "tip_doc ilike '%FactFI%'",
             "Preluare fisiere XML FactFI DataKlas", "Fisierele XML pentru FactFI au fost importate!",
-            "Importa toate FactFI", "o_import_xml_dataklas_factfi", "trim(tip_doc) = 'FactFI'",
-            "Importa FactFI Curent", "Sterg Toate XML FactFI Nepreluate",
+            "Importa toate FactFI", "o_import_xml_dataklas_factfi", "trim(tip_doc) = 'FactFI'", "Importa FactFI Curent",
+            "Sterg Toate XML FactFI Nepreluate",
             "Sunteti sigur ca doriti stergerea XML-urilor pentru FactFI nepreluate?", "tip_doc ilike '%FactFI%'");
         s.refreshAllAfterCurrent = true;
         v.push_back(s);
     }
-    v.push_back(dataKlas("TfrmImportXMLDataKlas_Incasari", "B_Casa client din fisiere XML DataKlas",
-                         "Tipuri_incasari", "o_import_xml_dataklas_inc", "log_dataklas_import_incasari_xml", nullptr,
+    v.push_back(dataKlas("TfrmImportXMLDataKlas_Incasari", "B_Casa client din fisiere XML DataKlas", "Tipuri_incasari",
+                         "o_import_xml_dataklas_inc", "log_dataklas_import_incasari_xml", nullptr,
                          "Preluare fisiere XML Incasari DataKlas", "Fisierele XML pentru incasari au fost importate!",
                          "Importa toate Incasarile", "o_import_xml_dataklas_incasare", nullptr,
                          "Importa Incasare Curenta", "Sterg Toate XML Incasari Nepreluate ",
@@ -155,9 +155,7 @@ const std::vector<XmlFtpSpec>& xmlFtpMembers()
     return members;
 }
 
-XmlFtpImportForm::XmlFtpImportForm(XmlFtpSpec spec, QWidget* parent)
-    : ui::Form(parent)
-    , m_spec(std::move(spec))
+XmlFtpImportForm::XmlFtpImportForm(XmlFtpSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
 {
     setWindowTitle(m_spec.className.mid(1));
     dsLog = new db::Dataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this);
@@ -246,7 +244,8 @@ void XmlFtpImportForm::formClose()
 
 ftp::FtpSettings ftpSettingsFrom(const QString& table, int timeoutMs)
 {
-    const db::Result settings = core::pg().exec(QStringLiteral("select wsdl_loc, user_n, psw from %1 limit 1").arg(table));
+    const db::Result settings =
+        core::pg().exec(QStringLiteral("select wsdl_loc, user_n, psw from %1 limit 1").arg(table));
     if (settings.rowCount() == 0)
         throw db::UserError(QStringLiteral("Setarile FTP lipsesc din tabela %1!").arg(table));
     ftp::FtpSettings s;
@@ -323,8 +322,8 @@ void XmlFtpImportForm::fetch()
             try {
                 db::Transaction tx(core::pg());
                 core::pg().exec(m_spec.storeCall, db::Params()
-                                                .set(QStringLiteral("pxml"), xml, db::ParamType::Text)
-                                                .set(QStringLiteral("pnumefisier"), name, db::ParamType::Text));
+                                                      .set(QStringLiteral("pxml"), xml, db::ParamType::Text)
+                                                      .set(QStringLiteral("pnumefisier"), name, db::ParamType::Text));
                 session->rename(m_spec.folder + name, m_spec.doneFolder + name);
                 tx.commit();
                 ++taken;
@@ -333,13 +332,13 @@ void XmlFtpImportForm::fetch()
                 refused.append(name + QStringLiteral(": ") + why);
                 // A text the database cannot keep whole is not kept at all.
                 const QVariant kept = xml.contains(QChar(0)) ? QVariant() : QVariant(xml);
-                core::pg().exec(QStringLiteral("insert into %1 (%2, %3, err_preluare) values (:pxml, :pnume, :perr)")
-                              .arg(m_spec.logTable, m_spec.xmlColumn, m_spec.nameColumn),
-                          db::Params()
-                              .set(QStringLiteral("pxml"), kept, db::ParamType::Text)
-                              .set(QStringLiteral("pnume"), name, db::ParamType::Text)
-                              .set(QStringLiteral("perr"), QStringLiteral("XML nepreluat! ") + why,
-                                   db::ParamType::Text));
+                core::pg().exec(
+                    QStringLiteral("insert into %1 (%2, %3, err_preluare) values (:pxml, :pnume, :perr)")
+                        .arg(m_spec.logTable, m_spec.xmlColumn, m_spec.nameColumn),
+                    db::Params()
+                        .set(QStringLiteral("pxml"), kept, db::ParamType::Text)
+                        .set(QStringLiteral("pnume"), name, db::ParamType::Text)
+                        .set(QStringLiteral("perr"), QStringLiteral("XML nepreluat! ") + why, db::ParamType::Text));
             }
         }
     } catch (const ftp::FtpError& e) {
@@ -360,7 +359,7 @@ void XmlFtpImportForm::processAll()
     {
         ui::WaitCursor wait;
         core::pg().exec(m_spec.allStatement,
-                  db::Params().set(QStringLiteral("pEmitent"), core::gEmitent, db::ParamType::Text));
+                        db::Params().set(QStringLiteral("pEmitent"), core::gEmitent, db::ParamType::Text));
         dsLog->refresh();
         if (m_spec.stockStep)
             dischargeStock();
@@ -379,8 +378,8 @@ void XmlFtpImportForm::processCurrent()
     {
         ui::WaitCursor wait;
         core::pg().exec(m_spec.currentCall, db::Params()
-                                          .set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text)
-                                          .set(QStringLiteral("pdatalog"), dataLog, db::ParamType::Text));
+                                                .set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text)
+                                                .set(QStringLiteral("pdatalog"), dataLog, db::ParamType::Text));
         dsLog->refresh();
         dsLog->locate(QStringLiteral("data_log"), dataLog);
         if (m_spec.stockStep)
@@ -447,9 +446,7 @@ const std::vector<LauncherSpec>& xmlFtpLaunchers()
     return l;
 }
 
-LauncherForm::LauncherForm(LauncherSpec spec, QWidget* parent)
-    : ui::Form(parent)
-    , m_spec(std::move(spec))
+LauncherForm::LauncherForm(LauncherSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
 {
     setWindowTitle(m_spec.title);
     auto* l = new QVBoxLayout(this);

@@ -36,19 +36,19 @@ struct XmlFtpSpec {
     QString storeCall;     // :pxml, :pnumefisier
     QString doneFolder;    // "/TLOGXML/BCasaPreluate/"
     QString logTable;
-    QString logFilter;     // the member's rows of a shared log table; empty: all
-    QString xmlColumn;     // xml_prosoftsolution / xml_dataklas
-    QString nameColumn;    // where a refused file's name is written: tip_doc / nume_fisier
+    QString logFilter;  // the member's rows of a shared log table; empty: all
+    QString xmlColumn;  // xml_prosoftsolution / xml_dataklas
+    QString nameColumn; // where a refused file's name is written: tip_doc / nume_fisier
     QString fetchCaption;
     QString fetchMessage;
     QString allCaption;
-    QString allStatement;  // :pEmitent; one statement over the unprocessed rows
+    QString allStatement; // :pEmitent; one statement over the unprocessed rows
     QString currentCaption;
-    QString currentCall;   // :pemitent, :pdatalog
+    QString currentCall; // :pemitent, :pdatalog
     QString deleteCaption;
     QString deleteQuestion;
     QString deleteStatement;
-    bool stockStep = false;          // discharge the stock of the new receipts after processing
+    bool stockStep = false; // discharge the stock of the new receipts after processing
     bool refreshAllAfterCurrent = false;
     bool refreshOnlyAfterYes = false; // the delete button refreshes only when the user said Yes
 };

@@ -15,17 +15,20 @@ AccountLookups accountLookups(QObject* owner, const QString& tipDoc)
     AccountLookups l;
     l.verifContMoneda = db::newDataset(conn, owner, "dsVerifContMoneda", QStringLiteral(R"(
 select moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc
-)"), true);
+)"),
+                                       true);
     l.regulaContare = db::newDataset(conn, owner, "dsRegulaContare", QStringLiteral(R"(
 select regula_contare.*, tip_doc.jurnal
   from regula_contare
   join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
  where tip_doc.tip_doc = :pTipDoc and regula_contare.moneda = :pMoneda
-)"), true);
+)"),
+                                     true);
     l.regulaContare->setParam(QStringLiteral("pTipDoc"), tipDoc, ParamType::Text);
     l.partMonConta = db::newDataset(conn, owner, "dsPartMonConta", QStringLiteral(R"(
 select * from part_mon_conta where moneda = :pMoneda and partener = :pPartener
-)"), true);
+)"),
+                                    true);
     return l;
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/dmyrk.h"
 #include "core/traducere.h"
-#include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

@@ -17,11 +17,12 @@ NomenclatureSpec TfrmDocPozInitial::description()
     s.readOnly = true;
     s.navigatorButtons = nomenclatures::NavMoves;
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
-    s.columns = {nomenclatures::col(QStringLiteral("data_doc")),      nomenclatures::col(QStringLiteral("tip_doc")),
-                 nomenclatures::col(QStringLiteral("nr_doc")),        nomenclatures::col(QStringLiteral("scv")),
-                 nomenclatures::col(QStringLiteral("articol")),       nomenclatures::col(QStringLiteral("valoare")),
-                 nomenclatures::col(QStringLiteral("com_int")),       nomenclatures::col(QStringLiteral("moneda")),
-                 nomenclatures::col(QStringLiteral("detaliu_text")), nomenclatures::col(QStringLiteral("detaliu_articol"))};
+    s.columns = {
+        nomenclatures::col(QStringLiteral("data_doc")),     nomenclatures::col(QStringLiteral("tip_doc")),
+        nomenclatures::col(QStringLiteral("nr_doc")),       nomenclatures::col(QStringLiteral("scv")),
+        nomenclatures::col(QStringLiteral("articol")),      nomenclatures::col(QStringLiteral("valoare")),
+        nomenclatures::col(QStringLiteral("com_int")),      nomenclatures::col(QStringLiteral("moneda")),
+        nomenclatures::col(QStringLiteral("detaliu_text")), nomenclatures::col(QStringLiteral("detaliu_articol"))};
     s.columns[5].displayFormat = QStringLiteral("#,##0.00");
     return s;
 }

@@ -5,16 +5,16 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
-#include "frmdocpozinitial.h"
-#include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
+#include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"
-#include "platform/ui/dbcontrols.h"
-#include "nomenclatures/chooser.h"
+#include "frmdocpozinitial.h"
 #include "nomenclatures/chooselistedby.h"
+#include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
 #include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 
 #include <QFormLayout>
@@ -32,12 +32,12 @@
 namespace yrk::invoices {
 
 using db::Dataset;
+using db::ParamType;
 using docbase::keyLink;
 using docbase::openOrRefresh;
+using nomenclatures::choose;
 using ui::DbCheckBox;
 using ui::DbEdit;
-using db::ParamType;
-using nomenclatures::choose;
 
 namespace {
 
@@ -64,13 +64,13 @@ const docbase::LookupTable& headerLookups()
 
 const docbase::LookupTable& positionLookups()
 {
-    static const docbase::LookupTable m = docbase::lookupsOf(
-        {"detaliu_articol", "um", "proc_tva", "proc_tva_inclus", "conts", "conta", "gr_chelt_ven_postc", "com_int",
-         "nr_obiect", "tip_tratare_tva", "tip_deductibilitate", "acciza_id", "lot", "activitate", "col_jurnal_v",
-         "magazie"},
-        {{QStringLiteral("sursa_finantare"), buget()},
-         {QStringLiteral("capitol_bugetar"), buget()},
-         {QStringLiteral("loc"), docbase::positionLoc()}});
+    static const docbase::LookupTable m =
+        docbase::lookupsOf({"detaliu_articol", "um", "proc_tva", "proc_tva_inclus", "conts", "conta",
+                            "gr_chelt_ven_postc", "com_int", "nr_obiect", "tip_tratare_tva", "tip_deductibilitate",
+                            "acciza_id", "lot", "activitate", "col_jurnal_v", "magazie"},
+                           {{QStringLiteral("sursa_finantare"), buget()},
+                            {QStringLiteral("capitol_bugetar"), buget()},
+                            {QStringLiteral("loc"), docbase::positionLoc()}});
     return m;
 }
 
@@ -172,14 +172,18 @@ select doc_poz.*, articol.cod_art
         {QStringLiteral("Contare")},
         {QStringLiteral("Plati"),
          {},
-         {{QStringLiteral("Plati")}, {QStringLiteral("Rest Plata Split TVA")},
+         {{QStringLiteral("Plati")},
+          {QStringLiteral("Rest Plata Split TVA")},
           {QStringLiteral("Plati Detaliat pe Split TVA")}}},
         {QStringLiteral("Garantii")},
         {QStringLiteral("Diverse Plati")},
         {QStringLiteral("Plati Directe"),
          {},
-         {{QStringLiteral("Din casa")}, {QStringLiteral("Din Deconturi")}, {QStringLiteral("CEC-uri")},
-          {QStringLiteral("Bilete la Ordin")}, {QStringLiteral("DIV_PL")}},
+         {{QStringLiteral("Din casa")},
+          {QStringLiteral("Din Deconturi")},
+          {QStringLiteral("CEC-uri")},
+          {QStringLiteral("Bilete la Ordin")},
+          {QStringLiteral("DIV_PL")}},
          QStringLiteral("Rest Plati Directe")},
         {QStringLiteral("Diminuari"), {}, {{QStringLiteral("Diminueaza")}, {QStringLiteral("Este Diminuata")}}},
         {QStringLiteral("Postcalcul Niv3")},
@@ -192,29 +196,42 @@ select doc_poz.*, articol.cod_art
               {QStringLiteral("GenerareFacturaDinComandaHolding ")},
               {QStringLiteral("Anulare Generare Factura")},
               {QStringLiteral("Copiere factura"), {}, entries({"Negru", "Rosu"})}};
-    for (auto& e : entries({"Emitere documente pentru TVA", "Anulare documente emise pentru TVA",
-                            "Completare TipTratareTVA", "Diferente preturi achizitie", "Emitere NIR cu Adaos",
-                            "Emitere NIR,BC,NP", "Nir Asociat", "Emitere AVZ_F", "Anulare generare AVZ_F",
-                            "Alte Contari", "Scadente multiple"}))
+    for (auto& e :
+         entries({"Emitere documente pentru TVA", "Anulare documente emise pentru TVA", "Completare TipTratareTVA",
+                  "Diferente preturi achizitie", "Emitere NIR cu Adaos", "Emitere NIR,BC,NP", "Nir Asociat",
+                  "Emitere AVZ_F", "Anulare generare AVZ_F", "Alte Contari", "Scadente multiple"}))
         s.menu.push_back(e);
-    s.menu.push_back({QStringLiteral("Import pozitii"),
-                      {},
-                      entries({"Import pozitii factura", "Import pozitii factura din excel",
-                               "Import pozitii factura prin coduri", "Import pozitii factura prin coduri (excel)",
-                               "Import pozitii factura prin cod art",
-                               "Import pozitii excel prin cod bare/cod producator",
-                               "Import pozitii factura din Excel -  Vavaro eTransport",
-                               "Import pozitii factura Vuvudazo", "Import pozitii factura Odeon"})});
-    for (auto& e : entries({"Import factura IATA", "Import factura IATA - plati CARD", "Import factura GoGlobal ",
-                            "Import factura GOTHAER", "Import factura BlueAir", "Import facturi cu id_serviciu",
-                            "Import factura Kourkounis / Thassos", "Import factura asigurari Mondial",
-                            "Import factura asigurari Mondial din Excel", "Import factura Mondial din Excel_2020",
-                            "Import Factura Eurolife din Excel", "Import facturi WHITE DECOR",
-                            "Articole facturate anterior pe comanda", "Propagare preturi pe pozitii avize cu pret 0",
-                            "Facturi De Marfa Asociate", "Valoare factura in pret vinzare",
-                            "Listare etichete cod bare", "Vizualizare document scanat", "Marire Pret cu Procent",
-                            "Modificare Pret in cascada pe NIR-uri generate", "Continut Document",
-                            "Inlocuire Articol", "Receptie depozit externalizat"}))
+    s.menu.push_back(
+        {QStringLiteral("Import pozitii"),
+         {},
+         entries({"Import pozitii factura", "Import pozitii factura din excel", "Import pozitii factura prin coduri",
+                  "Import pozitii factura prin coduri (excel)", "Import pozitii factura prin cod art",
+                  "Import pozitii excel prin cod bare/cod producator",
+                  "Import pozitii factura din Excel -  Vavaro eTransport", "Import pozitii factura Vuvudazo",
+                  "Import pozitii factura Odeon"})});
+    for (auto& e : entries({"Import factura IATA",
+                            "Import factura IATA - plati CARD",
+                            "Import factura GoGlobal ",
+                            "Import factura GOTHAER",
+                            "Import factura BlueAir",
+                            "Import facturi cu id_serviciu",
+                            "Import factura Kourkounis / Thassos",
+                            "Import factura asigurari Mondial",
+                            "Import factura asigurari Mondial din Excel",
+                            "Import factura Mondial din Excel_2020",
+                            "Import Factura Eurolife din Excel",
+                            "Import facturi WHITE DECOR",
+                            "Articole facturate anterior pe comanda",
+                            "Propagare preturi pe pozitii avize cu pret 0",
+                            "Facturi De Marfa Asociate",
+                            "Valoare factura in pret vinzare",
+                            "Listare etichete cod bare",
+                            "Vizualizare document scanat",
+                            "Marire Pret cu Procent",
+                            "Modificare Pret in cascada pe NIR-uri generate",
+                            "Continut Document",
+                            "Inlocuire Articol",
+                            "Receptie depozit externalizat"}))
         s.menu.push_back(e);
     s.positionButtons = {{QStringLiteral(" PRINT NIR ")}, {QStringLiteral("Duplicare Pozitie")}};
     return s;
@@ -231,8 +248,9 @@ TfrmFurnizorFactFI::TfrmFurnizorFactFI(docbase::EditorSpec spec, QWidget* parent
     : docbase::DocumentEditorForm(std::move(spec), parent)
 {
     // the view of the documents made from the invoice comes with the links
-    addLocalAction(QStringLiteral("Provenienta"), [this] { Provenienta(); },
-                   [] { return ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmDocCreare")); });
+    addLocalAction(
+        QStringLiteral("Provenienta"), [this] { Provenienta(); },
+        [] { return ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmDocCreare")); });
     addLocalAction(QStringLiteral("Duplicare Pozitie"), [this] { DuplicarePozitie(); });
     createDatasets();
     buildUi();
@@ -273,7 +291,8 @@ void TfrmFurnizorFactFI::createDatasets()
     // rule of every document's totals. A line's VAT charged in reverse
     // (o_taxare_inversa) is not the supplier's: the document's sum leaves it
     // out.
-    dsDocPozSum = readOnlyDataset("dsDocPozSum", QStringLiteral(R"(
+    dsDocPozSum = readOnlyDataset("dsDocPozSum",
+                                  QStringLiteral(R"(
 select s.data_doc, s.tip_doc, s.nr_doc,
        (s.marfa_sum + s.tva_total - s.tva_sum_invers)::numeric(18,2) as doc_sum,
        (s.tva_total - s.tva_sum_invers)::numeric(18,2) as tva_sum,
@@ -285,21 +304,25 @@ select s.data_doc, s.tip_doc, s.nr_doc,
                round(sum(case when p.ti then p.tva else 0 end)::numeric, 2)::numeric(18,2) as tva_sum_invers
           from %1 p
          group by p.data_doc, p.tip_doc, p.nr_doc) s
-)").arg(liniiSumePozitii()), true);
+)")
+                                      .arg(liniiSumePozitii()),
+                                  true);
 
     dsDocDiminSum = readOnlyDataset("dsDocDiminSum", QStringLiteral(R"(
 select data_doc_negru, tip_doc_negru, nr_doc_negru, sum(val_dimin) as val_dimin_sum
   from doc_dimin
  where data_doc_negru = :data_doc and tip_doc_negru = :tip_doc and nr_doc_negru = :nr_doc
  group by data_doc_negru, tip_doc_negru, nr_doc_negru
-)"), true);
+)"),
+                                    true);
 
     dsDocFinSum = readOnlyDataset("dsDocFinSum", QStringLiteral(R"(
 select data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) as val_com_sum
   from doc_fin
  where data_doc_com = :data_doc and tip_doc_com = :tip_doc and nr_doc_com = :nr_doc
  group by data_doc_com, tip_doc_com, nr_doc_com
-)"), true);
+)"),
+                                  true);
 
     // The rest the lists, the truths and the choosers read: a header without
     // a value is worth its lines, guarantee payments count.
@@ -307,7 +330,8 @@ select data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) as val_com_sum
 select data_doc, tip_doc, nr_doc, val_mon as valoare, rest_mon_com
   from view_doc_com_rest_curent
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
-)"), true);
+)"),
+                                true);
     connect(dsDocRest, &Dataset::reset, this, [this] { CalcValFact(); });
 
     dsCalcule = new CalculeRecord(this);
@@ -351,7 +375,8 @@ select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:c
             if (f.isNull() || !dsCalcule->isOpen())
                 return;
             if (dueTyped() == DueTyped::Date)
-                dsCalcule->setZileScadenta(zileIntre(dsDoc->value(QStringLiteral("data_scadenta")).toDate(), f.asDate()));
+                dsCalcule->setZileScadenta(
+                    zileIntre(dsDoc->value(QStringLiteral("data_scadenta")).toDate(), f.asDate()));
             else
                 dsDoc->setValue(QStringLiteral("data_scadenta"), f.asDate().addDays(dsCalcule->zileScadenta));
         };
@@ -379,7 +404,8 @@ select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:c
         ds.field(QStringLiteral("val_poz_recalc")).onChange = [this](db::Field&) { valPozTyped(); };
         ds.field(QStringLiteral("conta")).onChange = [this](db::Field&) { contaChanged(); };
     };
-    connect(dsDocPoz, &Dataset::currentChanged, this, [this](int) { core::runReported([this] { showArticolLang(); }); });
+    connect(dsDocPoz, &Dataset::currentChanged, this,
+            [this](int) { core::runReported([this] { showArticolLang(); }); });
 }
 
 // ================================================================ screen
@@ -425,8 +451,8 @@ void TfrmFurnizorFactFI::buildHeader()
     bl->addWidget(bazaButton);
     f2->addRow(baza);
 
-    auto* tvaInc = new DbCheckBox(dsDoc, QStringLiteral("da_nu_tva_la_incasare"), QStringLiteral("TVA la Incasare"),
-                                  pnlAntet);
+    auto* tvaInc =
+        new DbCheckBox(dsDoc, QStringLiteral("da_nu_tva_la_incasare"), QStringLiteral("TVA la Incasare"), pnlAntet);
     lblTvaLaIncasare = new QLabel(QStringLiteral("Factura cu TVA la Incasare"), pnlAntet);
     lblTvaLaIncasare->setObjectName(QStringLiteral("lblTvaLaIncasare"));
     lblTvaLaIncasare->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -504,7 +530,8 @@ void TfrmFurnizorFactFI::buildHeader()
     // Two by two: a row of four would set the width of the whole page.
     auto* budgetButtons = new QGridLayout;
     int i = 0;
-    for (const char* c : {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"}) {
+    for (const char* c :
+         {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"}) {
         budgetButtons->addWidget(makeButton({QString::fromLatin1(c)}, tabBuget), i / 2, i % 2);
         ++i;
     }
@@ -528,8 +555,9 @@ void TfrmFurnizorFactFI::buildHeader()
     grid->addWidget(navAntet, 1, 0, 1, 4);
     // The first column is as wide as a date needs: the date is read whole;
     // so is a partner's name of two dozen letters.
-    edit(QStringLiteral("data_doc"))->setMinimumWidth(
-        fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * fontMetrics().averageCharWidth());
+    edit(QStringLiteral("data_doc"))
+        ->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000"))
+                          + 2 * fontMetrics().averageCharWidth());
     edit(QStringLiteral("partener"))->setMinimumWidth(24 * fontMetrics().averageCharWidth());
 
     // the date rules
@@ -552,7 +580,6 @@ void TfrmFurnizorFactFI::buildPositionsBar(QHBoxLayout* bar)
     bar->addWidget(makeButton({QStringLiteral(" Extragere TVA")}, this));
     bar->addWidget(new QLabel(QStringLiteral("DataExtragereTVA"), this));
     bar->addWidget(box(QStringLiteral("DataExtragereTVA"), QStringLiteral("data_extragere_tva"), {}, true));
-
 }
 
 // ================================================================ opening
@@ -654,8 +681,8 @@ void TfrmFurnizorFactFI::headerBeforePost()
         d.setValue(QStringLiteral("data_emitere"), d.value(QStringLiteral("data_doc")));
     if (d.field(QStringLiteral("data_scadenta")).isNull())
         d.setValue(QStringLiteral("data_scadenta"), d.value(QStringLiteral("data_emitere")));
-    dsCalcule->setZileScadenta(zileIntre(d.value(QStringLiteral("data_scadenta")).toDate(),
-                                         d.value(QStringLiteral("data_emitere")).toDate()));
+    dsCalcule->setZileScadenta(
+        zileIntre(d.value(QStringLiteral("data_scadenta")).toDate(), d.value(QStringLiteral("data_emitere")).toDate()));
 
     docbase::leiByDefault(d);
     defaultPostingFlags(d);
@@ -706,8 +733,8 @@ void TfrmFurnizorFactFI::dataScadentaExit()
         return;
     if (!scadentaDupaFactura(d))
         return;
-    dsCalcule->setZileScadenta(zileIntre(d.value(QStringLiteral("data_scadenta")).toDate(),
-                                         d.value(QStringLiteral("data_emitere")).toDate()));
+    dsCalcule->setZileScadenta(
+        zileIntre(d.value(QStringLiteral("data_scadenta")).toDate(), d.value(QStringLiteral("data_emitere")).toDate()));
 }
 
 void TfrmFurnizorFactFI::zileScadentaExit()
@@ -864,10 +891,10 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
     }
     if (field == QLatin1String("tip_doc_fel")) {
         const bool nomenclature = ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmTipDocFel"));
-        docbase::takeRow(nomenclature
-                             ? choose(QStringLiteral("TfrmTipDocFel"), {{QStringLiteral("vTipDoc"), text(d, "tip_doc")}})
-                             : choose(QStringLiteral("TfrmTip_doc_fel"), {{QStringLiteral("tip_doc"), text(d, "tip_doc")}}),
-                         d, {{"tip_doc_fel", "tip_doc_fel"}});
+        docbase::takeRow(
+            nomenclature ? choose(QStringLiteral("TfrmTipDocFel"), {{QStringLiteral("vTipDoc"), text(d, "tip_doc")}})
+                         : choose(QStringLiteral("TfrmTip_doc_fel"), {{QStringLiteral("tip_doc"), text(d, "tip_doc")}}),
+            d, {{"tip_doc_fel", "tip_doc_fel"}});
         return;
     }
     DocumentEditorForm::lookupHeader(field);
@@ -894,8 +921,11 @@ void TfrmFurnizorFactFI::lookupPosition(const QString& field)
         if (chooser->showModal() != ui::ModalResult::Ok)
             return;
         if (const QVariantMap row = chooser->chosenRow(); !row.isEmpty())
-            docbase::takeRow(row, p, {{"data_doc", "data_doc_initial"}, {"tip_doc", "tip_doc_initial"},
-                                      {"nr_doc", "nr_doc_initial"}, {"scv", "scv_initial"}});
+            docbase::takeRow(row, p,
+                             {{"data_doc", "data_doc_initial"},
+                              {"tip_doc", "tip_doc_initial"},
+                              {"nr_doc", "nr_doc_initial"},
+                              {"scv", "scv_initial"}});
         return;
     }
     docbase::runLookup(positionLookups(), field, p);

@@ -8,8 +8,8 @@
 // guards, role columns, layouts, templates, the actions) is the base's; this
 // class holds the invoice's save rules, totals and lookups.
 
-#include "docbase/documenteditorform.h"
 #include "calculerecord.h"
+#include "docbase/documenteditorform.h"
 
 class QLabel;
 class QLineEdit;
@@ -29,18 +29,18 @@ public:
     // ------------------------------------------------------------ datasets (owned, on pgConn)
     // dsDoc (the header, with import_anaf and rest_de_plata) and dsDocPoz (the
     // positions with the article's code) are the base's.
-    db::Dataset* dsDocPozSum = nullptr;     // the position sums
-    db::Dataset* dsDocDiminSum = nullptr;   // reductions of the invoice
-    db::Dataset* dsDocFinSum = nullptr;     // payments of the invoice
-    db::Dataset* dsDocRest = nullptr;       // the invoice's current rest, as the lists read it
-    CalculeRecord* dsCalcule = nullptr;     // the totals record
-    db::Dataset* dsRegulaContare = nullptr; // posting rule of "FactFI" in a currency
-    db::Dataset* dsPartMonConta = nullptr;  // the partner's accounts in a currency
+    db::Dataset* dsDocPozSum = nullptr;       // the position sums
+    db::Dataset* dsDocDiminSum = nullptr;     // reductions of the invoice
+    db::Dataset* dsDocFinSum = nullptr;       // payments of the invoice
+    db::Dataset* dsDocRest = nullptr;         // the invoice's current rest, as the lists read it
+    CalculeRecord* dsCalcule = nullptr;       // the totals record
+    db::Dataset* dsRegulaContare = nullptr;   // posting rule of "FactFI" in a currency
+    db::Dataset* dsPartMonConta = nullptr;    // the partner's accounts in a currency
     db::Dataset* dsVerifContMoneda = nullptr; // currency of the partner account
-    db::Dataset* dsArticol = nullptr;       // an article by its code
-    db::Dataset* dsArticolLang = nullptr;   // the translated name of the current position's article
-    db::Dataset* dsPret = nullptr;          // the server's price of a picked article
-    db::Dataset* dsConta = nullptr;         // an analytic account, for a position's cost group
+    db::Dataset* dsArticol = nullptr;         // an article by its code
+    db::Dataset* dsArticolLang = nullptr;     // the translated name of the current position's article
+    db::Dataset* dsPret = nullptr;            // the server's price of a picked article
+    db::Dataset* dsConta = nullptr;           // an analytic account, for a position's cost group
 
     // ------------------------------------------------------------ totals
     // Recomputes the totals record from the header row and the position sums.
@@ -54,9 +54,9 @@ public:
     // ------------------------------------------------------------ controls
     QLineEdit* CodArt = nullptr;
     QLabel* lblArticolLang = nullptr;
-    QLabel* lblTvaLaIncasare = nullptr;     // "Factura cu TVA la Incasare"
+    QLabel* lblTvaLaIncasare = nullptr; // "Factura cu TVA la Incasare"
     QLineEdit* ZileScadenta = nullptr;
-    QTabWidget* pgInformatii = nullptr;     // "Scadenta" and "Informatii Buget"
+    QTabWidget* pgInformatii = nullptr; // "Scadenta" and "Informatii Buget"
     QWidget* tabBuget = nullptr;
     QPushButton* btnDuplicarePozitie = nullptr;
 

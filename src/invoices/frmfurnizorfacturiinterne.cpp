@@ -11,10 +11,10 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,48 +90,79 @@ docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
               {QStringLiteral("GenerareFacturaDinComandaHolding ")},
               {QStringLiteral("Anulare Generare Factura")},
               {QStringLiteral("Copiere factura"), {}, entries({{"Negru", nullptr}, {"Rosu", nullptr}})}};
-    for (auto& e : entries({{"Completare tip_tratare_tva", "Completare TipTratareTVA"},
-                            {"Diferente preturi achizitie", nullptr},
-                            {"Nir Asociat", nullptr},
-                            {"Emitere NIR cu Adaos", "FacturiInterne/Emitere NIR cu Adaos"},
-                            {"Emitere NIR,BC,NP", nullptr},
-                            {"Emitere AVZ_F", "FacturiInterne/Emitere AVZ_F"},
-                            {"Anulare generare AVZ_F", "FacturiInterne/Anulare generare AVZ_F"},
-                            {"Alte Contari", nullptr},
-                            {"Scadente multiple", nullptr},
-                            {"Import pozitii factura", nullptr},
-                            {"Import pozitii factura prin coduri", nullptr},
-                            {"Import factura IATA", nullptr},
-                            {"Import factura GoGlobal ", nullptr},
-                            {"Import factura Kourkounis / Thassos", nullptr},
-                            {"Import factura asigurari Mondial", nullptr},
-                            {"Articole facturate anterior pe comanda", nullptr},
-                            {"Propagare preturi pe pozitii avize cu pret 0", nullptr},
-                            {"Valoare factura in pret vinzare", nullptr},
-                            {"Listare etichete cod bare", nullptr},
-                            {"Vizualizare document scanat", nullptr},
-                            {"Marire Pret cu Procent", nullptr},
-                            {"Modificare Pret pe Factura si NIR asociat",
-                             "Modificare Pret in cascada pe NIR-uri generate"},
-                            {"ContinutDocument", "Continut Document"}}))
+    for (auto& e :
+         entries({{"Completare tip_tratare_tva", "Completare TipTratareTVA"},
+                  {"Diferente preturi achizitie", nullptr},
+                  {"Nir Asociat", nullptr},
+                  {"Emitere NIR cu Adaos", "FacturiInterne/Emitere NIR cu Adaos"},
+                  {"Emitere NIR,BC,NP", nullptr},
+                  {"Emitere AVZ_F", "FacturiInterne/Emitere AVZ_F"},
+                  {"Anulare generare AVZ_F", "FacturiInterne/Anulare generare AVZ_F"},
+                  {"Alte Contari", nullptr},
+                  {"Scadente multiple", nullptr},
+                  {"Import pozitii factura", nullptr},
+                  {"Import pozitii factura prin coduri", nullptr},
+                  {"Import factura IATA", nullptr},
+                  {"Import factura GoGlobal ", nullptr},
+                  {"Import factura Kourkounis / Thassos", nullptr},
+                  {"Import factura asigurari Mondial", nullptr},
+                  {"Articole facturate anterior pe comanda", nullptr},
+                  {"Propagare preturi pe pozitii avize cu pret 0", nullptr},
+                  {"Valoare factura in pret vinzare", nullptr},
+                  {"Listare etichete cod bare", nullptr},
+                  {"Vizualizare document scanat", nullptr},
+                  {"Marire Pret cu Procent", nullptr},
+                  {"Modificare Pret pe Factura si NIR asociat", "Modificare Pret in cascada pe NIR-uri generate"},
+                  {"ContinutDocument", "Continut Document"}}))
         s.menu.push_back(e);
     // Its own grid: its columns in its order, captioned by their names but
     // for a few; the lookups are the newer editor's, and there is no excise.
-    const std::pair<const char*, const char*> coloane[] = {
-        {"scv", nullptr}, {"articol", nullptr}, {"detaliu_articol", nullptr}, {"um", nullptr}, {"cant", nullptr},
-        {"pret", nullptr}, {"val_poz_recalc", "val_poz"}, {"proc_tva", nullptr}, {"conts", nullptr},
-        {"conta", nullptr}, {"proc_deductibilitate", "proc_ded"}, {"greutate_neta", nullptr},
-        {"gr_chelt_ven_postc", nullptr}, {"com_int", nullptr}, {"nr_obiect", nullptr}, {"loc", nullptr},
-        {"tip_tratare_tva", nullptr}, {"proc_tva_inclus", nullptr}, {"data_doc_initial", nullptr},
-        {"tip_doc_initial", nullptr}, {"nr_doc_initial", nullptr}, {"scv_initial", nullptr},
-        {"grad_alcoolic", nullptr}, {"val_lei_acciza", nullptr}, {"lot", nullptr}, {"data_expirare", nullptr},
-        {"activitate", nullptr}, {"sursa_finantare", nullptr}, {"nr_pachete", "nr_colete"},
-        {"locatie_magazie", "loc_colet"}, {"capitol_bugetar", nullptr}, {"data_incep", nullptr}, {"data_sf", nullptr},
-        {"adaos", nullptr}, {"proc_adaos", nullptr}, {"proc_discont_emitent", nullptr},
-        {"da_nu_nevoi_firma", nullptr}, {"nr_luni_garantie", nullptr}, {"da_nu_avans", nullptr},
-        {"data_confirmare", nullptr}, {"da_nu_repartizabil_marfa", nullptr}, {"col_jurnal_v", nullptr},
-        {"tip_deductibilitate", nullptr}, {"magazie", nullptr}, {"cod_rezervare_furn", nullptr},
-        {"detaliu_text", nullptr}};
+    const std::pair<const char*, const char*> coloane[] = {{"scv", nullptr},
+                                                           {"articol", nullptr},
+                                                           {"detaliu_articol", nullptr},
+                                                           {"um", nullptr},
+                                                           {"cant", nullptr},
+                                                           {"pret", nullptr},
+                                                           {"val_poz_recalc", "val_poz"},
+                                                           {"proc_tva", nullptr},
+                                                           {"conts", nullptr},
+                                                           {"conta", nullptr},
+                                                           {"proc_deductibilitate", "proc_ded"},
+                                                           {"greutate_neta", nullptr},
+                                                           {"gr_chelt_ven_postc", nullptr},
+                                                           {"com_int", nullptr},
+                                                           {"nr_obiect", nullptr},
+                                                           {"loc", nullptr},
+                                                           {"tip_tratare_tva", nullptr},
+                                                           {"proc_tva_inclus", nullptr},
+                                                           {"data_doc_initial", nullptr},
+                                                           {"tip_doc_initial", nullptr},
+                                                           {"nr_doc_initial", nullptr},
+                                                           {"scv_initial", nullptr},
+                                                           {"grad_alcoolic", nullptr},
+                                                           {"val_lei_acciza", nullptr},
+                                                           {"lot", nullptr},
+                                                           {"data_expirare", nullptr},
+                                                           {"activitate", nullptr},
+                                                           {"sursa_finantare", nullptr},
+                                                           {"nr_pachete", "nr_colete"},
+                                                           {"locatie_magazie", "loc_colet"},
+                                                           {"capitol_bugetar", nullptr},
+                                                           {"data_incep", nullptr},
+                                                           {"data_sf", nullptr},
+                                                           {"adaos", nullptr},
+                                                           {"proc_adaos", nullptr},
+                                                           {"proc_discont_emitent", nullptr},
+                                                           {"da_nu_nevoi_firma", nullptr},
+                                                           {"nr_luni_garantie", nullptr},
+                                                           {"da_nu_avans", nullptr},
+                                                           {"data_confirmare", nullptr},
+                                                           {"da_nu_repartizabil_marfa", nullptr},
+                                                           {"col_jurnal_v", nullptr},
+                                                           {"tip_deductibilitate", nullptr},
+                                                           {"magazie", nullptr},
+                                                           {"cod_rezervare_furn", nullptr},
+                                                           {"detaliu_text", nullptr}};
     std::vector<grid::ColumnSpec> cols;
     for (const auto& [field, caption] : coloane) {
         const auto newer = std::find_if(s.positionColumns.begin(), s.positionColumns.end(),
@@ -179,8 +210,8 @@ TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFu
     captiiVechi();
 
     dtpData = addDatePicker(bar, QStringLiteral("Data"), "dtpData", [this](const QDate& d) { dataAleasa(d); });
-    dtpIncoterms = addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms",
-                                      QStringLiteral("data_incarcare"));
+    dtpIncoterms =
+        addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms", QStringLiteral("data_incarcare"));
     // Leaving "DataINCOTERMS" is leaving "Data"; leaving "Capitol Bugetar" is
     // leaving the days to pay.
     if (ui::DbEdit* e = edit(QStringLiteral("data_incarcare")))

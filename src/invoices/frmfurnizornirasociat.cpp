@@ -35,8 +35,7 @@ select * from doc_creare
     l->addWidget(m_grid);
 }
 
-void TfrmFurnizorNirAsociat::deschide(const QDate& dataDocSursa, const QString& tipDocSursa,
-                                      const QString& nrDocSursa)
+void TfrmFurnizorNirAsociat::deschide(const QDate& dataDocSursa, const QString& tipDocSursa, const QString& nrDocSursa)
 {
     dsNirAsociat->close();
     dsNirAsociat->setParam(QStringLiteral("pDataDocSursa"), dataDocSursa, db::ParamType::Date);

@@ -1,9 +1,8 @@
 #pragma once
-// The arithmetic of an internal supplier invoice: the totals record that sets the supplier's stated values against the sum
-// of the positions, the price derived from a typed line value and the days
-// to the due date (what remains to be paid is docbase's restDePlata). Pure
-// functions, so that the rules are checked without a screen; the editor reads
-// its rows into these structures.
+// The arithmetic of an internal supplier invoice: the totals record that sets the supplier's stated values against the
+// sum of the positions, the price derived from a typed line value and the days to the due date (what remains to be paid
+// is docbase's restDePlata). Pure functions, so that the rules are checked without a screen; the editor reads its rows
+// into these structures.
 
 #include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"

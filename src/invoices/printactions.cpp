@@ -12,8 +12,8 @@
 #include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "frmfurnizornirasociat.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/form.h"
@@ -184,17 +184,20 @@ select doc.*, magazie.den_magazie
   from doc
   left join magazie on magazie.magazie = doc.magazie_sursa
  where doc.data_doc = :data_doc and doc.tip_doc = :tip_doc and doc.nr_doc = :nr_doc
-)"), receipt);
+)"),
+                                     receipt);
     const auto creare = documentDataset(QStringLiteral(R"(
 select * from doc_creare
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  order by data_doc_sursa, tip_doc_sursa, nr_doc_sursa
-)"), receipt);
+)"),
+                                        receipt);
     const auto comisia = documentDataset(QStringLiteral(R"(
 select nr_crt, nume, functie, ''::text as semnatura from doc_comisie_receptie
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  order by nr_crt
-)"), receipt);
+)"),
+                                         receipt);
     db::Dataset obs(core::dmYRK->pgConn);
     obs.setReadOnly(true);
     obs.setSql(QStringLiteral("select * from obs where cod_obs = :cod_obs and tip_doc = 'NIR'"));
@@ -224,7 +227,8 @@ select doc_poz.*, articol.cod_art,
   left join articol on articol.articol = doc_poz.articol
  where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
  order by doc_poz.scv
-)"), receipt);
+)"),
+                                         receipt);
         run.setDataConnection(QStringLiteral("dsDoc_poz_list"), poz.get());
         // No template prints the project's own receipt; a template prints
         // where it is kept.
@@ -240,7 +244,8 @@ select doc_poz.*, articol.cod_art,
 select * from view_nir_adaos_comercial
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  order by scv
-)"), receipt);
+)"),
+                                       receipt);
     db::Dataset period(core::dmYRK->pgConn);
     period.setReadOnly(true);
     period.setSql(QStringLiteral("select * from data_list"));
@@ -273,10 +278,10 @@ void printFirstReceipt(const DocumentContext& ctx, const QString& none, const QS
             ui::dialogs().information(noTemplate);
         return;
     }
-    showShellError(core::procedures().printDocNume(
-        nir.value(QStringLiteral("data_doc")).toDate(), nir.value(QStringLiteral("tip_doc")).toString(),
-        nir.value(QStringLiteral("nr_doc")).toString(), true, t->r_java_service, t->r_java_service,
-        QStringLiteral("Open"), 1));
+    showShellError(core::procedures().printDocNume(nir.value(QStringLiteral("data_doc")).toDate(),
+                                                   nir.value(QStringLiteral("tip_doc")).toString(),
+                                                   nir.value(QStringLiteral("nr_doc")).toString(), true,
+                                                   t->r_java_service, t->r_java_service, QStringLiteral("Open"), 1));
 }
 
 void registerPrintActions()

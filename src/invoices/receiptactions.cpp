@@ -87,7 +87,8 @@ public:
         const QDate dataNir = m_v.markup ? sursa.dataDoc : dlg.dataDoc();
         if (!m_v.markup && m_v.sameMonth && firstOfMonth(dataNir) != firstOfMonth(sursa.dataDoc)
             && headerText(ctx, QStringLiteral("tip_doc_fel")) != QLatin1String("In Curs")) {
-            ui::dialogs().information(QStringLiteral("Factura si NIR-ul trebuie sa fie in aceeasi luna") + m_v.monthSuffix);
+            ui::dialogs().information(QStringLiteral("Factura si NIR-ul trebuie sa fie in aceeasi luna")
+                                      + m_v.monthSuffix);
             return;
         }
         const double procAdaos = m_v.markup ? dlg.procAdaos() : 0.0;
@@ -98,7 +99,8 @@ public:
         if (!opereazaInStoc(dataNir, nrNir, eroareStoc)) {
             if (m_v.markup) {
                 ui::dialogs().information(
-                    QStringLiteral("S-a generat NIR-ul cu Adaos %1, dar nu s-a operat in stoc: %2").arg(nrNir, eroareStoc));
+                    QStringLiteral("S-a generat NIR-ul cu Adaos %1, dar nu s-a operat in stoc: %2")
+                        .arg(nrNir, eroareStoc));
             } else if (m_v.invoiceTexts) {
                 ui::dialogs().information(QStringLiteral("S-a emis  NIR-ul:") + nrNir);
             } else {
@@ -115,8 +117,9 @@ public:
         ui::dialogs().information(QStringLiteral("S-a generat si operat NIR-ul cu Adaos ") + nrNir);
         if (!m_v.lifeStyle)
             return;
-        db::Command update(core::dmYRK->pgConn,
-                           QStringLiteral("SELECT o_life_style_update_eu_punct_lucru_articol(:pdata, :ptip, :pnrdoc, :pemitent)"));
+        db::Command update(
+            core::dmYRK->pgConn,
+            QStringLiteral("SELECT o_life_style_update_eu_punct_lucru_articol(:pdata, :ptip, :pnrdoc, :pemitent)"));
         update.bind(QStringLiteral("pdata"), sursa.dataDoc, db::ParamType::Date)
             .bind(QStringLiteral("ptip"), kNir, db::ParamType::Text)
             .bind(QStringLiteral("pnrdoc"), nrNir, db::ParamType::Text)
@@ -129,12 +132,13 @@ private:
                    const QString& emitent, const QString& operatorDoc, double procAdaos) const
     {
         db::Command gen(core::dmYRK->pgConn,
-                        m_v.markup ? QStringLiteral("select o_gen_generare_nir_adaos(:data_doc, :tip_doc, :nr_doc, :mag, "
-                                                    ":emitent, :operator, :data_doc_sursa, :tip_doc_sursa, "
-                                                    ":nr_doc_sursa, :proc_adaos)")
-                                   : QStringLiteral("select o_gen_generare_NIR(:data_doc, :tip_doc, :nr_doc, :mag, "
-                                                    ":emitent, :operator, :data_doc_sursa, :tip_doc_sursa, "
-                                                    ":nr_doc_sursa)"));
+                        m_v.markup
+                            ? QStringLiteral("select o_gen_generare_nir_adaos(:data_doc, :tip_doc, :nr_doc, :mag, "
+                                             ":emitent, :operator, :data_doc_sursa, :tip_doc_sursa, "
+                                             ":nr_doc_sursa, :proc_adaos)")
+                            : QStringLiteral("select o_gen_generare_NIR(:data_doc, :tip_doc, :nr_doc, :mag, "
+                                             ":emitent, :operator, :data_doc_sursa, :tip_doc_sursa, "
+                                             ":nr_doc_sursa)"));
         gen.bind(QStringLiteral("data_doc"), dataNir, db::ParamType::Date)
             .bind(QStringLiteral("tip_doc"), kNir, db::ParamType::Text)
             .bind(QStringLiteral("nr_doc"), nrNir, db::ParamType::Text)
@@ -181,7 +185,8 @@ void setKey(db::Dataset& ds, const QString& data, const QString& tip, const QStr
 
 MessageGenerator generareDocUj()
 {
-    return {QStringLiteral("select mesaj  from o_generare_doc_uj(:pdata_doc_sursa,:ptip_doc_sursa,:pnr_doc_sursa,:pemitent)"),
+    return {QStringLiteral(
+                "select mesaj  from o_generare_doc_uj(:pdata_doc_sursa,:ptip_doc_sursa,:pnr_doc_sursa,:pemitent)"),
             [](const DocumentContext&, const DocumentKey& key, db::Dataset& ds) {
                 setKey(ds, QStringLiteral("pdata_doc_sursa"), QStringLiteral("ptip_doc_sursa"),
                        QStringLiteral("pnr_doc_sursa"), key);
@@ -284,21 +289,24 @@ void registerReceiptActions()
         return std::make_unique<ReceiptEmission>(ReceiptVariant{false, QStringLiteral("Numar NIR necompletat!")});
     });
     registry.add(QStringLiteral("Emitere NIR cu Adaos"), [] {
-        return std::make_unique<ReceiptEmission>(ReceiptVariant{true, QStringLiteral("Numar NIR cu Adaos necompletat")});
+        return std::make_unique<ReceiptEmission>(
+            ReceiptVariant{true, QStringLiteral("Numar NIR cu Adaos necompletat")});
     });
     // The older invoice editor's receipts: its own guard and words, and no
     // sale prices handed to the work point after a receipt with markup.
     const QString olderGuard = QStringLiteral("Apasati Commit sau RollBack..");
-    registry.add(QStringLiteral("FacturiInterne/Emitere NIR"), docbase::withOwnGuard(olderGuard, [] {
-                     return makeReceiptEmission({false, QStringLiteral("Numar NIR necompletat"), {}, true, true, false, {}});
-                 }));
+    registry.add(
+        QStringLiteral("FacturiInterne/Emitere NIR"), docbase::withOwnGuard(olderGuard, [] {
+            return makeReceiptEmission({false, QStringLiteral("Numar NIR necompletat"), {}, true, true, false, {}});
+        }));
     registry.add(QStringLiteral("FacturiInterne/Emitere NIR cu Adaos"), docbase::withOwnGuard(olderGuard, [] {
                      return makeReceiptEmission(
                          {true, QStringLiteral("Numar NIR cu Adaos necompletat"), {}, true, true, false, {}});
                  }));
     registry.add(QStringLiteral("Emitere NIR,BC,NP"),
                  [] { return std::make_unique<MessageGeneratorAction>(generareDocUj()); });
-    registry.add(QStringLiteral("Emitere AVZ_F"), [] { return std::make_unique<MessageGeneratorAction>(generareAvzF()); });
+    registry.add(QStringLiteral("Emitere AVZ_F"),
+                 [] { return std::make_unique<MessageGeneratorAction>(generareAvzF()); });
     registry.add(QStringLiteral("Anulare generare AVZ_F"),
                  [] { return std::make_unique<MessageGeneratorAction>(anulareAvzF()); });
     registry.add(QStringLiteral("Nir Asociat"), nirAsociat, false);
@@ -308,12 +316,10 @@ void registerReceiptActions()
             g.emptyResult.chop(1);
         return g;
     };
-    registry.add(QStringLiteral("FacturiInterne/Emitere AVZ_F"), [withoutBang] {
-        return std::make_unique<MessageGeneratorAction>(withoutBang(generareAvzF()));
-    });
-    registry.add(QStringLiteral("FacturiInterne/Anulare generare AVZ_F"), [withoutBang] {
-        return std::make_unique<MessageGeneratorAction>(withoutBang(anulareAvzF()));
-    });
+    registry.add(QStringLiteral("FacturiInterne/Emitere AVZ_F"),
+                 [withoutBang] { return std::make_unique<MessageGeneratorAction>(withoutBang(generareAvzF())); });
+    registry.add(QStringLiteral("FacturiInterne/Anulare generare AVZ_F"),
+                 [withoutBang] { return std::make_unique<MessageGeneratorAction>(withoutBang(anulareAvzF())); });
 }
 
 } // namespace yrk::invoices

@@ -8,9 +8,9 @@
 #include "nomenclatures/frmdatasourcetoexcel.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
-#include "platform/ui/datebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,13 +37,25 @@ ReportContext*& contextSlot()
     return context;
 }
 
-QString nonEmpty(const QString& a, const QString& b) { return a.isEmpty() ? b : a; }
+QString nonEmpty(const QString& a, const QString& b)
+{
+    return a.isEmpty() ? b : a;
+}
 
 } // namespace
 
-void setReportContext(ReportContext* context) { contextSlot() = context; }
-ReportContext* reportContext() { return contextSlot(); }
-CatalogueRow currentCatalogueRow() { return contextSlot() ? contextSlot()->catalogueRow() : CatalogueRow{}; }
+void setReportContext(ReportContext* context)
+{
+    contextSlot() = context;
+}
+ReportContext* reportContext()
+{
+    return contextSlot();
+}
+CatalogueRow currentCatalogueRow()
+{
+    return contextSlot() ? contextSlot()->catalogueRow() : CatalogueRow{};
+}
 
 QString exportFolder()
 {
@@ -62,8 +74,7 @@ QString connectionNameOf(const QString& datasetName)
     return QStringLiteral("RvCon") + rest;
 }
 
-TListForm::TListForm(ListFormDescription description, QWidget* parent)
-    : ui::Form(parent), m_d(std::move(description))
+TListForm::TListForm(ListFormDescription description, QWidget* parent) : ui::Form(parent), m_d(std::move(description))
 {
     setObjectName(m_d.objectName);
     setWindowTitle(m_d.caption);
@@ -79,8 +90,8 @@ TListForm::TListForm(ListFormDescription description, QWidget* parent)
     m_dseu = makeDataset(QStringLiteral("dseu"), QStringLiteral(R"(select * from eu)"));
     m_dsdata_list = makeDataset(QStringLiteral("dsdata_list"), QStringLiteral(R"(select *  from data_list)"));
     for (const ListCode& c : m_d.codes) {
-        for (const QString& name : {c.dataset, c.normal.dataset, c.lei ? c.lei->dataset : QString(),
-                                    c.exportSql.dataset}) {
+        for (const QString& name :
+             {c.dataset, c.normal.dataset, c.lei ? c.lei->dataset : QString(), c.exportSql.dataset}) {
             if (!name.isEmpty() && !m_datasets.contains(name))
                 m_datasets.insert(name, makeDataset(name, m_d.storedSql.value(name)));
         }
@@ -160,7 +171,10 @@ const ListCode* TListForm::codeFor(const QString& raport) const
     return nullptr;
 }
 
-db::Dataset* TListForm::dataset(const QString& name) const { return m_datasets.value(name); }
+db::Dataset* TListForm::dataset(const QString& name) const
+{
+    return m_datasets.value(name);
+}
 
 db::Dataset* TListForm::freshDataset(const QString& name)
 {
@@ -197,7 +211,10 @@ QString projectFile(const QString& project, bool besideProgram)
 
 } // namespace
 
-QString TListForm::projectPath() const { return projectFile(m_d.project, m_d.projectBesideProgram); }
+QString TListForm::projectPath() const
+{
+    return projectFile(m_d.project, m_d.projectBesideProgram);
+}
 
 QString TListForm::projectPath(const ListCode& code) const
 {
@@ -255,7 +272,10 @@ void TListForm::formShow()
     showBoxesForCode();
 }
 
-void TListForm::formActivate() { core::traducereLaActivare(this); }
+void TListForm::formActivate()
+{
+    core::traducereLaActivare(this);
+}
 
 void TListForm::showBoxesForCode()
 {
@@ -266,7 +286,10 @@ void TListForm::showBoxesForCode()
     setBoxShown(chbLei, c && c->lei.has_value());
 }
 
-void TListForm::addBox(QCheckBox* box) { m_boxes->insertWidget(m_boxes->indexOf(chbxls), box); }
+void TListForm::addBox(QCheckBox* box)
+{
+    m_boxes->insertWidget(m_boxes->indexOf(chbxls), box);
+}
 
 void TListForm::setBoxShown(QCheckBox* box, bool shown)
 {
@@ -275,7 +298,10 @@ void TListForm::setBoxShown(QCheckBox* box, bool shown)
         box->setChecked(false);
 }
 
-bool TListForm::lei() const { return chbLei->isChecked() && chbLei->isVisibleTo(this); }
+bool TListForm::lei() const
+{
+    return chbLei->isChecked() && chbLei->isVisibleTo(this);
+}
 
 QString TListForm::whereFor(const ListCode& code, WhereKind kind) const
 {
@@ -464,8 +490,8 @@ bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& w
     case Builder::Partner:
         break;
     }
-    return dm.CreateSql(filter, partners, groups, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf,
-                        p.incepF, p.sfF, p.incepBal, p.sfBal);
+    return dm.CreateSql(filter, partners, groups, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf, p.incepF,
+                        p.sfF, p.incepBal, p.sfBal);
 }
 
 void TListForm::print(const ListCode& code, const QString& where)
@@ -519,7 +545,7 @@ void TListForm::runLayout(const QString& layout)
 
 void TListForm::exportCode(const ListCode& code, const QString& where, const QString& file)
 {
-    const ListSql& sql = code.exportLei && lei() ? *code.exportLei
+    const ListSql& sql = code.exportLei && lei()              ? *code.exportLei
                          : code.exportKind == ExportKind::Own ? code.exportSql
                                                               : code.normal;
     QString exportWhere = where;
@@ -534,7 +560,8 @@ void TListForm::exportCode(const ListCode& code, const QString& where, const QSt
     writeWorkbook(
         this, ds, file,
         [&] {
-            return build(code, sql, exportWhere, ds, code.exportDates, code.exportBuilder.value_or(code.builder), filter);
+            return build(code, sql, exportWhere, ds, code.exportDates, code.exportBuilder.value_or(code.builder),
+                         filter);
         },
         lblexport);
 }

@@ -108,18 +108,18 @@ struct ListCode {
     ListSql normal;
     std::optional<ListSql> lei; // the "Conversie Lei" variant
     WhereKind where = WhereKind::Base;
-    QString fixedWhere;         // for WhereKind::Fixed
+    QString fixedWhere; // for WhereKind::Fixed
     Builder builder = Builder::Partner;
     DateRule dates = DateRule::AsChosen;
     DateRule exportDates = DateRule::AsChosen;
-    QString layout;             // empty: the code
-    QString leiLayout;          // empty: layout
+    QString layout;    // empty: the code
+    QString leiLayout; // empty: layout
     ExportKind exportKind = ExportKind::None;
-    ListSql exportSql;          // for ExportKind::Own
+    ListSql exportSql; // for ExportKind::Own
     WhereKind exportWhere = WhereKind::Base;
     const AccountChooser* accounts = nullptr; // not owned (static)
-    bool partnerChoosers = true; // "Selectie parteneri" and its group box shown
-    QString exportFixedWhere;   // for ExportKind::Own with WhereKind::Fixed: its own where
+    bool partnerChoosers = true;              // "Selectie parteneri" and its group box shown
+    QString exportFixedWhere;                 // for ExportKind::Own with WhereKind::Fixed: its own where
     std::function<void(TListForm&)> before;   // hook run before the build, once the clerk has answered everything
     std::function<void(TListForm&)> printed;  // hook run after the print's build, before its layout
     // The code's own report project (empty: the form's), looked for beside
@@ -169,10 +169,10 @@ struct ListFormDescription {
     bool projectBesideProgram = false;
     bool partners = true;
     bool groups = true;
-    bool places = false;    // "Selectie loc", read by the PartnerPlace builder
+    bool places = false; // "Selectie loc", read by the PartnerPlace builder
     bool showStart = true;
     bool showEnd = true;
-    bool exportBox = true;  // "Export Excel"
+    bool exportBox = true; // "Export Excel"
     // The two dates are two end dates (of the commercial and of the financial
     // documents), not a period, and may come in either order. Otherwise two
     // shown dates are a period's first and last day: a start after the end

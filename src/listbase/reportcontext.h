@@ -15,7 +15,7 @@ class Dataset;
 namespace yrk::listbase {
 
 struct CatalogueRow {
-    QString raport;         // the report code
+    QString raport; // the report code
     QString denRaport;
     QString aplicatie;
     QString clasa;

@@ -114,8 +114,8 @@ NomenclatureSpec specTfrmCol_jurnal_c()
     s.className = QStringLiteral("TfrmCol_jurnal_c");
     s.caption = QStringLiteral("frmCol_jurnal_c");
     s.datasetName = QStringLiteral("dsCol_jurnal_c");
-    s.sql = QStringLiteral(
-        R"(select * from col_jurnal_v where da_nu_jurn_c and not discontinued order by col_jurnal_v)");
+    s.sql =
+        QStringLiteral(R"(select * from col_jurnal_v where da_nu_jurn_c and not discontinued order by col_jurnal_v)");
     s.readOnly = true;
     s.navigatorButtons = NavMoves;
     s.columns = {col("col_jurnal_v", "col_jurnal_c"), col("den_col_jurnal_c")};
@@ -203,12 +203,8 @@ NomenclatureSpec specTfrmDeb_Cred()
     s.updateTable = QStringLiteral("deb_cred");
     s.keyFields = {QStringLiteral("id_deb_cred")};
     s.requeryAfterPost = true;
-    s.columns = {col("partener", "Partener"),
-                 colReadOnly("cod_cci", "CodCCI"),
-                 col("conts", "Conts"),
-                 col("conta", "Conta"),
-                 col("jurnal", "Jurnal"),
-                 col("eu_punct_lucru", "EuPunctLucru"),
+    s.columns = {col("partener", "Partener"),   colReadOnly("cod_cci", "CodCCI"), col("conts", "Conts"),
+                 col("conta", "Conta"),         col("jurnal", "Jurnal"),          col("eu_punct_lucru", "EuPunctLucru"),
                  col("discontinued", "Inactiv")};
     s.filterRow = true;
     s.search.fields = {QStringLiteral("partener"), QStringLiteral("conts"), QStringLiteral("conta"),

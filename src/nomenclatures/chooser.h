@@ -58,7 +58,6 @@ std::optional<CurrencyRate> chooseCurrencyAndRate(const QDate& documentDate);
 // `moneda` at `documentDate` ("Lei" gives 1 without asking). Nothing when the
 // chooser is closed without OK; 1 after showing `missingRateMessage` when it
 // returns OK with no rate row.
-std::optional<double> chooseRate(const QString& moneda, const QDate& documentDate,
-                                 const QString& missingRateMessage);
+std::optional<double> chooseRate(const QString& moneda, const QDate& documentDate, const QString& missingRateMessage);
 
 } // namespace yrk::nomenclatures

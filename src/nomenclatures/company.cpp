@@ -22,10 +22,16 @@ NomenclatureSpec specTfrmEu_punct_lucru_lookup()
     s.updateTable = QStringLiteral("eu_punct_lucru");
     s.keyFields = {QStringLiteral("eu_punct_lucru")};
     s.columns = {col("eu_punct_lucru")};
-    s.navigatorHints = {QStringLiteral("Prima inregistrare"), QStringLiteral("Inregistrarea anterioara"),
-                        QStringLiteral("Inregistrarea urmatoare"), QStringLiteral("Ultima inregistrare"),
-                        QStringLiteral("Adaugare"), QStringLiteral("Stergere"), QStringLiteral("Modificare"),
-                        QStringLiteral("Salvare"), QStringLiteral("Anulare"), QStringLiteral("Refresh")};
+    s.navigatorHints = {QStringLiteral("Prima inregistrare"),
+                        QStringLiteral("Inregistrarea anterioara"),
+                        QStringLiteral("Inregistrarea urmatoare"),
+                        QStringLiteral("Ultima inregistrare"),
+                        QStringLiteral("Adaugare"),
+                        QStringLiteral("Stergere"),
+                        QStringLiteral("Modificare"),
+                        QStringLiteral("Salvare"),
+                        QStringLiteral("Anulare"),
+                        QStringLiteral("Refresh")};
     s.showRefresh = ShowRefresh::Requery;
     s.inactiveFilter = InactiveFilter::None;
     s.translate = false;
@@ -55,8 +61,8 @@ NomenclatureSpec specTfrmCasa()
     s.sql = QStringLiteral(R"(select * from casa order by casa)");
     s.updateTable = QStringLiteral("casa");
     s.keyFields = {QStringLiteral("casa")};
-    s.columns = {col("casa", "Casa"),   col("moneda", "Moneda"),         col("conts", "Conts"),
-                 col("conta", "Conta"), col("jurnal", "Jurnal"),         col("eu_punct_lucru", "EuPunctLucru"),
+    s.columns = {col("casa", "Casa"),           col("moneda", "Moneda"), col("conts", "Conts"),
+                 col("conta", "Conta"),         col("jurnal", "Jurnal"), col("eu_punct_lucru", "EuPunctLucru"),
                  col("discontinued", "Inactiv")};
     s.defaults = {defaultWorkPoint()};
     s.guard = CloseGuard::State;
@@ -191,8 +197,7 @@ NomenclatureSpec specTfrmLoc()
                         {{QStringLiteral("loc"), QStringLiteral("loc_sup")}},
                         {},
                         {}},
-                 lookup("com_int", "TfrmCom_int"),
-                 accountLookup("conts_gest", "conta_gest")};
+                 lookup("com_int", "TfrmCom_int"), accountLookup("conts_gest", "conta_gest")};
     return s;
 }
 

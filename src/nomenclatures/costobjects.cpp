@@ -88,7 +88,7 @@ NomenclatureSpec specClasificare(const QString& table)
     s.updateTable = table;
     s.keyFields = {table};
     s.columns = {col(table, table == QLatin1String("tip_obiect_urm_chelt_grupa") ? QStringLiteral("Grupa")
-                                                                                  : QStringLiteral("Subgrupa")),
+                                                                                 : QStringLiteral("Subgrupa")),
                  col("discontinued", "inactiv")};
     s.showRefresh = ShowRefresh::Requery;
     s.guard = CloseGuard::State;
@@ -106,9 +106,15 @@ NomenclatureSpec specTfrmMifix()
     s.sql = QStringLiteral(R"(select * from mifix where data_doc_ies is null order by nr_inv)");
     s.readOnly = true;
     s.navigatorButtons = NavMoves | NavRefresh;
-    s.columns = {col("nr_inv"),         col("den_mif"),   col("gr_mif"),
-                 col("stare_mif"),      col("cod_locm"),  col("respons_mif"),
-                 col("loc_chelt_postcalc"), col("gr_chelt_ven_postc"), col("com_int"),
+    s.columns = {col("nr_inv"),
+                 col("den_mif"),
+                 col("gr_mif"),
+                 col("stare_mif"),
+                 col("cod_locm"),
+                 col("respons_mif"),
+                 col("loc_chelt_postcalc"),
+                 col("gr_chelt_ven_postc"),
+                 col("com_int"),
                  col("producator")};
     s.inactiveFilter = InactiveFilter::None;
     s.guard = CloseGuard::State;

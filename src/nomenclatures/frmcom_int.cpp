@@ -186,17 +186,27 @@ void CautareComInt::setDoarDeschise(bool doarDeschise)
     (doarDeschise ? m_deschise : m_toate)->click();
 }
 
-bool CautareComInt::doarDeschise() const { return m_deschise->isChecked(); }
+bool CautareComInt::doarDeschise() const
+{
+    return m_deschise->isChecked();
+}
 
 QString CautareComInt::model() const
 {
     const QString text = m_text->text();
     QString model;
     switch (Pozitie(m_pozitie->currentIndex() + 1)) {
-    case Pozitie::Inceput: model = text + u'%'; break;
-    case Pozitie::Mijloc: model = u'%' + text + u'%'; break;
-    case Pozitie::Sfarsit: model = u'%' + text; break;
-    case Pozitie::Niciuna: break;
+    case Pozitie::Inceput:
+        model = text + u'%';
+        break;
+    case Pozitie::Mijloc:
+        model = u'%' + text + u'%';
+        break;
+    case Pozitie::Sfarsit:
+        model = u'%' + text;
+        break;
+    case Pozitie::Niciuna:
+        break;
     }
     return model.toLower();
 }
@@ -223,8 +233,7 @@ void CautareComInt::cauta()
 
 // ---------------------------------------------------------------- TfrmCom_int
 
-TfrmCom_int::TfrmCom_int(QWidget* parent)
-    : CautareComInt(specTfrmCom_int(), {QStringLiteral("com_int")}, parent)
+TfrmCom_int::TfrmCom_int(QWidget* parent) : CautareComInt(specTfrmCom_int(), {QStringLiteral("com_int")}, parent)
 {
     m_moduriTransport = new db::Dataset(dataset()->connection(), this);
     m_moduriTransport->setObjectName(QStringLiteral("dsTo_do_list_mod_transport"));

@@ -81,13 +81,11 @@ update com_int c
 
 } // namespace
 
-TfrmCorectieDestinatie::TfrmCorectieDestinatie(QWidget* parent)
-    : NomenclatureForm(specTfrmCorectieDestinatie(), parent)
+TfrmCorectieDestinatie::TfrmCorectieDestinatie(QWidget* parent) : NomenclatureForm(specTfrmCorectieDestinatie(), parent)
 {
     auto* corecteaza = new QPushButton(QStringLiteral("Corecteaza"), this);
     corecteaza->setObjectName(QStringLiteral("btnCorecteaza"));
-    connect(corecteaza, &QPushButton::clicked, this,
-            [this] { core::runReported([this] { this->corecteaza(); }); });
+    connect(corecteaza, &QPushButton::clicked, this, [this] { core::runReported([this] { this->corecteaza(); }); });
     buttonRow()->addWidget(corecteaza);
 }
 

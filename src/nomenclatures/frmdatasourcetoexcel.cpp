@@ -27,9 +27,15 @@ QString TfrmDataSourceToExcel::workbookPath(const QString& fileName)
     return fileName + QStringLiteral(".xlsx");
 }
 
-void TfrmDataSourceToExcel::btnExportClick() { exportDataset(DataSource1.data()); }
+void TfrmDataSourceToExcel::btnExportClick()
+{
+    exportDataset(DataSource1.data());
+}
 
-void TfrmDataSourceToExcel::btnExport2Click() { exportDataset(DataSource2.data()); }
+void TfrmDataSourceToExcel::btnExport2Click()
+{
+    exportDataset(DataSource2.data());
+}
 
 namespace {
 
@@ -107,9 +113,10 @@ void TfrmDataSourceToExcel::exportDataset(db::Dataset* ds)
     for (size_t c = 0; c < columns.size(); ++c) {
         const QString& name = ds->fieldAt(columns[c].field).name();
         const QString byRate = report::byRateCaption(name);
-        out.writeString(0, int(c), columns[c].key.isEmpty() ? name
-                                   : byRate.isEmpty()       ? name + u' ' + columns[c].key
-                                                            : report::keyedCaption(byRate, columns[c].key));
+        out.writeString(0, int(c),
+                        columns[c].key.isEmpty() ? name
+                        : byRate.isEmpty()       ? name + u' ' + columns[c].key
+                                                 : report::keyedCaption(byRate, columns[c].key));
     }
     const int rows = ds->recordCount();
     for (int r = 0; r < rows; ++r)

@@ -18,9 +18,9 @@ class TfrmDataSourceToExcel : public ui::Form {
 public:
     explicit TfrmDataSourceToExcel(QWidget* parent = nullptr);
 
-    QString flName;                     // the file chosen by the caller's save dialog
-    QPointer<db::Dataset> DataSource1;  // not owned
-    QPointer<db::Dataset> DataSource2;  // not owned
+    QString flName;                    // the file chosen by the caller's save dialog
+    QPointer<db::Dataset> DataSource1; // not owned
+    QPointer<db::Dataset> DataSource2; // not owned
 
     // "Export" over DataSource1 and "Export2" over DataSource2. The workbook
     // is written to flName with the extension ".xlsx" (added when missing).

@@ -46,8 +46,7 @@ NomenclatureSpec specTfrmEu_punct_lucru()
     s.exportButtons = true;
     s.exportCaption = QStringLiteral("E&xportGrid");
     s.openCaption = QStringLiteral("&Deschide");
-    s.lookups = {lookup("localit", "TfrmLocalitate"),
-                 lookup("tip_punct_lucru", "TfrmTip_punct_lucru"),
+    s.lookups = {lookup("localit", "TfrmLocalitate"), lookup("tip_punct_lucru", "TfrmTip_punct_lucru"),
                  Lookup{{QStringLiteral("banca_pl")},
                         QStringLiteral("TfrmEu_Banca"),
                         {{QStringLiteral("banca"), QStringLiteral("banca_pl")},

@@ -12,7 +12,7 @@ public:
 
     db::Dataset* dsEu_punct_lucru() const { return dataset(); }
     db::Dataset* dsEu_punct_lucru_perioade_covid() const { return m_covid; } // owned
-    grid::DataGrid* cxGrid2() const { return m_covidGrid; }                   // owned
+    grid::DataGrid* cxGrid2() const { return m_covidGrid; }                  // owned
 
 protected:
     void formShow() override;

@@ -10,11 +10,11 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace yrk::nomenclatures {
@@ -111,28 +111,26 @@ void TfrmEuSetareAuditata::anunta(bool stergere)
     a.insert(QStringLiteral("cheie"), ds.field(m_cheie).asDate().toString(Qt::ISODate));
     a.insert(QStringLiteral("stergere"), stergere);
     a.insert(QStringLiteral("data_actiune"), ui::clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-    a.insert(QStringLiteral("actiune"), (stergere ? QStringLiteral("stergere in ")
-                                                  : QStringLiteral("adaugare/modificare in "))
-                                            + tabela);
+    a.insert(QStringLiteral("actiune"),
+             (stergere ? QStringLiteral("stergere in ") : QStringLiteral("adaugare/modificare in ")) + tabela);
     a.insert(QStringLiteral("emitent"), core::gEmitent);
     a.insert(QStringLiteral("eu_punct_lucru"), core::gPunctLucru);
     a.insert(QStringLiteral("obs"), observatie());
-    ds.connection()->exec(kSqlAnunt, db::Params().set(QStringLiteral("panunt"),
-                                                      QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)),
-                                                      db::ParamType::Text));
+    ds.connection()->exec(kSqlAnunt,
+                          db::Params().set(QStringLiteral("panunt"),
+                                           QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)),
+                                           db::ParamType::Text));
 }
 
 TfrmEuSetareAuditata* creeazaEuCifraAfaceri()
 {
-    return new TfrmEuSetareAuditata(specTfrmEuCifraAfaceri(), QStringLiteral("data_schimbare_plafon"),
-                                    [](const db::Dataset& ds) {
-                                        return dataScurta(ds, QStringLiteral("data_schimbare_plafon")) + u' '
-                                               + (ds.field(QStringLiteral("da_nu_tva_la_incasare")).asBool()
-                                                      ? QStringLiteral("True")
-                                                      : QStringLiteral("False"))
-                                               + u' '
-                                               + QString::number(ds.field(QStringLiteral("cifra_afaceri")).asLargeInt());
-                                    });
+    return new TfrmEuSetareAuditata(
+        specTfrmEuCifraAfaceri(), QStringLiteral("data_schimbare_plafon"), [](const db::Dataset& ds) {
+            return dataScurta(ds, QStringLiteral("data_schimbare_plafon")) + u' '
+                   + (ds.field(QStringLiteral("da_nu_tva_la_incasare")).asBool() ? QStringLiteral("True")
+                                                                                 : QStringLiteral("False"))
+                   + u' ' + QString::number(ds.field(QStringLiteral("cifra_afaceri")).asLargeInt());
+        });
 }
 
 TfrmEuSetareAuditata* creeazaEuPRORATA()
@@ -208,7 +206,8 @@ TfrmConfigYrkText::TfrmConfigYrkText(QWidget* parent) : ui::Form(parent)
     for (const auto& [caption, actiune] : butoane) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(caption));
-        connect(b, &QPushButton::clicked, this, [this, a = actiune] { core::runReported([this, a] { (this->*a)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, a = actiune] { core::runReported([this, a] { (this->*a)(); }); });
         row->addWidget(b);
     }
     row->addStretch(1);
@@ -223,7 +222,10 @@ QPlainTextEdit* TfrmConfigYrkText::memo(const QString& field) const
     return nullptr;
 }
 
-bool TfrmConfigYrkText::inEditare() const { return m_editare; }
+bool TfrmConfigYrkText::inEditare() const
+{
+    return m_editare;
+}
 
 void TfrmConfigYrkText::formShow()
 {

@@ -53,9 +53,9 @@ public:
     explicit TfrmConfigYrkText(QWidget* parent = nullptr);
     QPlainTextEdit* memo(const QString& field) const; // nullptr for another field
 
-    void modifica();  // "Modificare"
-    void salveaza();  // "Salvare"
-    void citeste();   // "Anulare", "Refresh" and every show
+    void modifica(); // "Modificare"
+    void salveaza(); // "Salvare"
+    void citeste();  // "Anulare", "Refresh" and every show
     bool inEditare() const;
 
 protected:

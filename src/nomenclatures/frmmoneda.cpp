@@ -4,10 +4,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
-#include "platform/grid/datagrid.h"
-#include "platform/ui/services.h"
-#include "platform/ui/datebox.h"
 #include "platform/db/errortext.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -55,8 +55,7 @@ TfrmMoneda::TfrmMoneda(QWidget* parent) : NomenclatureForm(specTfrmMoneda(), par
     m_dataCurs->setSpecialValueText(QStringLiteral(" "));
     auto* import = new QPushButton(QStringLiteral("PreluareCursBNR"), group);
     import->setObjectName(QStringLiteral("cxButton4"));
-    connect(import, &QPushButton::clicked, this,
-            [this] { core::runReported([this] { importNationalBankRates(); }); });
+    connect(import, &QPushButton::clicked, this, [this] { core::runReported([this] { importNationalBankRates(); }); });
     row->addWidget(label);
     row->addWidget(m_dataCurs);
     row->addWidget(import);
@@ -66,7 +65,10 @@ TfrmMoneda::TfrmMoneda(QWidget* parent) : NomenclatureForm(specTfrmMoneda(), par
     buttonRow()->insertWidget(0, curs);
 }
 
-void TfrmMoneda::setDataCurs(const QDate& date) { m_dataCurs->setDate(date.isValid() ? date : kNoDate); }
+void TfrmMoneda::setDataCurs(const QDate& date)
+{
+    m_dataCurs->setDate(date.isValid() ? date : kNoDate);
+}
 
 QDate TfrmMoneda::dataCurs() const
 {
@@ -86,8 +88,9 @@ void TfrmMoneda::showRateHistory()
     auto* frmCurs = nomenclatureForm(QStringLiteral("TfrmCurs"));
     if (!frmCurs)
         throw db::UserError(QStringLiteral("Fereastra TfrmCurs nu este disponibila."));
-    const QVariant moneda =
-        dsMoneda()->isOpen() && dsMoneda()->currentRow() >= 0 ? dsMoneda()->value(QStringLiteral("moneda")) : QVariant();
+    const QVariant moneda = dsMoneda()->isOpen() && dsMoneda()->currentRow() >= 0
+                                ? dsMoneda()->value(QStringLiteral("moneda"))
+                                : QVariant();
     frmCurs->setChooserContext({{QStringLiteral("moneda"), moneda}});
     if (frmCurs->isVisible()) {
         // Already on screen: showing it again would not list the other

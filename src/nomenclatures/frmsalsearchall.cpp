@@ -5,9 +5,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,9 +243,15 @@ void TfrmSalSearchAll::search()
     const QString text = m_edCauta->text();
     QString pattern;
     switch (m_cbCautaOpt->currentIndex()) {
-    case 1: pattern = u'%' + text + u'%'; break;
-    case 2: pattern = u'%' + text; break;
-    default: pattern = text + u'%'; break;
+    case 1:
+        pattern = u'%' + text + u'%';
+        break;
+    case 2:
+        pattern = u'%' + text;
+        break;
+    default:
+        pattern = text + u'%';
+        break;
     }
     // The key is a column name, quoted as one; the text is a value and goes
     // as a parameter, so a quote in it is only a character. "%" and "_"

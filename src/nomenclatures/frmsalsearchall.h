@@ -11,7 +11,7 @@ class QToolButton;
 namespace yrk::db {
 class Dataset;
 class Params;
-}
+} // namespace yrk::db
 namespace yrk::grid {
 class DataGrid;
 }
@@ -27,9 +27,9 @@ public:
     explicit TfrmSalSearchAll(QWidget* parent = nullptr);
 
     // Set by the caller before showing the window.
-    QString Sql;       // the statement listed (may carry its own ORDER BY)
-    db::Params SqlParams; // values of the statement's own parameters, bound, never pasted
-    QString sKeys;     // comma-separated key columns offered for search and filter
+    QString Sql;           // the statement listed (may carry its own ORDER BY)
+    db::Params SqlParams;  // values of the statement's own parameters, bound, never pasted
+    QString sKeys;         // comma-separated key columns offered for search and filter
     bool ShowOpen = false; // list every row at once; otherwise start empty
 
     db::Dataset* dsSearch() const { return m_ds; }     // owned

@@ -19,7 +19,7 @@ NomenclatureSpec specTfrmTara()
     s.updateTable = QStringLiteral("tara");
     s.keyFields = {QStringLiteral("tara")};
     s.readBackAfterPost = false;
-    s.columns = {col("tara", "Tara (3)"),  col("da_nu_ue", "    UE"),  col("den_tara", "DenumireTara"),
+    s.columns = {col("tara", "Tara (3)"),   col("da_nu_ue", "    UE"),  col("den_tara", "DenumireTara"),
                  col("tara_2", "Tara (2)"), col("cod_tara", "CodTara"), col("discontinued", "Inactiv")};
     s.filterRow = true;
     s.search.fields = {QStringLiteral("tara"), QStringLiteral("den_tara")};
@@ -30,8 +30,8 @@ NomenclatureSpec specTfrmTara()
 
 QLabel* linkLabel(const QString& name, const QString& text, const QString& address, QWidget* parent)
 {
-    auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped()),
-                             parent);
+    auto* label =
+        new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped()), parent);
     label->setObjectName(name);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     QObject::connect(label, &QLabel::linkActivated, parent,
@@ -41,9 +41,15 @@ QLabel* linkLabel(const QString& name, const QString& text, const QString& addre
 
 } // namespace
 
-QString TfrmTara::helpAddress() { return helpPageAddress(QStringLiteral("help_yrk/frmTara.htm")); }
+QString TfrmTara::helpAddress()
+{
+    return helpPageAddress(QStringLiteral("help_yrk/frmTara.htm"));
+}
 
-QString TfrmTara::isoCodesAddress() { return QStringLiteral("https://en.wikipedia.org/wiki/ISO_3166-1"); }
+QString TfrmTara::isoCodesAddress()
+{
+    return QStringLiteral("https://en.wikipedia.org/wiki/ISO_3166-1");
+}
 
 TfrmTara::TfrmTara(QWidget* parent) : NomenclatureForm(specTfrmTara(), parent)
 {

@@ -1,8 +1,8 @@
 #include "nomenclatures/frmtip_doc.h"
 
-#include "platform/ui/dbcontrols.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 
 #include <QPlainTextEdit>
@@ -21,29 +21,18 @@ NomenclatureSpec specTfrmTip_doc()
     s.sql = QStringLiteral(R"(select * from tip_doc order by tip_doc)");
     s.updateTable = QStringLiteral("tip_doc");
     s.keyFields = {QStringLiteral("tip_doc")};
-    s.columns = {colReadOnly("tip_doc", "TipDoc"),
-                 colReadOnly("clasa", "Clasa"),
-                 colReadOnly("grupa", "Grupa"),
-                 colReadOnly("incasare_b", "Incasare B"),
-                 colReadOnly("plata_b", "Plata B"),
-                 colReadOnly("incasare_c", "Incasare C"),
-                 colReadOnly("plata_c", "Plata C"),
-                 colReadOnly("repartizabil", "Repartizabil"),
-                 colReadOnly("urm_incasare", "UrmIncasare"),
-                 colReadOnly("urm_plata", "UrmPlata"),
-                 colReadOnly("stoc_intrare", "StocIntrare"),
-                 colReadOnly("stoc_iesire", "StocIesire"),
-                 colReadOnly("da_nu_comanda", "Comanda"),
-                 colReadOnly("special", "Special"),
-                 col("intocmire", "Intocmire"),
-                 colReadOnly("structura", "Structura"),
-                 colReadOnly("rol_referent", "RolReferent"),
-                 colReadOnly("denumire_doc", "DenumireDoc"),
-                 col("da_nu_contare", "Contare"),
+    s.columns = {colReadOnly("tip_doc", "TipDoc"), colReadOnly("clasa", "Clasa"), colReadOnly("grupa", "Grupa"),
+                 colReadOnly("incasare_b", "Incasare B"), colReadOnly("plata_b", "Plata B"),
+                 colReadOnly("incasare_c", "Incasare C"), colReadOnly("plata_c", "Plata C"),
+                 colReadOnly("repartizabil", "Repartizabil"), colReadOnly("urm_incasare", "UrmIncasare"),
+                 colReadOnly("urm_plata", "UrmPlata"), colReadOnly("stoc_intrare", "StocIntrare"),
+                 colReadOnly("stoc_iesire", "StocIesire"), colReadOnly("da_nu_comanda", "Comanda"),
+                 colReadOnly("special", "Special"), col("intocmire", "Intocmire"),
+                 colReadOnly("structura", "Structura"), colReadOnly("rol_referent", "RolReferent"),
+                 colReadOnly("denumire_doc", "DenumireDoc"), col("da_nu_contare", "Contare"),
                  colReadOnly("aplicatie", "Aplicatie"),
                  // typed over never, but the journal button sets it
-                 colReadOnly("jurnal", "Jurnal"),
-                 col("nr_zile_data_doc_in_viitor", "NrZileDataDocInViitor"),
+                 colReadOnly("jurnal", "Jurnal"), col("nr_zile_data_doc_in_viitor", "NrZileDataDocInViitor"),
                  col("discontinued", "Inactiv")};
     s.navigatorButtons = NavAll & ~NavDelete;
     s.guard = CloseGuard::State;
@@ -188,10 +177,12 @@ void TfrmEfecte_in_alb::prepareLookup(const Lookup& lookup)
     const bool client = dataset()->param(QStringLiteral("tip_doc")).toString() == QLatin1String("Contr_C");
     db::Dataset* ds = picker->dataset();
     ds->close();
-    ds->setSql(client ? QStringLiteral(
-                            R"(select tip_doc, denumire_doc from tip_doc where incasare_b  and discontinued = false order by tip_doc)")
-                      : QStringLiteral(
-                            R"(select tip_doc, denumire_doc from tip_doc where plata_b  and discontinued = false order by tip_doc)"));
+    ds->setSql(
+        client
+            ? QStringLiteral(
+                R"(select tip_doc, denumire_doc from tip_doc where incasare_b  and discontinued = false order by tip_doc)")
+            : QStringLiteral(
+                R"(select tip_doc, denumire_doc from tip_doc where plata_b  and discontinued = false order by tip_doc)"));
     ds->open();
 }
 

@@ -20,10 +20,16 @@ NomenclatureSpec specTfrmTip_ies_mif()
     s.updateTable = QStringLiteral("tip_ies_mif");
     s.keyFields = {QStringLiteral("tip_ies_mif")};
     s.columns = {col("tip_ies_mif", "Tip Iesire Mijloc Fix"), col("discontinued", "Discontinued")};
-    s.navigatorHints = {QStringLiteral("Prima inregistrare"), QStringLiteral("Inregistrarea anterioara"),
-                        QStringLiteral("Inregistrarea urmatoare"), QStringLiteral("Ultima inregistrare"),
-                        QStringLiteral("Adaugare"), QStringLiteral("Stergere"), QStringLiteral("Modificare"),
-                        QStringLiteral("Salvare"), QStringLiteral("Anulare"), QStringLiteral("Refresh")};
+    s.navigatorHints = {QStringLiteral("Prima inregistrare"),
+                        QStringLiteral("Inregistrarea anterioara"),
+                        QStringLiteral("Inregistrarea urmatoare"),
+                        QStringLiteral("Ultima inregistrare"),
+                        QStringLiteral("Adaugare"),
+                        QStringLiteral("Stergere"),
+                        QStringLiteral("Modificare"),
+                        QStringLiteral("Salvare"),
+                        QStringLiteral("Anulare"),
+                        QStringLiteral("Refresh")};
     s.inactiveFilter = InactiveFilter::None;
     s.translate = false;
     s.okObjectName = QStringLiteral("btnOK");
@@ -50,7 +56,10 @@ TfrmTip_ies_mif::TfrmTip_ies_mif(QWidget* parent) : NomenclatureForm(specTfrmTip
     connect(ds, &db::Dataset::rowRemoved, this, &TfrmTip_ies_mif::updateCounter);
 }
 
-QString TfrmTip_ies_mif::recordCounterText() const { return m_counter->text(); }
+QString TfrmTip_ies_mif::recordCounterText() const
+{
+    return m_counter->text();
+}
 
 void TfrmTip_ies_mif::updateCounter()
 {

@@ -31,12 +31,9 @@ NomenclatureSpec specTfrmJudet()
     s.sql = QStringLiteral(R"(select * from judet order by judet)");
     s.updateTable = QStringLiteral("judet");
     s.keyFields = {QStringLiteral("judet")};
-    s.columns = {col("judet", "Judet"),
-                 col("zona", "Zona"),
-                 col("cod_judet", "CodJudet"),
-                 col("cod_postal_judet", "CodPostalJudet"),
-                 col("cod_numeric_judet"),
-                 col("reges_cod_judet"),
+    s.columns = {col("judet", "Judet"),         col("zona", "Zona"),
+                 col("cod_judet", "CodJudet"),  col("cod_postal_judet", "CodPostalJudet"),
+                 col("cod_numeric_judet"),      col("reges_cod_judet"),
                  col("discontinued", "Inactiv")};
     s.search.fields = {QStringLiteral("judet"), QStringLiteral("zona")};
     s.search.focusOnShow = true;
@@ -103,9 +100,8 @@ order by localitate_judet_tara.localitate
 )");
     s.readOnly = true;
     s.navigatorButtons = NavMoves | NavRefresh;
-    s.columns = {col("localitate", "Localitate"), col("judet", "Judet"),
-                 col("cod_postal_localitate", "CodPostal"), col("cod_iso_tara", "Cod ISO Tara"),
-                 col("cod_judet", "CodJudet")};
+    s.columns = {col("localitate", "Localitate"), col("judet", "Judet"), col("cod_postal_localitate", "CodPostal"),
+                 col("cod_iso_tara", "Cod ISO Tara"), col("cod_judet", "CodJudet")};
     s.filterRow = true;
     s.inactiveFilter = InactiveFilter::None;
     return s;

@@ -38,14 +38,20 @@ db::Connection* connectionOf(Connection c)
     if (!core::dmYRK)
         throw db::DbError(QStringLiteral("Modulul de date nu este creat."));
     switch (c) {
-    case Connection::ConYRK: return core::dmYRK->conYRK;
-    case Connection::PgConYrkGen: return core::dmYRK->pgConYrkGen;
-    case Connection::PgConn: break;
+    case Connection::ConYRK:
+        return core::dmYRK->conYRK;
+    case Connection::PgConYrkGen:
+        return core::dmYRK->pgConYrkGen;
+    case Connection::PgConn:
+        break;
     }
     return core::dmYRK->pgConn;
 }
 
-GridColumn col(const QString& field, const QString& caption) { return GridColumn{field, caption, false, {}, {}}; }
+GridColumn col(const QString& field, const QString& caption)
+{
+    return GridColumn{field, caption, false, {}, {}};
+}
 
 GridColumn colReadOnly(const QString& field, const QString& caption)
 {
@@ -127,8 +133,7 @@ grid::ColumnSpec toGridColumn(const NomenclatureSpec& spec, const GridColumn& c)
 
 } // namespace
 
-NomenclatureForm::NomenclatureForm(NomenclatureSpec spec, QWidget* parent)
-    : ui::Form(parent), m_spec(std::move(spec))
+NomenclatureForm::NomenclatureForm(NomenclatureSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
 {
     setObjectName(m_spec.className.mid(1)); // "frmJudet"
     setWindowTitle(m_spec.caption);
@@ -198,8 +203,7 @@ void NomenclatureForm::buildUi()
         connect(exportButton, &QPushButton::clicked, this, [this] { core::runReported([this] { exportGrid(); }); });
         auto* openButton = new QPushButton(m_spec.openCaption, this);
         openButton->setObjectName(QStringLiteral("btnDeschide"));
-        connect(openButton, &QPushButton::clicked, this,
-                [this] { core::runReported([this] { openExportedFile(); }); });
+        connect(openButton, &QPushButton::clicked, this, [this] { core::runReported([this] { openExportedFile(); }); });
         auto* caption = new QLabel(QStringLiteral("Ultimul fisier exportat:"), this);
         caption->setObjectName(QStringLiteral("lblUltimulFisier"));
         m_exportLabel = new QLabel(this);
@@ -299,8 +303,8 @@ void NomenclatureForm::configureNavigator()
         return;
     using B = grid::Navigator::Button;
     const std::pair<unsigned, B> map[] = {
-        {NavFirst, B::First}, {NavPrior, B::Prior},   {NavNext, B::Next}, {NavLast, B::Last},
-        {NavInsert, B::Insert}, {NavDelete, B::Delete}, {NavEdit, B::Edit}, {NavPost, B::Post},
+        {NavFirst, B::First},   {NavPrior, B::Prior},     {NavNext, B::Next}, {NavLast, B::Last},
+        {NavInsert, B::Insert}, {NavDelete, B::Delete},   {NavEdit, B::Edit}, {NavPost, B::Post},
         {NavCancel, B::Cancel}, {NavRefresh, B::Refresh},
     };
     QList<B> shown;
@@ -350,7 +354,10 @@ void NomenclatureForm::setSearchText(const QString& text)
         m_searchEdit->setText(text);
 }
 
-QString NomenclatureForm::searchText() const { return m_searchEdit ? m_searchEdit->text() : QString(); }
+QString NomenclatureForm::searchText() const
+{
+    return m_searchEdit ? m_searchEdit->text() : QString();
+}
 
 void NomenclatureForm::setSearchField(const QString& field)
 {
@@ -372,9 +379,15 @@ void NomenclatureForm::requeryWith(const QString& sql)
     m_ds->open();
 }
 
-void NomenclatureForm::queryActive() { requeryWith(m_spec.sql); }
+void NomenclatureForm::queryActive()
+{
+    requeryWith(m_spec.sql);
+}
 
-void NomenclatureForm::queryInactive() { requeryWith(m_spec.inactiveSql); }
+void NomenclatureForm::queryInactive()
+{
+    requeryWith(m_spec.inactiveSql);
+}
 
 void NomenclatureForm::openMainDataset()
 {
@@ -445,8 +458,7 @@ bool NomenclatureForm::formCloseQuery()
         return true;
     case CloseGuard::Modified:
         if (m_ds->isEditing() && m_ds->isModified()) {
-            ui::dialogs().information(m_spec.guardMessage.isEmpty() ? kTastatiCommitModificat
-                                                                    : m_spec.guardMessage);
+            ui::dialogs().information(m_spec.guardMessage.isEmpty() ? kTastatiCommitModificat : m_spec.guardMessage);
             return false;
         }
         return true;
@@ -486,13 +498,15 @@ void NomenclatureForm::setChooserContext(const QVariantMap& context)
         if (m_queryParams.contains(it.key(), Qt::CaseInsensitive))
             m_ds->setParam(it.key(), it.value());
         else if (!setPublicField(it.key(), it.value()))
-            throw std::invalid_argument(QStringLiteral("%1 nu are parametrul sau campul %2")
-                                            .arg(m_spec.className, it.key())
-                                            .toStdString());
+            throw std::invalid_argument(
+                QStringLiteral("%1 nu are parametrul sau campul %2").arg(m_spec.className, it.key()).toStdString());
     }
 }
 
-bool NomenclatureForm::setPublicField(const QString&, const QVariant&) { return false; }
+bool NomenclatureForm::setPublicField(const QString&, const QVariant&)
+{
+    return false;
+}
 
 void NomenclatureForm::prepareLookup(const Lookup&) {}
 
@@ -540,7 +554,10 @@ void NomenclatureForm::exportGrid()
         m_exportLabel->setText(file);
 }
 
-QString NomenclatureForm::lastExportedFile() const { return m_exportLabel ? m_exportLabel->text() : QString(); }
+QString NomenclatureForm::lastExportedFile() const
+{
+    return m_exportLabel ? m_exportLabel->text() : QString();
+}
 
 void NomenclatureForm::openExportedFile()
 {
@@ -555,7 +572,10 @@ void NomenclatureForm::openExportedFile()
 
 // ---------------------------------------------------------------- registry
 
-QString helpPageAddress(const QString& page) { return QStringLiteral("https://help.yrk.example/") + page; }
+QString helpPageAddress(const QString& page)
+{
+    return QStringLiteral("https://help.yrk.example/") + page;
+}
 
 void registerNomenclature(const NomenclatureSpec& spec)
 {

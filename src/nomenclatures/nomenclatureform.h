@@ -109,17 +109,17 @@ private:
 
     NomenclatureSpec m_spec;
     QStringList m_queryParams;
-    db::Dataset* m_ds = nullptr;         // owned (child)
-    grid::DataGrid* m_grid = nullptr;    // owned (child)
+    db::Dataset* m_ds = nullptr;      // owned (child)
+    grid::DataGrid* m_grid = nullptr; // owned (child)
     QVBoxLayout* m_body = nullptr;
     QHBoxLayout* m_buttonRow = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     void requeryWith(const QString& sql);
     QGroupBox* m_searchGroup = nullptr;
-    QComboBox* m_searchCombo = nullptr;  // nullptr for a fixed search column
+    QComboBox* m_searchCombo = nullptr; // nullptr for a fixed search column
     QLineEdit* m_searchEdit = nullptr;
-    QLabel* m_exportLabel = nullptr;     // "lblExportString"
+    QLabel* m_exportLabel = nullptr; // "lblExportString"
     // The quick search's own condition in the grid filter, replaced on
     // every change of the search text.
     std::optional<grid::FilterHandle> m_fci1;

@@ -15,7 +15,7 @@
 namespace yrk::db {
 class Connection;
 class Dataset;
-}
+} // namespace yrk::db
 
 namespace yrk::nomenclatures {
 
@@ -85,10 +85,10 @@ struct GridColumn {
 // The ellipsis of one or more columns: opens another screen as a chooser and,
 // on OK, copies fields of its current row into the current row here.
 struct Lookup {
-    QStringList columns;                            // own columns carrying the ellipsis
-    QString chooser;                                // class name of the chooser ("TfrmJudet")
-    std::vector<std::pair<QString, QString>> copy;  // chooser field -> own field
-    QVariantMap context = {};                       // handed to the chooser before showing it
+    QStringList columns;                           // own columns carrying the ellipsis
+    QString chooser;                               // class name of the chooser ("TfrmJudet")
+    std::vector<std::pair<QString, QString>> copy; // chooser field -> own field
+    QVariantMap context = {};                      // handed to the chooser before showing it
     // Asked after the chooser returned OK and before anything is copied; a
     // rule that refuses tells the user why and returns false.
     std::function<bool()> allowed = {};
@@ -104,12 +104,12 @@ struct NewRowDefault {
 };
 
 struct QuickSearch {
-    QStringList fields;               // the search combo's items, the first preselected
-    bool fixedColumn = false;         // no combo box: always the first field
+    QStringList fields;       // the search combo's items, the first preselected
+    bool fixedColumn = false; // no combo box: always the first field
     QString groupCaption = QStringLiteral(" Filtru ");
-    QString label;                    // caption in front of the text box, if any
-    bool focusOnShow = false;         // the text box takes the focus when the screen shows
-    bool trimmed = false;             // blanks around the typed text are dropped
+    QString label;            // caption in front of the text box, if any
+    bool focusOnShow = false; // the text box takes the focus when the screen shows
+    bool trimmed = false;     // blanks around the typed text are dropped
     bool enabled() const { return !fields.isEmpty(); }
 };
 
@@ -136,7 +136,7 @@ struct NomenclatureSpec {
     // Grid columns in order; empty: every field under its own name.
     std::vector<GridColumn> columns;
     unsigned navigatorButtons = NavAll;
-    QStringList navigatorHints; // first, prior, next, last, insert, delete, edit, post, cancel, refresh
+    QStringList navigatorHints;  // first, prior, next, last, insert, delete, edit, post, cancel, refresh
     bool appendBelowLast = true; // moving below the last row starts a new one
     bool filterRow = false;
     bool fitColumnsOnShow = false;
@@ -145,7 +145,7 @@ struct NomenclatureSpec {
     QString inactiveField = QStringLiteral("discontinued");
     ShowRefresh showRefresh = ShowRefresh::OpenOrRefresh;
     CloseGuard guard = CloseGuard::None;
-    QString guardMessage; // the text the guard shows; empty for the guard's usual wording
+    QString guardMessage;  // the text the guard shows; empty for the guard's usual wording
     bool translate = true; // captions translated on every activation
     bool centred = true;
 
@@ -172,9 +172,9 @@ inline const QString kTastatiCommitModificat = QStringLiteral("Tastati Commit sa
 // Helpers for the descriptions.
 GridColumn col(const QString& field, const QString& caption = {});
 GridColumn colReadOnly(const QString& field, const QString& caption = {});
-NewRowDefault defaultActive(); // discontinued = False
+NewRowDefault defaultActive();                                                           // discontinued = False
 NewRowDefault defaultWorkPoint(const QString& field = QStringLiteral("eu_punct_lucru")); // gPunctLucru
-NewRowDefault defaultIssuer(const QString& field = QStringLiteral("emitent")); // gEmitent
+NewRowDefault defaultIssuer(const QString& field = QStringLiteral("emitent"));           // gEmitent
 // A lookup copying one field of the same name.
 Lookup lookup(const QString& column, const QString& chooser);
 // The account pair: either column opens the account chooser and both parts

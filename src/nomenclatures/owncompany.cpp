@@ -20,8 +20,8 @@ NomenclatureSpec specTfrmTip_Contabilitate()
     s.updateTable = QStringLiteral("tip_contabilitate");
     s.keyFields = {QStringLiteral("tip_contabilitate")};
     s.columns = {col("tip_contabilitate", "TipContabilitate"), col("tip_contabilitate_den", "Denumire"),
-                 col("data_incep_utiliz", "DataIncepUtiliz"), col("cifra_cont_chelt", "CifraContChelt"),
-                 col("cifra_cont_venit", "CifraContVenit"), col("discontinued", "inactiv")};
+                 col("data_incep_utiliz", "DataIncepUtiliz"),  col("cifra_cont_chelt", "CifraContChelt"),
+                 col("cifra_cont_venit", "CifraContVenit"),    col("discontinued", "inactiv")};
     s.guard = CloseGuard::Modified;
     return s;
 }
@@ -130,7 +130,8 @@ void registerOwnCompanyForms()
 {
     registerNomenclature(specTfrmTip_Contabilitate());
     registerNomenclature(specTfrmMetoda_Stoc());
-    NomenclatureSpec co = specTfrmFormulaCalcul(QStringLiteral("TfrmFormulaCalcul_CO"), QStringLiteral("formula_calcul_co"));
+    NomenclatureSpec co =
+        specTfrmFormulaCalcul(QStringLiteral("TfrmFormulaCalcul_CO"), QStringLiteral("formula_calcul_co"));
     co.guard = CloseGuard::None;
     registerNomenclature(co);
     registerNomenclature(
@@ -142,7 +143,8 @@ void registerOwnCompanyForms()
         specTfrmReges(QStringLiteral("TfrmRegesFormaProprietate"), QStringLiteral("reges_forma_proprietate")));
     registerNomenclature(specTfrmReges(QStringLiteral("TfrmRegesTipSocietate"), QStringLiteral("reges_tip_societate")));
     registerNomenclature(specTfrmSIRUTA());
-    ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmEuCifraAfaceri"), [] { return creeazaEuCifraAfaceri(); });
+    ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmEuCifraAfaceri"),
+                                              [] { return creeazaEuCifraAfaceri(); });
     ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmEuPRORATA"), [] { return creeazaEuPRORATA(); });
     registerNomenclature(specTfrmFunctie_tipizat());
     ui::registerFormClass<TfrmConfigYrkText>(QStringLiteral("TfrmConfigYrkText"));

@@ -21,14 +21,10 @@ NomenclatureSpec specTfrmTip_tratare_tva()
     s.sql = QStringLiteral(R"(select * from tip_tratare_tva order by tip_tratare_tva)");
     s.readOnly = true;
     s.navigatorButtons = NavAll & ~(NavInsert | NavAppend | NavDelete | NavEdit | NavPost);
-    s.columns = {col("tip_tratare_tva", "TipTratareTVA"),
-                 col("den_tip_tratare_tva", "DenumireTipTratareTVA"),
-                 col("da_nu_jurnal_cump", "JurnalCump"),
-                 col("da_nu_jurnal_vanz", "JurnalVanz"),
-                 col("da_nu_tva_mare", "TVA Mare"),
-                 col("da_nu_tva_mic", "TVA Mic"),
-                 col("da_nu_tva_zero", "TVA Zero"),
-                 col("discontinued", "Inactiv")};
+    s.columns = {col("tip_tratare_tva", "TipTratareTVA"), col("den_tip_tratare_tva", "DenumireTipTratareTVA"),
+                 col("da_nu_jurnal_cump", "JurnalCump"),  col("da_nu_jurnal_vanz", "JurnalVanz"),
+                 col("da_nu_tva_mare", "TVA Mare"),       col("da_nu_tva_mic", "TVA Mic"),
+                 col("da_nu_tva_zero", "TVA Zero"),       col("discontinued", "Inactiv")};
     s.guard = CloseGuard::State;
     return s;
 }

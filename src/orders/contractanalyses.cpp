@@ -5,10 +5,10 @@
 #include "core/globals.h"
 #include "docbase/linelinks.h"
 #include "documents/frmcontinut_doc.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/dataset.h"
-#include "platform/ui/services.h"
+#include "platform/db/periodrow.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -129,10 +129,9 @@ grid::DataGrid* nivel(QWidget* parent, const char* name, Dataset* ds, std::vecto
 
 void scriePerioadaListe(const QDate& start, const QDateTime& end)
 {
-    db::writePeriodRow(*core::dmYRK->pgConn,
-                       db::Params()
-                                  .set(QStringLiteral("data_incep"), start, ParamType::Date)
-                                  .set(QStringLiteral("data_sf"), end.date(), ParamType::Date));
+    db::writePeriodRow(*core::dmYRK->pgConn, db::Params()
+                                                 .set(QStringLiteral("data_incep"), start, ParamType::Date)
+                                                 .set(QStringLiteral("data_sf"), end.date(), ParamType::Date));
 }
 
 // ================================================================ contract analysis
@@ -147,14 +146,22 @@ analysisframe::AnalysisSpec TfrmContr_Cmd_FactFI::description()
     s.search = {QStringLiteral("cauta"), QString()};
     s.translateOnActivation = true;
     s.closeDatasetsOnClose = true;
-    s.grid.columns = {c("data_doc"),          c("nr_doc"),       suma("val_poz_contr", "valoare"),
-                      c("moneda"),            c("curs_initial", "curs"), suma("val_poz_contr_lei", "valoare_lei"),
-                      c("partener"),          suma("rest_contr"), c("curs", "curs_reev"),
-                      suma("rest_contr_lei"), c("eu_punct_lucru"), c("emitent")};
+    s.grid.columns = {c("data_doc"),
+                      c("nr_doc"),
+                      suma("val_poz_contr", "valoare"),
+                      c("moneda"),
+                      c("curs_initial", "curs"),
+                      suma("val_poz_contr_lei", "valoare_lei"),
+                      c("partener"),
+                      suma("rest_contr"),
+                      c("curs", "curs_reev"),
+                      suma("rest_contr_lei"),
+                      c("eu_punct_lucru"),
+                      c("emitent")};
     s.grid.summaries = sume({"val_poz_contr", "val_poz_contr_lei", "rest_contr", "rest_contr_lei"});
     for (const char* f : {"val_poz_contr", "val_poz_contr_lei", "rest_contr", "rest_contr_lei"})
-        s.grid.summaries.push_back({QString::fromLatin1(f), grid::SummaryKind::Sum, kSuma,
-                                    grid::SummarySpec::GroupFooter});
+        s.grid.summaries.push_back(
+            {QString::fromLatin1(f), grid::SummaryKind::Sum, kSuma, grid::SummarySpec::GroupFooter});
     return s;
 }
 
@@ -280,8 +287,8 @@ analysisframe::AnalysisSpec TfrmAnalizaFacturareContrServInPer::description()
     s.gridStyleName = QStringLiteral("AnFacturareContrServInPer");
     s.search = {QStringLiteral("btnCauta"), QStringLiteral("Cauta")};
     s.period.rule = analysisframe::PeriodSpec::Manual;
-    s.grid.columns = {c("partener_contract"), c("tip_doc_fel"), c("data_doc"), c("tip_doc"), c("nr_doc"),
-                      c("moneda"),            suma("val_mon"),  c("data_inchidere")};
+    s.grid.columns = {c("partener_contract"), c("tip_doc_fel"),   c("data_doc"), c("tip_doc"), c("nr_doc"), c("moneda"),
+                      suma("val_mon"),        c("data_inchidere")};
     s.grid.summaries = sume({"val_mon"});
     return s;
 }

@@ -8,9 +8,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <QLabel>
 
 namespace yrk::orders {
 

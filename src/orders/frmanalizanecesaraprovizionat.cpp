@@ -10,11 +10,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/grid/columntraits.h"
-#include "platform/grid/gridfilter.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridfilter.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
-#include "platform/ui/datebox.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -110,7 +110,8 @@ TfrmAnalizaNecesarAprovizionat::TfrmAnalizaNecesarAprovizionat(QWidget* parent) 
     dsnec_aprov_statistic_m->beforePost = [](Dataset& ds) { ds.setValue(QStringLiteral("emitent"), core::gEmitent); };
 
     dsnec_aprov_statistic = db::newDataset(conn, this, "dsnec_aprov_statistic", QString::fromLatin1(kSqlLinii));
-    dsnec_aprov_statistic->setUpdateTable(QStringLiteral("nec_aprov_statistic"), {QStringLiteral("id_nec_aprov_statistic")});
+    dsnec_aprov_statistic->setUpdateTable(QStringLiteral("nec_aprov_statistic"),
+                                          {QStringLiteral("id_nec_aprov_statistic")});
     dsnec_aprov_statistic->setRefreshAfterPost(true);
     dsnec_aprov_statistic->setMaster(dsnec_aprov_statistic_m,
                                      {{QStringLiteral("data_incep_crt"), QStringLiteral("data_incep_crt")},
@@ -226,9 +227,8 @@ TfrmAnalizaNecesarAprovizionat::TfrmAnalizaNecesarAprovizionat(QWidget* parent) 
             style.text = Qt::blue;
     });
 
-    bar = new docbase::GridListBar(gridNecesar,
-                                   {objectName(), QStringLiteral("Necesar"), {}, QStringLiteral("Ultimul fisier exportat:")},
-                                   this);
+    bar = new docbase::GridListBar(
+        gridNecesar, {objectName(), QStringLiteral("Necesar"), {}, QStringLiteral("Ultimul fisier exportat:")}, this);
     bar->btnPrint->hide();
 
     auto* l = new QVBoxLayout(this);
@@ -408,13 +408,13 @@ void TfrmAnalizaNecesarAprovizionat::StergereNecesar()
         return;
     db::Transaction t(core::pg());
     core::pg().exec(QString::fromLatin1(kSqlStergePozitii),
-              db::Params()
-                  .set(QStringLiteral("pDataIncep"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
-                  .set(QStringLiteral("pDataSf"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
+                    db::Params()
+                        .set(QStringLiteral("pDataIncep"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
+                        .set(QStringLiteral("pDataSf"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
     core::pg().exec(QString::fromLatin1(kSqlStergeRulare),
-              db::Params()
-                  .set(QStringLiteral("pDataIncep1"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
-                  .set(QStringLiteral("pDataSf1"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
+                    db::Params()
+                        .set(QStringLiteral("pDataIncep1"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
+                        .set(QStringLiteral("pDataSf1"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
     t.commit();
     citesteRulari(m_deLa);
 }
@@ -425,9 +425,9 @@ void TfrmAnalizaNecesarAprovizionat::StergerePozitii()
     if (!r.isOpen() || r.isEmpty())
         return;
     core::pg().exec(QString::fromLatin1(kSqlStergePozitii),
-              db::Params()
-                  .set(QStringLiteral("pDataIncep"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
-                  .set(QStringLiteral("pDataSf"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
+                    db::Params()
+                        .set(QStringLiteral("pDataIncep"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
+                        .set(QStringLiteral("pDataSf"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
     dsnec_aprov_statistic->close();
     dsnec_aprov_statistic->open();
 }
@@ -465,9 +465,12 @@ TfrmNecesar_Cauta::TfrmNecesar_Cauta(QWidget* parent) : ui::Form(parent)
     if (analiza)
         gridRulari->setDataset(analiza->dsnec_aprov_statistic_m);
     grid::GridDescription d;
-    d.columns = {grid::column("data_incep_crt", "data_incep_crt", {.readOnly = true}), grid::column("data_sf_crt", "data_sf_crt", {.readOnly = true}),
-                 grid::column("data_incep_analiza", "data_incep_analiza", {.readOnly = true}), grid::column("data_sf_analiza", "data_sf_analiza", {.readOnly = true}),
-                 grid::column("obs", "obs", {.readOnly = true}), grid::column("emitent", "emitent", {.readOnly = true})};
+    d.columns = {grid::column("data_incep_crt", "data_incep_crt", {.readOnly = true}),
+                 grid::column("data_sf_crt", "data_sf_crt", {.readOnly = true}),
+                 grid::column("data_incep_analiza", "data_incep_analiza", {.readOnly = true}),
+                 grid::column("data_sf_analiza", "data_sf_analiza", {.readOnly = true}),
+                 grid::column("obs", "obs", {.readOnly = true}),
+                 grid::column("emitent", "emitent", {.readOnly = true})};
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;

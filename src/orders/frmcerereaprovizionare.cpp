@@ -149,10 +149,11 @@ TfrmCerereAprovizionare::TfrmCerereAprovizionare(QWidget* parent) : ui::Form(par
     };
     auto* cerere = new QGroupBox(QStringLiteral("Cerere Aprovizionare"), this);
     auto* cl = new QVBoxLayout(cerere);
-    gridCerere = lineGrid(cerere, "gridCerere", dsCerere,
-                          {grid::column("scv", "Scv"), articol(dsCerere), grid::column("data_cerere_aproviz", "DataCerere"),
-                           grid::column("cant_necesara", "CantNecesara"), grid::column("calitate", "Calitate"),
-                           grid::column("stas_norma", "StasNorma"), grid::column("obs", "Obs")});
+    gridCerere =
+        lineGrid(cerere, "gridCerere", dsCerere,
+                 {grid::column("scv", "Scv"), articol(dsCerere), grid::column("data_cerere_aproviz", "DataCerere"),
+                  grid::column("cant_necesara", "CantNecesara"), grid::column("calitate", "Calitate"),
+                  grid::column("stas_norma", "StasNorma"), grid::column("obs", "Obs")});
     cl->addWidget(gridCerere);
 
     grid::ColumnSpec furnizor = grid::column("furnizor", "Furnizor", {.lookup = true});
@@ -162,9 +163,10 @@ TfrmCerereAprovizionare::TfrmCerereAprovizionare(QWidget* parent) : ui::Form(par
     gridOferta = lineGrid(oferta, "gridOferta", dsOferta,
                           {furnizor, articol(dsOferta), grid::column("data_oferta_aproviz", "DataOferta"),
                            grid::column("cant_oferta", "CantOferta"), grid::column("pret_oferta", "PretOferta"),
-                           grid::column("cant_acceptata", "CantAcceptata"), grid::column("conditii_financiare", "ConditiiFinanciare"),
-                           grid::column("conditii_comerciale", "ConditiiComerciale"), grid::column("calitate", "Calitate"),
-                           grid::column("stas_norma", "StasNorma")});
+                           grid::column("cant_acceptata", "CantAcceptata"),
+                           grid::column("conditii_financiare", "ConditiiFinanciare"),
+                           grid::column("conditii_comerciale", "ConditiiComerciale"),
+                           grid::column("calitate", "Calitate"), grid::column("stas_norma", "StasNorma")});
     ol->addWidget(gridOferta);
 
     auto* l = new QVBoxLayout(this);
@@ -285,8 +287,8 @@ void TfrmCerereAprovizionare::Listare()
     run.setDataConnection(QStringLiteral("dsListareCerere"), dsListareCerere);
     // No template prints the project's own layout, one prints without
     // asking, several let the user pick.
-    if (const std::optional<QString> layout = core::layoutByTemplateCount(QStringLiteral("Ce_Of"), false,
-                                                                           QStringLiteral("Report1")))
+    if (const std::optional<QString> layout =
+            core::layoutByTemplateCount(QStringLiteral("Ce_Of"), false, QStringLiteral("Report1")))
         run.execute(*layout);
 }
 
@@ -304,10 +306,11 @@ TfrmAproviz_msg::TfrmAproviz_msg(QWidget* parent) : ui::Form(parent)
         ds.setValue(kComInt, fcomanda);
         ds.setValue(QStringLiteral("de_la_cine"), core::gEmitent);
     };
-    gridMsg = lineGrid(this, "gridMsg", dsMsg,
-                       {grid::column("data_msg", "DataMesaj", {.readOnly = true}),
-                        grid::column("de_la_cine", "DeLaCine", {.readOnly = true}), grid::column("catre_cine", "CatreCine"),
-                        grid::column("msg_aproviz", "Mesaj"), grid::column("com_int", "ComInt", {.readOnly = true})});
+    gridMsg =
+        lineGrid(this, "gridMsg", dsMsg,
+                 {grid::column("data_msg", "DataMesaj", {.readOnly = true}),
+                  grid::column("de_la_cine", "DeLaCine", {.readOnly = true}), grid::column("catre_cine", "CatreCine"),
+                  grid::column("msg_aproviz", "Mesaj"), grid::column("com_int", "ComInt", {.readOnly = true})});
     auto* l = new QVBoxLayout(this);
     l->addWidget(gridMsg);
     resize(900, 420);

@@ -10,12 +10,12 @@
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
-#include "platform/ui/datebox.h"
-#include "platform/db/errortext.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -81,12 +81,9 @@ docbase::EditorSpec TfrmCMRfurn::description()
     s.tipDoc = kCmr;
     s.headerSql = QString::fromLatin1(kSqlNote);
     s.positionsSql = QString::fromLatin1(kSqlLiniiCmr);
-    s.positionColumns = {grid::column("scv", "Scv"),
-                         grid::column("articol", "Articol", {.lookup = true}),
-                         grid::column("cant", "Cant"),
-                         grid::column("um", "UM", {.lookup = true}),
-                         grid::column("pret", "PretFaraTVA"),
-                         grid::column("proc_tva", "%TVA", {.lookup = true})};
+    s.positionColumns = {grid::column("scv", "Scv"),          grid::column("articol", "Articol", {.lookup = true}),
+                         grid::column("cant", "Cant"),        grid::column("um", "UM", {.lookup = true}),
+                         grid::column("pret", "PretFaraTVA"), grid::column("proc_tva", "%TVA", {.lookup = true})};
     for (const auto& [field, l] : cmrPositionLookups())
         s.positionChoosers[field] = l.chooser;
     s.positionChoosers[QStringLiteral("articol")] = QStringLiteral("TfrmArticol");
@@ -189,8 +186,8 @@ void TfrmCMRfurn::buildHeader()
     cmbTipDoc = new QComboBox(gen);
     cmbTipDoc->setObjectName(QStringLiteral("cmbTipDoc"));
     cmbTipDoc->setEditable(true);
-    cmbTipDoc->addItems({QStringLiteral("FactFI"), QStringLiteral("FactFE"), QStringLiteral("FactCI"),
-                         QStringLiteral("FactCE")});
+    cmbTipDoc->addItems(
+        {QStringLiteral("FactFI"), QStringLiteral("FactFE"), QStringLiteral("FactCI"), QStringLiteral("FactCE")});
     cmbTipDoc->setCurrentIndex(-1);
     cmbTipDoc->setMinimumContentsLength(8);
     gl->addWidget(cmbTipDoc);

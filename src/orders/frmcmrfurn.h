@@ -25,12 +25,12 @@ public:
     db::Dataset* dsDocCreare = nullptr; // "Facturi asociate": the documents generated from the note
 
     // ------------------------------------------------------------ controls
-    grid::DataGrid* gridDoc = nullptr;     // the notes
-    grid::DataGrid* gridCreare = nullptr;  // the associated documents
-    QDateEdit* dtpCautare = nullptr;       // "Cautare CMR de la"
-    QDateEdit* dtpData = nullptr;          // "Data" of the generated document; its minimum reads as empty
-    QComboBox* cmbTipDoc = nullptr;        // "Tip document"
-    QLineEdit* edtNumar = nullptr;         // "Numar"
+    grid::DataGrid* gridDoc = nullptr;    // the notes
+    grid::DataGrid* gridCreare = nullptr; // the associated documents
+    QDateEdit* dtpCautare = nullptr;      // "Cautare CMR de la"
+    QDateEdit* dtpData = nullptr;         // "Data" of the generated document; its minimum reads as empty
+    QComboBox* cmbTipDoc = nullptr;       // "Tip document"
+    QLineEdit* edtNumar = nullptr;        // "Numar"
 
     // "Cauta": the notes from the search date on, their lines and documents.
     void Cauta();

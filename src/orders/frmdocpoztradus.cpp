@@ -32,13 +32,20 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, cod_art, 
     s.showRefresh = nomenclatures::ShowRefresh::Requery;
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
     s.navigatorButtons = nomenclatures::NavMoves;
-    s.columns = {col(QStringLiteral("data_doc")),        col(QStringLiteral("tip_doc")),
-                 col(QStringLiteral("nr_doc")),          col(QStringLiteral("scv")),
-                 col(QStringLiteral("cod_art")),         col(QStringLiteral("articol")),
-                 col(QStringLiteral("articol_engleza")), col(QStringLiteral("um")),
-                 col(QStringLiteral("cant")),            col(QStringLiteral("greutate_neta")),
-                 col(QStringLiteral("partener")),        col(QStringLiteral("data_doc_initial")),
-                 col(QStringLiteral("tip_doc_initial")), col(QStringLiteral("nr_doc_initial")),
+    s.columns = {col(QStringLiteral("data_doc")),
+                 col(QStringLiteral("tip_doc")),
+                 col(QStringLiteral("nr_doc")),
+                 col(QStringLiteral("scv")),
+                 col(QStringLiteral("cod_art")),
+                 col(QStringLiteral("articol")),
+                 col(QStringLiteral("articol_engleza")),
+                 col(QStringLiteral("um")),
+                 col(QStringLiteral("cant")),
+                 col(QStringLiteral("greutate_neta")),
+                 col(QStringLiteral("partener")),
+                 col(QStringLiteral("data_doc_initial")),
+                 col(QStringLiteral("tip_doc_initial")),
+                 col(QStringLiteral("nr_doc_initial")),
                  col(QStringLiteral("scv_initial"))};
     s.okButton = false;
     s.exportButtons = true;

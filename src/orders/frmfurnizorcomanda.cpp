@@ -14,13 +14,13 @@
 #include "orderactions.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 #include "services/mail/frmmailutilities.h"
-#include "platform/db/errortext.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -50,8 +50,8 @@ const char* const kPozitii = R"(
 select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by scv
 )";
 
-const char* const kDateFields[8] = {"data_doc",       "data_inchidere", "data_scutire", "data_sf",
-                                    "data_incep",     "data_expediere", "data_livrare", "data_emitere"};
+const char* const kDateFields[8] = {"data_doc",   "data_inchidere", "data_scutire", "data_sf",
+                                    "data_incep", "data_expediere", "data_livrare", "data_emitere"};
 
 // The order's datasets for the report project and the export, opened on
 // the order and closed again when the run ends.
@@ -196,13 +196,14 @@ TfrmFurnizorComanda::TfrmFurnizorComanda(QWidget* parent) : TfrmFurnizorComanda_
         v->addLayout(bar2);
     for (int i = 0; i < 8; ++i) {
         const QString field = QString::fromLatin1(kDateFields[i]);
-        dtp[i] = addDatePicker(i < 4 ? bar : bar2, field, qPrintable(QStringLiteral("dtp_") + field), [this, field](const QDate& d) {
-            if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
-                return;
-            if (!dsDoc->isEditing())
-                dsDoc->edit();
-            dsDoc->setValue(field, d);
-        });
+        dtp[i] = addDatePicker(i < 4 ? bar : bar2, field, qPrintable(QStringLiteral("dtp_") + field),
+                               [this, field](const QDate& d) {
+                                   if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
+                                       return;
+                                   if (!dsDoc->isEditing())
+                                       dsDoc->edit();
+                                   dsDoc->setValue(field, d);
+                               });
     }
     if (QPushButton* b = actionButton(QStringLiteral("E-mail")))
         b->setToolTip(QStringLiteral("Trimite e-mail la Furizor cu atasament lista comenzii in format pdf"));
@@ -229,8 +230,8 @@ void TfrmFurnizorComanda::CopiereComponenta()
 
 void TfrmFurnizorComanda::VizualizareComponenta()
 {
-    auto* w = ui::FormRegistry::instance().get<invoicetools::TfrmDoc_poz_component>(
-        QStringLiteral("TfrmDoc_poz_component"));
+    auto* w =
+        ui::FormRegistry::instance().get<invoicetools::TfrmDoc_poz_component>(QStringLiteral("TfrmDoc_poz_component"));
     if (!w || !dsDocPoz->isOpen() || dsDocPoz->currentRow() < 0)
         return;
     w->follow(dsDocPoz);
@@ -248,10 +249,14 @@ std::vector<std::vector<TfrmFurnizorComanda_pg::HeaderBox>> TfrmFurnizorComanda:
 {
     auto boxes = TfrmFurnizorComanda_pg::headerBoxes();
     static const std::map<QString, QString> captions = {
-        {QStringLiteral("data_doc"), QStringLiteral("*Data")},       {QStringLiteral("nr_doc"), QStringLiteral("*NrDoc")},
-        {QStringLiteral("partener"), QStringLiteral("*Partener")},   {QStringLiteral("moneda"), QStringLiteral("*Moneda")},
-        {QStringLiteral("curs"), QStringLiteral("*Curs")},           {QStringLiteral("emitent"), QStringLiteral("*Emitent ")},
-        {QStringLiteral("operator"), QStringLiteral("*Operator")},   {QStringLiteral("eu_punct_lucru"), QStringLiteral("Punct Lucru")},
+        {QStringLiteral("data_doc"), QStringLiteral("*Data")},
+        {QStringLiteral("nr_doc"), QStringLiteral("*NrDoc")},
+        {QStringLiteral("partener"), QStringLiteral("*Partener")},
+        {QStringLiteral("moneda"), QStringLiteral("*Moneda")},
+        {QStringLiteral("curs"), QStringLiteral("*Curs")},
+        {QStringLiteral("emitent"), QStringLiteral("*Emitent ")},
+        {QStringLiteral("operator"), QStringLiteral("*Operator")},
+        {QStringLiteral("eu_punct_lucru"), QStringLiteral("Punct Lucru")},
     };
     for (auto& column : boxes)
         for (HeaderBox& b : column) {
@@ -337,7 +342,8 @@ void TfrmFurnizorComanda::headerNewRecord()
     d.setValue(QStringLiteral("tip_doc"), QStringLiteral("Cmd_F"));
     d.setValue(QStringLiteral("emitent"), core::gEmitent);
     d.setValue(QStringLiteral("operator"), core::gEmitent);
-    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
+    d.setValue(QStringLiteral("eu_punct_lucru"),
+               core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
     d.setValue(QStringLiteral("data_doc"), today);
     d.setValue(QStringLiteral("nr_doc"),
                core::dmYRK->nextDocumentNumber(QStringLiteral("Cmd_F"), core::gEmitent, QString(), today));
@@ -480,8 +486,8 @@ void TfrmFurnizorComanda::ExportExcel()
         return;
     ui::WaitCursor wait;
     DateProiect date(*dsDoc);
-    auto* f = ui::FormRegistry::instance().get<nomenclatures::TfrmDataSourceToExcel>(
-        QStringLiteral("TfrmDataSourceToExcel"));
+    auto* f =
+        ui::FormRegistry::instance().get<nomenclatures::TfrmDataSourceToExcel>(QStringLiteral("TfrmDataSourceToExcel"));
     if (!f)
         throw db::UserError(QStringLiteral("Fereastra TfrmDataSourceToExcel nu este disponibila"));
     QFile::remove(nomenclatures::TfrmDataSourceToExcel::workbookPath(file));

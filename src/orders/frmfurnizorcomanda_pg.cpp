@@ -6,9 +6,9 @@
 #include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"
 #include "invoices/invoicetotals.h"
+#include "nomenclatures/chooselistedby.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/nomenclatureform.h"
-#include "nomenclatures/chooselistedby.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/grid/columntraits.h"
@@ -41,7 +41,8 @@ const QString kCmdF = QStringLiteral("Cmd_F");
 const docbase::LookupTable& headerLookups()
 {
     static const docbase::LookupTable m = {
-        {QStringLiteral("eu_punct_lucru"), {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
+        {QStringLiteral("eu_punct_lucru"),
+         {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
         {QStringLiteral("partener_punct_lucru"),
          {QStringLiteral("TfrmPartenerPunctLucru"), {{"partener_punct_lucru", "partener_punct_lucru"}}}},
         {QStringLiteral("partener_persoana_contact"),
@@ -167,9 +168,14 @@ void TfrmFurnizorComanda_pg::finishUi()
     gridBazaCant->setObjectName(QStringLiteral("gridBazaCant"));
     gridBazaCant->setDataset(dsDocBazaCant);
     grid::GridDescription d;
-    d.columns = {grid::column("data_doc", "DataDoc"),          grid::column("tip_doc", "TipDoc"),         grid::column("nr_doc", "NrDoc"),
-                 grid::column("scv", "Scv"),                   grid::column("data_doc_baza", "DataDocBaza"),
-                 grid::column("tip_doc_baza", "TipDocBaza"),   grid::column("nr_doc_baza", "NrDocBaza"),  grid::column("cant", "Cant"),
+    d.columns = {grid::column("data_doc", "DataDoc"),
+                 grid::column("tip_doc", "TipDoc"),
+                 grid::column("nr_doc", "NrDoc"),
+                 grid::column("scv", "Scv"),
+                 grid::column("data_doc_baza", "DataDocBaza"),
+                 grid::column("tip_doc_baza", "TipDocBaza"),
+                 grid::column("nr_doc_baza", "NrDocBaza"),
+                 grid::column("cant", "Cant"),
                  grid::column("cant_sold", "CantSold")};
     d.options.editable = false;
     d.options.appendAllowed = false;
@@ -195,7 +201,8 @@ void TfrmFurnizorComanda_pg::createDatasets()
     dsDocBazaCant = db::newDataset(conn, this, "dsDocBazaCant", QStringLiteral(R"(
 select * from doc_poz_det_cant_doc_baza
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc and scv = :scv
-)"), true);
+)"),
+                                   true);
     std::vector<db::MasterLink> links = keyLink();
     links.push_back({QStringLiteral("scv"), QStringLiteral("scv")});
     dsDocBazaCant->setMaster(dsDocPoz, links);
@@ -261,7 +268,8 @@ void TfrmFurnizorComanda_pg::buildHeader()
     for (const auto& boxes : headerBoxes()) {
         auto* f = new QFormLayout;
         for (const HeaderBox& h : boxes)
-            f->addRow(h.caption, box(h.caption, h.field, h.lookup ? headerLookupChooser(h.field) : QString(), h.readOnly));
+            f->addRow(h.caption,
+                      box(h.caption, h.field, h.lookup ? headerLookupChooser(h.field) : QString(), h.readOnly));
         grid->addLayout(f, 0, column++);
     }
     // The last column: the document the order was created from, the agent
@@ -370,15 +378,16 @@ void TfrmFurnizorComanda_pg::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("comisionar")) {
-        if (const auto row = nomenclatures::chooseListedBy(QStringLiteral("TfrmEmitenti"),
-                                                           QStringLiteral("select * from emitent where este_comisionar"))) {
+        if (const auto row = nomenclatures::chooseListedBy(
+                QStringLiteral("TfrmEmitenti"), QStringLiteral("select * from emitent where este_comisionar"))) {
             d.edit();
             d.setValue(QStringLiteral("comisionar"), row->value(QStringLiteral("emitent")));
         }
         return;
     }
     if (field == QLatin1String("partener_persoana_contact")) {
-        docbase::runLookup(headerLookups(), field, d, {{QStringLiteral("partener"), d.value(QStringLiteral("partener"))}});
+        docbase::runLookup(headerLookups(), field, d,
+                           {{QStringLiteral("partener"), d.value(QStringLiteral("partener"))}});
         return;
     }
     DocumentEditorForm::lookupHeader(field);

@@ -237,8 +237,7 @@ docbase::EditorSpec TfrmFurnizorComandaTransport::description()
     return s;
 }
 
-TfrmFurnizorComandaTransport::TfrmFurnizorComandaTransport(QWidget* parent)
-    : DocumentEditorForm(description(), parent)
+TfrmFurnizorComandaTransport::TfrmFurnizorComandaTransport(QWidget* parent) : DocumentEditorForm(description(), parent)
 {
     frmFurnizorComandaTransport = this;
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
@@ -250,10 +249,10 @@ TfrmFurnizorComandaTransport::TfrmFurnizorComandaTransport(QWidget* parent)
     dsDocPozTransportLivrare = new Dataset(conn, this);
     dsDocPozTransportLivrare->setObjectName(QStringLiteral("dsDocPozTransportLivrare"));
     dsDocPozTransportLivrare->setSql(QString::fromLatin1(kSqlLivrare));
-    dsDocPozTransportLivrare->setUpdateTable(
-        QStringLiteral("doc_poz_transport_livrare"),
-        {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"), QStringLiteral("scv"),
-         QStringLiteral("scv_det")});
+    dsDocPozTransportLivrare->setUpdateTable(QStringLiteral("doc_poz_transport_livrare"),
+                                             {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
+                                              QStringLiteral("nr_doc"), QStringLiteral("scv"),
+                                              QStringLiteral("scv_det")});
     dsDocPozTransportLivrare->setRefreshAfterPost(true);
     std::vector<db::MasterLink> link = docbase::keyLink("data_doc", "tip_doc", "nr_doc", true);
     link.push_back({QStringLiteral("scv"), QStringLiteral("scv"), QStringLiteral("scv")});
@@ -302,9 +301,7 @@ TfrmFurnizorComandaTransport::TfrmFurnizorComandaTransport(QWidget* parent)
     connect(dsDoc, &Dataset::currentChanged, this, [this](int) { arataZile(); });
     connect(dsDoc, &Dataset::reset, this, [this] { arataZile(); });
 
-    dsDocPoz->onNewRecord = [](Dataset& p) {
-        p.setValue(QStringLiteral("scv"), nextNumber(kSqlScvUrmator, p, false));
-    };
+    dsDocPoz->onNewRecord = [](Dataset& p) { p.setValue(QStringLiteral("scv"), nextNumber(kSqlScvUrmator, p, false)); };
     // A delivery place belongs to a saved pick-up place.
     dsDocPozTransportLivrare->beforeInsert = [this](Dataset&) {
         if (!dsDocPoz->isOpen() || dsDocPoz->currentRow() < 0 || inEditare(dsDocPoz))
@@ -317,8 +314,9 @@ TfrmFurnizorComandaTransport::TfrmFurnizorComandaTransport(QWidget* parent)
     addLocalAction(QStringLiteral("Cautare"), [this] { cautare(); });
     addLocalAction(QStringLiteral("Print Comanda Transport"), [this] { printComanda(kRaportComanda); });
     addLocalAction(QStringLiteral("Print Anexa Comanda Transport"), [this] { printComanda(kRaportAnexa); });
-    addLocalAction(QStringLiteral("FacturiClientGenerate"), [this] { facturiClient(); },
-                   [] { return ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmGenerate_din_ComandaTransport")); });
+    addLocalAction(
+        QStringLiteral("FacturiClientGenerate"), [this] { facturiClient(); },
+        [] { return ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmGenerate_din_ComandaTransport")); });
     buildUi();
 
     // The delivery places under their pick-up places.
@@ -374,8 +372,8 @@ void TfrmFurnizorComandaTransport::buildHeader()
         ++cell;
     };
     const auto add = [&](const char* caption, const char* field, const char* chooser = "") {
-        put(QString::fromLatin1(caption), box(QString::fromLatin1(caption), QString::fromLatin1(field),
-                                              QString::fromLatin1(chooser)));
+        put(QString::fromLatin1(caption),
+            box(QString::fromLatin1(caption), QString::fromLatin1(field), QString::fromLatin1(chooser)));
     };
     add("Nr.Comanda", "nr_doc");
     add("ClientFinal", "destinatar", "TfrmPartener");
@@ -557,7 +555,8 @@ void TfrmFurnizorComandaTransport::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("partener") || field == QLatin1String("destinatar")) {
-        const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        const auto row =
+            choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
         if (!row || db::isEmptyValue(row->value(QStringLiteral("partener"))))
             return;
         d.edit();
@@ -679,9 +678,9 @@ TfrmFurnizorComandaTransport_Cauta::TfrmFurnizorComandaTransport_Cauta(QWidget* 
     btnCauta->setToolTip(QStringLiteral("cauta"));
     disconnect(btnCauta, &QPushButton::clicked, nullptr, nullptr);
     connect(btnCauta, &QPushButton::clicked, this, [this] { core::runReported([this] { Cauta(); }); });
-    for (QWidget* w : {static_cast<QWidget*>(btnExportGrid), static_cast<QWidget*>(btnDeschide),
-                       static_cast<QWidget*>(lblUltimulFisier),
-                       findChild<QWidget*>(QStringLiteral("lblUltimulFisierExportat"))})
+    for (QWidget* w :
+         {static_cast<QWidget*>(btnExportGrid), static_cast<QWidget*>(btnDeschide),
+          static_cast<QWidget*>(lblUltimulFisier), findChild<QWidget*>(QStringLiteral("lblUltimulFisierExportat"))})
         if (w)
             w->hide();
     grid::GridOptions o = grid()->options();
@@ -692,12 +691,14 @@ TfrmFurnizorComandaTransport_Cauta::TfrmFurnizorComandaTransport_Cauta(QWidget* 
     if (QWidget* period = findChild<QWidget*>(QStringLiteral("grpPerioada")))
         period->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     btnEditeaza->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    if (auto* bar = layout() && layout()->count() > 0 ? qobject_cast<QHBoxLayout*>(layout()->itemAt(0)->layout()) : nullptr)
+    if (auto* bar =
+            layout() && layout()->count() > 0 ? qobject_cast<QHBoxLayout*>(layout()->itemAt(0)->layout()) : nullptr)
         bar->addStretch(1);
 
     auto* note = new QVBoxLayout;
-    for (const char* t : {"Toate valorile sunt calculate in EUR pe baza cursurilor de pe documente(facturi si comanda) ",
-                          "si pe baza cursurilor monedei EUR la data documentelor"})
+    for (const char* t :
+         {"Toate valorile sunt calculate in EUR pe baza cursurilor de pe documente(facturi si comanda) ",
+          "si pe baza cursurilor monedei EUR la data documentelor"})
         note->addWidget(new QLabel(QString::fromLatin1(t), this));
     if (auto* l = qobject_cast<QVBoxLayout*>(layout()))
         l->insertLayout(1, note);

@@ -110,8 +110,8 @@ docbase::EditorSpec baza(const char* className, const char* caption, const char*
 
 docbase::EditorSpec TfrmFurnizorContract_Livrari::description()
 {
-    docbase::EditorSpec s = baza("TfrmFurnizorContract_Livrari", "Contract Livrari", "Livrari",
-                                 "data_doc, tip_doc, nr_doc");
+    docbase::EditorSpec s =
+        baza("TfrmFurnizorContract_Livrari", "Contract Livrari", "Livrari", "data_doc, tip_doc, nr_doc");
     s.searchListClass = QStringLiteral("TfrmFurnizoriContractLivrari_Cauta");
     s.buttons = {{QStringLiteral(" Cautare"), QStringLiteral("Cautare")},
                  {QStringLiteral("Listare")},
@@ -146,8 +146,9 @@ TfrmFurnizorContract_Livrari::TfrmFurnizorContract_Livrari(docbase::EditorSpec s
         Cautare();
     });
     addLocalAction(QStringLiteral("Listare"), [this] { Listare(); });
-    addLocalAction(QStringLiteral("Efecte in alb"), [this] { EfecteInAlb(); },
-                   [] { return ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmEfecte_in_alb")); });
+    addLocalAction(
+        QStringLiteral("Efecte in alb"), [this] { EfecteInAlb(); },
+        [] { return ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmEfecte_in_alb")); });
     buildUi();
     QHBoxLayout* bar = useListNavigation();
     if (m_kind.datePickers) {
@@ -158,14 +159,15 @@ TfrmFurnizorContract_Livrari::TfrmFurnizorContract_Livrari(docbase::EditorSpec s
                                                                    {"data_inchidere", "Inchidere"}};
         for (const auto& [field, caption] : datePickers) {
             const QString f = QString::fromLatin1(field);
-            QDateEdit* p = addDatePicker(bar, QString::fromLatin1(caption),
-                                         (QStringLiteral("dtp_") + f).toLatin1().constData(), [this, f](const QDate& d) {
-                                             if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
-                                                 return;
-                                             if (!dsDoc->isEditing())
-                                                 dsDoc->edit();
-                                             dsDoc->setValue(f, d);
-                                         });
+            QDateEdit* p =
+                addDatePicker(bar, QString::fromLatin1(caption), (QStringLiteral("dtp_") + f).toLatin1().constData(),
+                              [this, f](const QDate& d) {
+                                  if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
+                                      return;
+                                  if (!dsDoc->isEditing())
+                                      dsDoc->edit();
+                                  dsDoc->setValue(f, d);
+                              });
             pickers.emplace_back(f, p);
         }
     }
@@ -184,27 +186,27 @@ ContractKind TfrmFurnizorContract_Livrari::livrari()
 {
     ContractKind k{QStringLiteral("Livrari")};
     k.boxes = {{{"*Data", "data_doc"},
-             {"TipDoc", "tip_doc", nullptr, true},
-             {"*NrDoc", "nr_doc"},
-             {"Fel", "tip_doc_fel", nullptr, true},
-             {"DataCrono", "data_crono", nullptr, true}},
-            {{"*Partener", "partener", "TfrmPartener"},
-             {"*Moneda", "moneda", "TfrmMoneda"},
-             {"*Curs", "curs"},
-             {"*Moneda ref", "moneda_ref", "TfrmMoneda"},
-             {"*Curs", "curs_ref"}},
-            {{"Persoana de Contact", "cine_preda", "TfrmEmitenti"},
-             {"Persoana de Contact Partener", "partener_persoana_contact"},
-             {"CodObs", "cod_obs", "TfrmObs"},
-             {"Observatii", "obs_txt"}},
-            {{"*Emitent ", "emitent"},
-             {"*Operator", "operator"},
-             {"Valoare ", "val_mon", nullptr, true, "#,##0.00"},
-             {"Punct lucru", "eu_punct_lucru", nullptr, true}},
-            {{"Emitere", "data_emitere"},
-             {"Semnare", "data_incep"},
-             {"Anulare", "data_anulare"},
-             {"Inchidere", "data_inchidere"}}};
+                {"TipDoc", "tip_doc", nullptr, true},
+                {"*NrDoc", "nr_doc"},
+                {"Fel", "tip_doc_fel", nullptr, true},
+                {"DataCrono", "data_crono", nullptr, true}},
+               {{"*Partener", "partener", "TfrmPartener"},
+                {"*Moneda", "moneda", "TfrmMoneda"},
+                {"*Curs", "curs"},
+                {"*Moneda ref", "moneda_ref", "TfrmMoneda"},
+                {"*Curs", "curs_ref"}},
+               {{"Persoana de Contact", "cine_preda", "TfrmEmitenti"},
+                {"Persoana de Contact Partener", "partener_persoana_contact"},
+                {"CodObs", "cod_obs", "TfrmObs"},
+                {"Observatii", "obs_txt"}},
+               {{"*Emitent ", "emitent"},
+                {"*Operator", "operator"},
+                {"Valoare ", "val_mon", nullptr, true, "#,##0.00"},
+                {"Punct lucru", "eu_punct_lucru", nullptr, true}},
+               {{"Emitere", "data_emitere"},
+                {"Semnare", "data_incep"},
+                {"Anulare", "data_anulare"},
+                {"Inchidere", "data_inchidere"}}};
     return k;
 }
 
@@ -214,14 +216,16 @@ const docbase::LookupTable& TfrmFurnizorContract_Livrari::lookups() const
         return docbase::Lookup{QString::fromLatin1(chooser), std::move(copy)};
     };
     // Both boxes of the partner's account open its accounts.
-    const docbase::Lookup cont = one("TfrmPartener_Banca", {{QStringLiteral("banca"), QStringLiteral("banca")},
-                                                            {QStringLiteral("cont_banca"), QStringLiteral("cont_banca")},
-                                                            {QStringLiteral("moneda"), QStringLiteral("moneda")}});
+    const docbase::Lookup cont =
+        one("TfrmPartener_Banca", {{QStringLiteral("banca"), QStringLiteral("banca")},
+                                   {QStringLiteral("cont_banca"), QStringLiteral("cont_banca")},
+                                   {QStringLiteral("moneda"), QStringLiteral("moneda")}});
     static const docbase::LookupTable m = {
         {QStringLiteral("partener"), one("TfrmPartener", {{QStringLiteral("partener"), QStringLiteral("partener")}})},
         {QStringLiteral("moneda"), one("TfrmMoneda", {{QStringLiteral("moneda"), QStringLiteral("moneda")}})},
         {QStringLiteral("moneda_ref"), one("TfrmMoneda", {{QStringLiteral("moneda"), QStringLiteral("moneda_ref")}})},
-        {QStringLiteral("cine_preda"), one("TfrmEmitenti", {{QStringLiteral("emitent"), QStringLiteral("cine_preda")}})},
+        {QStringLiteral("cine_preda"),
+         one("TfrmEmitenti", {{QStringLiteral("emitent"), QStringLiteral("cine_preda")}})},
         {QStringLiteral("cod_obs"), one("TfrmObs", {{QStringLiteral("cod_obs"), QStringLiteral("cod_obs")}})},
         {QStringLiteral("banca"), cont},
         {QStringLiteral("cont_banca"), cont},
@@ -347,8 +351,9 @@ void TfrmFurnizorContract_Livrari::Listare()
     };
     Dataset eu(nullptr), obs(nullptr), sume(nullptr), linii(nullptr);
     open(eu, kEu, {});
-    open(obs, kObs, {{QStringLiteral("cod_obs"), dsDoc->value(QStringLiteral("cod_obs"))},
-                     {QStringLiteral("tip_doc"), dsDoc->value(QStringLiteral("tip_doc"))}});
+    open(obs, kObs,
+         {{QStringLiteral("cod_obs"), dsDoc->value(QStringLiteral("cod_obs"))},
+          {QStringLiteral("tip_doc"), dsDoc->value(QStringLiteral("tip_doc"))}});
     open(sume, kSume, key);
     open(linii, kLiniiPrint, key);
     citesteContacte();
@@ -384,8 +389,8 @@ void TfrmFurnizorContract_Livrari::EfecteInAlb()
 
 docbase::EditorSpec TfrmFurnizorContractServicii::description()
 {
-    docbase::EditorSpec s = baza("TfrmFurnizorContractServicii", "Contract Servicii", "ServiciiPer",
-                                 "data_doc, tip_doc, nr_doc");
+    docbase::EditorSpec s =
+        baza("TfrmFurnizorContractServicii", "Contract Servicii", "ServiciiPer", "data_doc, tip_doc, nr_doc");
     s.searchListClass = QStringLiteral("TfrmFurnizorContractServicii_Cauta");
     for (const char* f : {"periodicitate_in_luni", "data_incep", "data_sf"})
         s.positionColumns.push_back(linie(f));
@@ -395,18 +400,17 @@ docbase::EditorSpec TfrmFurnizorContractServicii::description()
 }
 
 TfrmFurnizorContractServicii::TfrmFurnizorContractServicii(QWidget* parent)
-    : TfrmFurnizorContract_Livrari(description(),
-                                   [] {
-                                       // the delivery contract's, less the remark code
-                                       ContractKind k = livrari();
-                                       k.tipDocFel = QStringLiteral("ServiciiPer");
-                                       for (auto& line : k.boxes)
-                                           std::erase_if(line, [](const ContractBox& x) {
-                                               return qstrcmp(x.field, "cod_obs") == 0;
-                                           });
-                                       return k;
-                                   }(),
-                                   parent)
+    : TfrmFurnizorContract_Livrari(
+        description(),
+        [] {
+            // the delivery contract's, less the remark code
+            ContractKind k = livrari();
+            k.tipDocFel = QStringLiteral("ServiciiPer");
+            for (auto& line : k.boxes)
+                std::erase_if(line, [](const ContractBox& x) { return qstrcmp(x.field, "cod_obs") == 0; });
+            return k;
+        }(),
+        parent)
 {
 }
 
@@ -449,9 +453,7 @@ std::vector<std::vector<ContractBox>> TfrmFurnizorContract_Clauze::clauze()
              {"Plafon de Creditare", "val_asigurare"},
              {"%Penalizare Intarziere", "proc_penaliz_intirziere"}},
             {{"Aditionale", "nr_aprobare_scutire"}, {"Emitent", "emitent", nullptr, true}},
-            {{"Valoare", "val_mon", nullptr, false, "#,##0.00"},
-             {"Moneda", "moneda", "TfrmMoneda"},
-             {"Curs", "curs"}},
+            {{"Valoare", "val_mon", nullptr, false, "#,##0.00"}, {"Moneda", "moneda", "TfrmMoneda"}, {"Curs", "curs"}},
             {{"Emitere", "data_emitere"},
              {"Semnare", "data_incep"},
              {"Expirare", "data_inchidere"},

@@ -16,11 +16,11 @@ namespace yrk::orders {
 
 // What one kind of contract changes in the delivery editor.
 struct ContractKind {
-    QString tipDocFel;          // "Livrari"
-    bool rateRules = true;      // the currency and rate rules before a header post
-    bool datePickers = true;    // unbound pickers beside the list counter
+    QString tipDocFel;       // "Livrari"
+    bool rateRules = true;   // the currency and rate rules before a header post
+    bool datePickers = true; // unbound pickers beside the list counter
     bool hasLines = true;
-    bool opensContacts = true;  // showing the editor reads the partner's contact persons
+    bool opensContacts = true; // showing the editor reads the partner's contact persons
     // Closing the editor and " Cautare" refused while the header is edited.
     bool guardsLeaving = false;
     std::vector<std::vector<ContractBox>> boxes = {}; // the header, row by row
@@ -78,7 +78,6 @@ class TfrmFurnizorContractServicii : public TfrmFurnizorContract_Livrari {
 public:
     explicit TfrmFurnizorContractServicii(QWidget* parent = nullptr);
     static docbase::EditorSpec description();
-
 };
 
 class TfrmFurnizorContract_Clauze : public TfrmFurnizorContract_Livrari {

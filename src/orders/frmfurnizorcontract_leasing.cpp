@@ -1,6 +1,5 @@
 #include "frmfurnizorcontract_leasing.h"
 
-
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
@@ -8,11 +7,11 @@
 #include "gridtools/frmgridstyle.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 #include "scadentarimport.h"
-#include "platform/db/errortext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -128,21 +127,25 @@ void TfrmFurnizorContract_Leasing::buildHeader()
 {
     auto* g = new QGridLayout(pnlAntet);
     g->addWidget(navAntet, 0, 0, 1, 8);
-    const int row = addBoxRows(
-        g, 1,
-        {{{"DataDoc", "data_doc"}, {"TipDoc", "tip_doc", nullptr, true}, {"NrDoc", "nr_doc"},
-          {"Fel", "tip_doc_fel", nullptr, true}},
-         {{"Partener", "partener", "TfrmPartener"},
-          {"Punct Lucru", "eu_punct_lucru", "TfrmEu_punct_lucru"},
-          {"Moneda", "moneda", "TfrmMoneda"},
-          {"Curs", "curs"}},
-         {{"Persoana de contact", "cine_preda", "TfrmEmitenti"},
-          {"Emitent", "emitent", "TfrmEmitenti"},
-          {"Operator", "operator"},
-          {"Obs", "obs_txt"}},
-         {{"DataInceput", "data_incep"}, {"DataSfarsit", "data_sf"}, {"DataEmitere", "data_emitere"},
-          {"DataInchidere", "data_inchidere"}},
-         {{"DataAnulare", "data_anulare"}, {"Moneda ref", "moneda_ref"}, {"Curs ref", "curs_ref"}}});
+    const int row =
+        addBoxRows(g, 1,
+                   {{{"DataDoc", "data_doc"},
+                     {"TipDoc", "tip_doc", nullptr, true},
+                     {"NrDoc", "nr_doc"},
+                     {"Fel", "tip_doc_fel", nullptr, true}},
+                    {{"Partener", "partener", "TfrmPartener"},
+                     {"Punct Lucru", "eu_punct_lucru", "TfrmEu_punct_lucru"},
+                     {"Moneda", "moneda", "TfrmMoneda"},
+                     {"Curs", "curs"}},
+                    {{"Persoana de contact", "cine_preda", "TfrmEmitenti"},
+                     {"Emitent", "emitent", "TfrmEmitenti"},
+                     {"Operator", "operator"},
+                     {"Obs", "obs_txt"}},
+                    {{"DataInceput", "data_incep"},
+                     {"DataSfarsit", "data_sf"},
+                     {"DataEmitere", "data_emitere"},
+                     {"DataInchidere", "data_inchidere"}},
+                    {{"DataAnulare", "data_anulare"}, {"Moneda ref", "moneda_ref"}, {"Curs ref", "curs_ref"}}});
     // The contract's values, each in a column of the document it reuses.
     auto* valori = new QGroupBox(QStringLiteral(" Valori"), pnlAntet);
     auto* vl = new QGridLayout(valori);
@@ -252,10 +255,14 @@ docbase::SearchListSpec TfrmFurnizorContract_LeasingCauta::description()
     s.datasetName = QStringLiteral("dsDoc");
     s.sql = QString::fromLatin1(kListaLeasing);
     s.sqlWorkPoint = s.sql;
-    s.columns = {grid::column("data_doc", "DataDoc"),       grid::column("nr_doc", "NrDoc"),
-                 grid::column("partener", "Partener"),      grid::column("eu_punct_lucru", "EuPunctLucru"),
-                 grid::column("data_emitere", "DataEmitere"), grid::column("val_mon", "ValMon"),
-                 grid::column("moneda", "Moneda"),          grid::column("data_scadenta", "DataScadenta")};
+    s.columns = {grid::column("data_doc", "DataDoc"),
+                 grid::column("nr_doc", "NrDoc"),
+                 grid::column("partener", "Partener"),
+                 grid::column("eu_punct_lucru", "EuPunctLucru"),
+                 grid::column("data_emitere", "DataEmitere"),
+                 grid::column("val_mon", "ValMon"),
+                 grid::column("moneda", "Moneda"),
+                 grid::column("data_scadenta", "DataScadenta")};
     s.editorClass = QStringLiteral("TfrmFurnizorContract_Leasing");
     return s;
 }

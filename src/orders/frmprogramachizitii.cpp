@@ -102,12 +102,24 @@ analysisframe::AnalysisSpec TfrmCapitoleBugetare_DocPoz::description(TfrmCapitol
     s.translateOnActivation = true;
     // A chapter typed and not saved: neither a search nor closing drops it.
     s.unsavedEdits = kGuardProgram;
-    s.grid.columns = {coloanaProgram("tip_doc"),  coloanaProgram("partener"), coloanaProgram("data_doc"), coloanaProgram("nr_doc"),
-                      coloanaProgram("scv"),      coloanaProgram("articol"),  coloanaProgram("detaliu_articol"), coloanaProgram("um"),
-                      coloanaProgram("cant"),     coloanaProgram("pret"),     coloanaProgram("conts"),    coloanaProgram("conta"),
-                      coloanaProgram("cod_cpv", true, true), coloanaProgram("capitol_bugetar", true, true),
-                      coloanaProgram("loc", false, false, false), coloanaProgram("com_int", true, false, false),
-                      coloanaProgram("gr_chelt_ven_postc", false, false, false), coloanaProgram("nr_obiect", false, false, false),
+    s.grid.columns = {coloanaProgram("tip_doc"),
+                      coloanaProgram("partener"),
+                      coloanaProgram("data_doc"),
+                      coloanaProgram("nr_doc"),
+                      coloanaProgram("scv"),
+                      coloanaProgram("articol"),
+                      coloanaProgram("detaliu_articol"),
+                      coloanaProgram("um"),
+                      coloanaProgram("cant"),
+                      coloanaProgram("pret"),
+                      coloanaProgram("conts"),
+                      coloanaProgram("conta"),
+                      coloanaProgram("cod_cpv", true, true),
+                      coloanaProgram("capitol_bugetar", true, true),
+                      coloanaProgram("loc", false, false, false),
+                      coloanaProgram("com_int", true, false, false),
+                      coloanaProgram("gr_chelt_ven_postc", false, false, false),
+                      coloanaProgram("nr_obiect", false, false, false),
                       coloanaProgram("furnizor", false, false, false)};
     for (grid::ColumnSpec& c : s.grid.columns) {
         if (c.field == QLatin1String("cod_cpv"))
@@ -121,7 +133,8 @@ analysisframe::AnalysisSpec TfrmCapitoleBugetare_DocPoz::description(TfrmCapitol
 TfrmCapitoleBugetare_DocPoz::TfrmCapitoleBugetare_DocPoz(QWidget* parent) : AnalysisForm(description(this), parent)
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    dscapitole_bugetare_doc_poz = db::newDataset(conn, this, "dscapitole_bugetare_doc_poz", QString::fromLatin1(kLiniiProgram));
+    dscapitole_bugetare_doc_poz =
+        db::newDataset(conn, this, "dscapitole_bugetare_doc_poz", QString::fromLatin1(kLiniiProgram));
     dscapitole_bugetare_doc_poz->setUpdateTable(
         QStringLiteral("doc_poz"),
         {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"), QStringLiteral("scv")});

@@ -12,8 +12,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 namespace yrk::orders {
 
@@ -74,22 +74,23 @@ select nr_pozitii from o_gen_poz_doc_cmd_f_necumulat_din_cmd_c_furnizor_unic(:pd
 void copiereDetaliuCda(DocumentContext& ctx)
 {
     const DocumentKey k = requireKey(ctx);
-    const auto row =
-        nomenclatures::choose(QStringLiteral("TfrmAlegeDoc_de_copiat"), {{QStringLiteral("tip_doc"), QStringLiteral("Cmd_F")}});
+    const auto row = nomenclatures::choose(QStringLiteral("TfrmAlegeDoc_de_copiat"),
+                                           {{QStringLiteral("tip_doc"), QStringLiteral("Cmd_F")}});
     if (!row || row->isEmpty())
         return;
     try {
         ui::WaitCursor wait;
-        core::pg().exec(QStringLiteral(R"(
+        core::pg().exec(
+            QStringLiteral(R"(
 select o_gen_copiere_subnivele_doc(:data_doc_initial, :tip_doc_initial, :nr_doc_initial, :data_doc, :tip_doc, :nr_doc)
 )"),
-                      db::Params()
-                          .set(QStringLiteral("data_doc_initial"), row->value(QStringLiteral("data_doc")), ParamType::Date)
-                          .set(QStringLiteral("tip_doc_initial"), row->value(QStringLiteral("tip_doc")), ParamType::Text)
-                          .set(QStringLiteral("nr_doc_initial"), row->value(QStringLiteral("nr_doc")), ParamType::Text)
-                          .set(QStringLiteral("data_doc"), k.dataDoc, ParamType::Date)
-                          .set(QStringLiteral("tip_doc"), k.tipDoc, ParamType::Text)
-                          .set(QStringLiteral("nr_doc"), k.nrDoc, ParamType::Text));
+            db::Params()
+                .set(QStringLiteral("data_doc_initial"), row->value(QStringLiteral("data_doc")), ParamType::Date)
+                .set(QStringLiteral("tip_doc_initial"), row->value(QStringLiteral("tip_doc")), ParamType::Text)
+                .set(QStringLiteral("nr_doc_initial"), row->value(QStringLiteral("nr_doc")), ParamType::Text)
+                .set(QStringLiteral("data_doc"), k.dataDoc, ParamType::Date)
+                .set(QStringLiteral("tip_doc"), k.tipDoc, ParamType::Text)
+                .set(QStringLiteral("nr_doc"), k.nrDoc, ParamType::Text));
     } catch (const db::DbError& e) {
         ui::dialogs().information(db::userMessage(e));
     }
@@ -107,18 +108,20 @@ void copiereComponenta(DocumentContext& ctx)
                                 .set(QStringLiteral("tip_doc"), k.tipDoc, ParamType::Text)
                                 .set(QStringLiteral("nr_doc"), k.nrDoc, ParamType::Text)
                                 .set(QStringLiteral("scv"), scv, ParamType::Int4);
-    if (core::pg().scalar(QStringLiteral("select count(*) from doc_poz_component where data_doc = :data_doc and "
-                                       "tip_doc = :tip_doc and nr_doc = :nr_doc and scv = :scv"),
-                        line)
+    if (core::pg()
+            .scalar(QStringLiteral("select count(*) from doc_poz_component where data_doc = :data_doc and "
+                                   "tip_doc = :tip_doc and nr_doc = :nr_doc and scv = :scv"),
+                    line)
             .toInt()
         > 0) {
-        ui::dialogs().information(QStringLiteral("Exista componenta pentru articolul de pe aceasta pozitie a comenzii !"));
+        ui::dialogs().information(
+            QStringLiteral("Exista componenta pentru articolul de pe aceasta pozitie a comenzii !"));
         return;
     }
     if (!core::dmYRK->conYRK)
         throw db::UserError(QStringLiteral("Nu exista conexiune la baza de date"));
-    auto* chooser = ui::FormRegistry::instance().get<TfrmArticol_component_aleg>(
-        QStringLiteral("TfrmArticol_component_aleg"));
+    auto* chooser =
+        ui::FormRegistry::instance().get<TfrmArticol_component_aleg>(QStringLiteral("TfrmArticol_component_aleg"));
     if (!chooser)
         throw db::UserError(QStringLiteral("Fereastra TfrmArticol_component_aleg nu este disponibila"));
     {

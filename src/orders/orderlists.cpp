@@ -86,8 +86,8 @@ NomenclatureSpec TfrmDocSursa::description()
     s.updateTable = QStringLiteral("temp_doc_sursa");
     s.keyFields = {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")};
     s.appendBelowLast = false;
-    s.navigatorButtons = nomenclatures::NavMoves | nomenclatures::NavEdit | nomenclatures::NavPost
-                         | nomenclatures::NavCancel;
+    s.navigatorButtons =
+        nomenclatures::NavMoves | nomenclatures::NavEdit | nomenclatures::NavPost | nomenclatures::NavCancel;
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
     s.columns = {colReadOnly(QStringLiteral("data_doc")), colReadOnly(QStringLiteral("tip_doc")),
                  colReadOnly(QStringLiteral("nr_doc")), colReadOnly(QStringLiteral("partener")),
@@ -114,7 +114,8 @@ void TfrmDocSursa::pressOk()
 void pregatesteComponente(db::Connection& conn)
 {
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("create temp table if not exists temp_componenta (articol varchar(80), selectat boolean)"));
+    conn.exec(
+        QStringLiteral("create temp table if not exists temp_componenta (articol varchar(80), selectat boolean)"));
     conn.exec(QStringLiteral("delete from temp_componenta"));
     conn.exec(QStringLiteral("insert into temp_componenta (articol, selectat) "
                              "select distinct articol, false from articol_component order by articol"));
@@ -132,8 +133,8 @@ NomenclatureSpec TfrmArticol_component_aleg::description()
     s.updateTable = QStringLiteral("temp_componenta");
     s.keyFields = {QStringLiteral("articol")};
     s.appendBelowLast = false;
-    s.navigatorButtons = nomenclatures::NavMoves | nomenclatures::NavEdit | nomenclatures::NavPost
-                         | nomenclatures::NavCancel;
+    s.navigatorButtons =
+        nomenclatures::NavMoves | nomenclatures::NavEdit | nomenclatures::NavPost | nomenclatures::NavCancel;
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
     s.columns = {colReadOnly(QStringLiteral("articol"), QStringLiteral("Articol")),
                  col(QStringLiteral("selectat"), QStringLiteral("Selectat"))};
@@ -239,11 +240,16 @@ select partener_articol.*, articol.um, articol.proc_tva
  where partener.da_nu_furnizor and not partener.discontinued and partener_articol.partener = :partener
  order by partener_articol.articol
 )"));
-    s.columns = {col(QStringLiteral("partener")),           col(QStringLiteral("articol")),
-                 col(QStringLiteral("um_la_furnizor")),     col(QStringLiteral("coef_um_coresp_furn")),
-                 col(QStringLiteral("cod_art_la_furnizor")), col(QStringLiteral("pret_la_furnizor")),
-                 col(QStringLiteral("pret_la_furnizor_lei")), col(QStringLiteral("moneda")),
-                 col(QStringLiteral("curs")),               col(QStringLiteral("emitent")),
+    s.columns = {col(QStringLiteral("partener")),
+                 col(QStringLiteral("articol")),
+                 col(QStringLiteral("um_la_furnizor")),
+                 col(QStringLiteral("coef_um_coresp_furn")),
+                 col(QStringLiteral("cod_art_la_furnizor")),
+                 col(QStringLiteral("pret_la_furnizor")),
+                 col(QStringLiteral("pret_la_furnizor_lei")),
+                 col(QStringLiteral("moneda")),
+                 col(QStringLiteral("curs")),
+                 col(QStringLiteral("emitent")),
                  col(QStringLiteral("data_pret"))};
     return s;
 }

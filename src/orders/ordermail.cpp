@@ -93,7 +93,8 @@ bool editing(const db::Dataset* ds)
 
 TfrmMesajeTransmitereEmail& jurnal()
 {
-    auto* f = ui::FormRegistry::instance().get<TfrmMesajeTransmitereEmail>(QStringLiteral("TfrmMesajeTransmitereEmail"));
+    auto* f =
+        ui::FormRegistry::instance().get<TfrmMesajeTransmitereEmail>(QStringLiteral("TfrmMesajeTransmitereEmail"));
     if (!f)
         throw db::UserError(QStringLiteral("Fereastra TfrmMesajeTransmitereEmail nu este disponibila"));
     return *f;

@@ -33,8 +33,8 @@ struct OrderPrintOptions {
     // The print's guard and refusal in the editor's own words.
     QString pendingEditsText = QStringLiteral("Tastati Commit sau RollBack");
     QString noTemplateText = QStringLiteral("Nu aveti niciun tipizat pentru raport!");
-    bool markListed = false; // the service marks the order as printed
-    bool olderMailer = false; // SendMail instead of SendMail_New
+    bool markListed = false;      // the service marks the order as printed
+    bool olderMailer = false;     // SendMail instead of SendMail_New
     QWidget* linesGrid = nullptr; // focused by the guards (not owned)
     QWidget* headerPanel = nullptr;
 };

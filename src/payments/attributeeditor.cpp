@@ -9,8 +9,8 @@
 #include <utility>
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
@@ -60,8 +60,8 @@ AttributeEditorForm::AttributeEditorForm(AttributeEditorDescription description,
     : ui::Form(parent), m_d(std::move(description))
 {
     setWindowTitle(m_d.caption);
-    db::Connection* conn = m_d.connection == AttributeConnection::ConYRK ? core::dmYRK->conYRK
-                                                                          : core::dmYRK->pgConnGrid;
+    db::Connection* conn =
+        m_d.connection == AttributeConnection::ConYRK ? core::dmYRK->conYRK : core::dmYRK->pgConnGrid;
     m_header = new db::Dataset(conn, this);
     m_header->setObjectName(m_d.headerName);
     m_header->setSql(m_d.headerSql);

@@ -8,13 +8,13 @@
 #include "frmcontaremodif.h"
 #include "frmdepozitbancarcursverif.h"
 #include "nomenclatures/nomenclatureform.h"
-#include "postinglist.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/services.h"
+#include "postinglist.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,9 +30,8 @@ namespace yrk::payments {
 
 namespace {
 
-
-const char* const kFilterColumns[] = {"conts", "conts_coresp", "tip_doc", "partener",
-                                      "articol", "casa", "deb_cred", "banca_eu"};
+const char* const kFilterColumns[] = {"conts",   "conts_coresp", "tip_doc",  "partener",
+                                      "articol", "casa",         "deb_cred", "banca_eu"};
 
 QPushButton* button(QWidget* parent, const QString& caption, const char* name, std::function<void()> action)
 {
@@ -96,10 +95,10 @@ select v.*,
     // "Filtru Erori" shows the lines without a journal or with an error.
     dsview_contab_det->addCalculatedField(QStringLiteral("cu_erori"), db::FieldType::Boolean);
     dsview_contab_det->onCalcFields = [](db::Dataset& ds) {
-        ds.setValue(QStringLiteral("cu_erori"),
-                    isBlank(ds.value(QStringLiteral("jurnal"))) || !isBlank(ds.value(QStringLiteral("eroare1")))
-                        || !isBlank(ds.value(QStringLiteral("eroare2")))
-                        || !isBlank(ds.value(QStringLiteral("eroare3"))));
+        ds.setValue(QStringLiteral("cu_erori"), isBlank(ds.value(QStringLiteral("jurnal")))
+                                                    || !isBlank(ds.value(QStringLiteral("eroare1")))
+                                                    || !isBlank(ds.value(QStringLiteral("eroare2")))
+                                                    || !isBlank(ds.value(QStringLiteral("eroare3"))));
     };
 
     dsnelistate = new db::Dataset(core::dmYRK->pgConn, this);
@@ -174,21 +173,59 @@ select data_doc, tip_doc, nr_doc, partener, da_nu_emis_calculator, emitent, data
     grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("gridContare"));
     grid->setDataset(dsview_contab_det);
-    grid->setup(listaCuSume(
-        coloaneLista(
-            {{"conts", "conts_db"}, {"conta", "conta_db"}, {"conts_coresp", "conts_cr"}, {"conta_coresp", "conta_cr"},
-             {"valoare_lei", ""}, {"reprezentind", ""}, {"data_doc", ""}, {"tip_doc", ""}, {"nr_doc", ""},
-             {"com_int", ""}, {"grupa_articol", ""}, {"loc", ""}, {"jurnal", ""}, {"moneda", "moneda_db"},
-             {"valoare", "valoare_db"}, {"moneda_coresp", "moneda_cr"}, {"valoare_coresp", "valoare_cr"},
-             {"aplicatie", ""}, {"scv", ""}, {"articol", ""}, {"detaliu_articol", ""}, {"partener", ""},
-             {"imp_taxa", ""}, {"activitate", ""}, {"lot", ""}, {"magazie_sursa", ""}, {"da_nu_contare", ""},
-             {"da_nu_validat_contabil", ""}, {"da_nu_in_postcalcul", ""}, {"nr_obiect", ""},
-             {"gr_chelt_ven_postc", ""}, {"casa", ""}, {"banca_eu", ""}, {"cont_banca_eu", ""}, {"deb_cred", ""},
-             {"eu_punct_lucru", ""}, {"eroare1", ""}, {"eroare2", ""}, {"eroare3", ""}, {"data_contare", ""},
-             {"data_incep", ""}, {"data_sf", ""}, {"capitol_bugetar", ""}, {"traducere_engleza", ""},
-             {"den_capitol_bugetar", ""}, {"cont_db_ext", ""}, {"den_cont_db_ext", ""}, {"cont_cr_ext", ""},
-             {"den_cont_cr_ext", ""}, {"canal_vanzare", ""}, {"tara_vanzare", ""}, {"gr_canal_vanzare", ""}}),
-        {"valoare_lei", "valoare", "valoare_coresp"}));
+    grid->setup(listaCuSume(coloaneLista({{"conts", "conts_db"},
+                                          {"conta", "conta_db"},
+                                          {"conts_coresp", "conts_cr"},
+                                          {"conta_coresp", "conta_cr"},
+                                          {"valoare_lei", ""},
+                                          {"reprezentind", ""},
+                                          {"data_doc", ""},
+                                          {"tip_doc", ""},
+                                          {"nr_doc", ""},
+                                          {"com_int", ""},
+                                          {"grupa_articol", ""},
+                                          {"loc", ""},
+                                          {"jurnal", ""},
+                                          {"moneda", "moneda_db"},
+                                          {"valoare", "valoare_db"},
+                                          {"moneda_coresp", "moneda_cr"},
+                                          {"valoare_coresp", "valoare_cr"},
+                                          {"aplicatie", ""},
+                                          {"scv", ""},
+                                          {"articol", ""},
+                                          {"detaliu_articol", ""},
+                                          {"partener", ""},
+                                          {"imp_taxa", ""},
+                                          {"activitate", ""},
+                                          {"lot", ""},
+                                          {"magazie_sursa", ""},
+                                          {"da_nu_contare", ""},
+                                          {"da_nu_validat_contabil", ""},
+                                          {"da_nu_in_postcalcul", ""},
+                                          {"nr_obiect", ""},
+                                          {"gr_chelt_ven_postc", ""},
+                                          {"casa", ""},
+                                          {"banca_eu", ""},
+                                          {"cont_banca_eu", ""},
+                                          {"deb_cred", ""},
+                                          {"eu_punct_lucru", ""},
+                                          {"eroare1", ""},
+                                          {"eroare2", ""},
+                                          {"eroare3", ""},
+                                          {"data_contare", ""},
+                                          {"data_incep", ""},
+                                          {"data_sf", ""},
+                                          {"capitol_bugetar", ""},
+                                          {"traducere_engleza", ""},
+                                          {"den_capitol_bugetar", ""},
+                                          {"cont_db_ext", ""},
+                                          {"den_cont_db_ext", ""},
+                                          {"cont_cr_ext", ""},
+                                          {"den_cont_cr_ext", ""},
+                                          {"canal_vanzare", ""},
+                                          {"tara_vanzare", ""},
+                                          {"gr_canal_vanzare", ""}}),
+                            {"valoare_lei", "valoare", "valoare_coresp"}));
 
     bar = new docbase::GridListBar(grid,
                                    {objectName(), QStringLiteral("contare_documente_primare"),
@@ -218,9 +255,10 @@ void TfrmContare_Doc::formShow()
 {
     // Period dates never set (no list ran yet) start on the current month.
     const QDate azi = ui::clock().today();
-    const QDate incep = core::gDataIncepPerioada.isValid() ? core::gDataIncepPerioada : QDate(azi.year(), azi.month(), 1);
-    const QDate sf = core::gDataSfPerioada.isValid() ? core::gDataSfPerioada
-                                                     : QDate(azi.year(), azi.month(), azi.daysInMonth());
+    const QDate incep =
+        core::gDataIncepPerioada.isValid() ? core::gDataIncepPerioada : QDate(azi.year(), azi.month(), 1);
+    const QDate sf =
+        core::gDataSfPerioada.isValid() ? core::gDataSfPerioada : QDate(azi.year(), azi.month(), azi.daysInMonth());
     DataInceput->setDate(incep);
     DataSfarsit->setDate(sf);
     core::runReported([this] {
@@ -310,8 +348,9 @@ void TfrmContare_Doc::Cauta()
     });
     dsview_contab_det->open(std::move(citite.linii));
     dsnelistate->open(std::move(citite.nelistate));
-    lblAtentie->setText(dsnelistate->isEmpty() ? QString()
-                                               : QStringLiteral("--ATENTIE aveti Facturi emise pe calculator Nelistate ! "));
+    lblAtentie->setText(dsnelistate->isEmpty()
+                            ? QString()
+                            : QStringLiteral("--ATENTIE aveti Facturi emise pe calculator Nelistate ! "));
 }
 
 void TfrmContare_Doc::verificaDepozite()

@@ -43,9 +43,9 @@ public:
     static QString textScriereDataList();
 
     // ---- components used from outside (owned)
-    db::Command cmdcreare;                 // on pgConn
+    db::Command cmdcreare;                    // on pgConn
     db::Dataset* dsview_contab_det = nullptr; // read-only, on pgConnGrid; period from data_list
-    db::Dataset* dsnelistate = nullptr;    // on pgConn: :data_incep, :data_sf
+    db::Dataset* dsnelistate = nullptr;       // on pgConn: :data_incep, :data_sf
 
     // ---- the window's own
     db::Dataset* dsdepozit_bancar_fond = nullptr;

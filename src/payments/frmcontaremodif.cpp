@@ -49,7 +49,8 @@ select data_doc, tip_doc, nr_doc, conts_doc, conta_doc, da_nu_contare, partener,
     for (const char* pair : {"doc", "doc_tva", "gar", "gar_tva", "direct_coresp", "avans"}) {
         const QByteArray s = QByteArray("conts_") + pair;
         const QByteArray a = QByteArray("conta_") + pair;
-        d.headerLookups[QString::fromLatin1(s)] = picker("TfrmConta", {{"conts", s.constData()}, {"conta", a.constData()}});
+        d.headerLookups[QString::fromLatin1(s)] =
+            picker("TfrmConta", {{"conts", s.constData()}, {"conta", a.constData()}});
     }
     d.headerLookups[QStringLiteral("com_int")] = picker("TfrmCom_int", {{"com_int", "com_int"}});
     d.headerLookups[QStringLiteral("loc")] = picker("TfrmLoc", {{"loc", "loc"}});
@@ -59,11 +60,16 @@ select data_doc, tip_doc, nr_doc, conts_doc, conta_doc, da_nu_contare, partener,
     d.headerLookups[QStringLiteral("gr_chelt_ven_postc")] =
         picker("TfrmGr_Chelt_Ven_Postc", {{"gr_chelt_ven_postc", "gr_chelt_ven_postc"}});
     d.navigatorButtons = {B::First, B::Prior, B::Next, B::Last, B::Edit, B::Post, B::Cancel, B::Refresh};
-    d.hints = {{B::First, QStringLiteral("Prima inregistrare")},      {B::Prior, QStringLiteral("Inregistrarea anterioara")},
-               {B::Next, QStringLiteral("Inregistrarea urmatoare")}, {B::Last, QStringLiteral("Ultima inregistrare")},
-               {B::Insert, QStringLiteral("Adaugare")},              {B::Delete, QStringLiteral("Stergere")},
-               {B::Edit, QStringLiteral("Modificare")},              {B::Post, QStringLiteral("Salvare")},
-               {B::Cancel, QStringLiteral("Anulare")},               {B::Refresh, QStringLiteral("Refresh")}};
+    d.hints = {{B::First, QStringLiteral("Prima inregistrare")},
+               {B::Prior, QStringLiteral("Inregistrarea anterioara")},
+               {B::Next, QStringLiteral("Inregistrarea urmatoare")},
+               {B::Last, QStringLiteral("Ultima inregistrare")},
+               {B::Insert, QStringLiteral("Adaugare")},
+               {B::Delete, QStringLiteral("Stergere")},
+               {B::Edit, QStringLiteral("Modificare")},
+               {B::Post, QStringLiteral("Salvare")},
+               {B::Cancel, QStringLiteral("Anulare")},
+               {B::Refresh, QStringLiteral("Refresh")}};
 
     AttributeGrid poz;
     poz.datasetName = QStringLiteral("dsdoc_poz");
@@ -80,25 +86,48 @@ select data_doc, tip_doc, nr_doc, scv, articol, cant, pret, conts, conta, conts_
     poz.keyFields = {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"),
                      QStringLiteral("scv")};
     poz.links = documentKeyLinks();
-    poz.columns = columns({"data_doc", "tip_doc", "nr_doc", "scv", "articol", "cant", "pret", "conts", "conta",
-                           "conts_venit", "conta_venit", "proc_tva", "com_int", "loc", "gr_chelt_ven_postc",
-                           "da_nu_repartizabil_marfa", "tip_tratare_tva", "activitate", "lot", "detaliu_articol",
-                           "data_confirmare", "data_sf", "da_nu_avans", "cod_rezervare_furn", "val_furn_previz",
-                           "furnizor", "data_tina", "decont_tina"});
+    poz.columns = columns({"data_doc",
+                           "tip_doc",
+                           "nr_doc",
+                           "scv",
+                           "articol",
+                           "cant",
+                           "pret",
+                           "conts",
+                           "conta",
+                           "conts_venit",
+                           "conta_venit",
+                           "proc_tva",
+                           "com_int",
+                           "loc",
+                           "gr_chelt_ven_postc",
+                           "da_nu_repartizabil_marfa",
+                           "tip_tratare_tva",
+                           "activitate",
+                           "lot",
+                           "detaliu_articol",
+                           "data_confirmare",
+                           "data_sf",
+                           "da_nu_avans",
+                           "cod_rezervare_furn",
+                           "val_furn_previz",
+                           "furnizor",
+                           "data_tina",
+                           "decont_tina"});
     for (grid::ColumnSpec& c : poz.columns) {
         if (c.field == QLatin1String("data_sf")) {
             c.caption = QStringLiteral("data_sf_bilet");
             c.visible = false;
         }
     }
-    poz.lookups = {{QStringLiteral("conts"), picker("TfrmConta", {{"conts", "conts"}, {"conta", "conta"}})},
-                   {QStringLiteral("conts_venit"),
-                    picker("TfrmConta", {{"conts", "conts_venit"}, {"conta", "conta_venit"}})},
-                   {QStringLiteral("tip_tratare_tva"), picker("TfrmTip_tratare_tva", {{"tip_tratare_tva", "tip_tratare_tva"}})},
-                   {QStringLiteral("com_int"), picker("TfrmCom_int", {{"com_int", "com_int"}})},
-                   {QStringLiteral("loc"), picker("TfrmLoc", {{"loc", "loc"}})},
-                   {QStringLiteral("gr_chelt_ven_postc"),
-                    picker("TfrmGr_Chelt_Ven_Postc", {{"gr_chelt_ven_postc", "gr_chelt_ven_postc"}})}};
+    poz.lookups = {
+        {QStringLiteral("conts"), picker("TfrmConta", {{"conts", "conts"}, {"conta", "conta"}})},
+        {QStringLiteral("conts_venit"), picker("TfrmConta", {{"conts", "conts_venit"}, {"conta", "conta_venit"}})},
+        {QStringLiteral("tip_tratare_tva"), picker("TfrmTip_tratare_tva", {{"tip_tratare_tva", "tip_tratare_tva"}})},
+        {QStringLiteral("com_int"), picker("TfrmCom_int", {{"com_int", "com_int"}})},
+        {QStringLiteral("loc"), picker("TfrmLoc", {{"loc", "loc"}})},
+        {QStringLiteral("gr_chelt_ven_postc"),
+         picker("TfrmGr_Chelt_Ven_Postc", {{"gr_chelt_ven_postc", "gr_chelt_ven_postc"}})}};
 
     AttributeGrid contare;
     contare.datasetName = QStringLiteral("dsDoc_contare");
@@ -110,10 +139,10 @@ select * from doc_contare
     contare.updateTable = QStringLiteral("doc_contare");
     contare.keyFields = {QStringLiteral("id_doc_contare")};
     contare.links = documentKeyLinks();
-    contare.columns = columns({"scv", "explicatie", "valoare_lei", "conts_db", "conta_db", "moneda_db", "valoare_db",
-                               "conts_cr", "conta_cr", "moneda_cr", "valoare_cr", "jurnal", "aplicatie", "curs_db",
-                               "curs_cr", "proc_tva", "com_int", "loc", "activitate", "gr_chelt_ven_postc",
-                               "partener"});
+    contare.columns = columns(
+        {"scv",      "explicatie", "valoare_lei", "conts_db",   "conta_db",   "moneda_db",          "valoare_db",
+         "conts_cr", "conta_cr",   "moneda_cr",   "valoare_cr", "jurnal",     "aplicatie",          "curs_db",
+         "curs_cr",  "proc_tva",   "com_int",     "loc",        "activitate", "gr_chelt_ven_postc", "partener"});
     contare.beforePost = verificaValoriLei;
     d.grids = {poz, contare};
     return d;

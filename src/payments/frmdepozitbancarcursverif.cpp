@@ -30,9 +30,11 @@ select v.moneda, v.data_curs, null::double precision as curs_bnr
     grid->setup(d);
 
     auto* l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QStringLiteral("Pentru inregistrarea corecta a depozite bancare actualizati cursurile:"), this));
+    l->addWidget(
+        new QLabel(QStringLiteral("Pentru inregistrarea corecta a depozite bancare actualizati cursurile:"), this));
     l->addWidget(new QLabel(
-        QStringLiteral("Exista inregistrari depozite pentru care nu  se pot calcula valori in lei (valoare_lei =0) "), this));
+        QStringLiteral("Exista inregistrari depozite pentru care nu  se pot calcula valori in lei (valoare_lei =0) "),
+        this));
     l->addWidget(grid, 1);
     resize(520, 360);
 }

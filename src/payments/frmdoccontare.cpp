@@ -1,8 +1,8 @@
 #include "frmdoccontare.h"
 
 #include "core/dmyrk.h"
-#include "core/globals.h"
 #include "core/errorreport.h"
+#include "core/globals.h"
 #include "core/traducere.h"
 #include "docbase/lookuptable.h"
 #include "money.h"
@@ -33,7 +33,8 @@ const docbase::LookupTable& lookups()
                                 {QStringLiteral("moneda"), QStringLiteral("moneda_") + s}}};
     };
     auto one = [](const char* chooser, const char* field) {
-        return docbase::Lookup{QString::fromLatin1(chooser), {{QString::fromLatin1(field), QString::fromLatin1(field)}}};
+        return docbase::Lookup{QString::fromLatin1(chooser),
+                               {{QString::fromLatin1(field), QString::fromLatin1(field)}}};
     };
     static const docbase::LookupTable m = {
         {QStringLiteral("jurnal"), one("TfrmJurnal", "jurnal")},
@@ -41,8 +42,10 @@ const docbase::LookupTable& lookups()
         {QStringLiteral("conta_db"), account("db")},
         {QStringLiteral("conts_cr"), account("cr")},
         {QStringLiteral("conta_cr"), account("cr")},
-        {QStringLiteral("moneda_db"), {QStringLiteral("TfrmMoneda"), {{QStringLiteral("moneda"), QStringLiteral("moneda_db")}}}},
-        {QStringLiteral("moneda_cr"), {QStringLiteral("TfrmMoneda"), {{QStringLiteral("moneda"), QStringLiteral("moneda_cr")}}}},
+        {QStringLiteral("moneda_db"),
+         {QStringLiteral("TfrmMoneda"), {{QStringLiteral("moneda"), QStringLiteral("moneda_db")}}}},
+        {QStringLiteral("moneda_cr"),
+         {QStringLiteral("TfrmMoneda"), {{QStringLiteral("moneda"), QStringLiteral("moneda_cr")}}}},
         {QStringLiteral("gr_chelt_ven_postc"), one("TfrmGr_Chelt_Ven_Postc", "gr_chelt_ven_postc")},
         {QStringLiteral("proc_tva"), one("TfrmTVA", "proc_tva")},
         {QStringLiteral("partener"), one("TfrmPartener", "partener")},
@@ -95,8 +98,7 @@ void verificaValoriLei(db::Dataset& ds)
         throw db::UserError(QStringLiteral("Atentie  valorile db,cr,lei nu sunt bine completate pt moneda Lei "));
 }
 
-DocContareForm::DocContareForm(DocContareDescription description, QWidget* parent)
-    : ui::Form(parent), m_d(description)
+DocContareForm::DocContareForm(DocContareDescription description, QWidget* parent) : ui::Form(parent), m_d(description)
 {
     setWindowTitle(QStringLiteral("Alte Contari"));
     dsDocContare = new db::Dataset(core::pgConn(), this);
@@ -120,13 +122,27 @@ DocContareForm::DocContareForm(DocContareDescription description, QWidget* paren
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsDocContare);
     std::vector<grid::ColumnSpec> cols;
-    const std::vector<std::pair<const char*, const char*>> columns = {
-        {"scv", "Scv"}, {"explicatie", "Explicatie"}, {"jurnal", "Jurnal"}, {"conts_db", "ContsDB"},
-        {"conta_db", "ContaDB"}, {"conts_cr", "ContsCR"}, {"conta_cr", "ContaCR"}, {"valoare_db", "ValoareDB"},
-        {"valoare_cr", "ValoareCR"}, {"valoare_lei", "ValoareLei"}, {"moneda_db", "MonedaDB"},
-        {"moneda_cr", "MonedaCR"}, {"curs_db", "CursDB"}, {"curs_cr", "CursCR"},
-        {"gr_chelt_ven_postc", "GrCheltVenPostc"}, {"aplicatie", "Aplicatie"}, {"proc_tva", "ProcTVA"},
-        {"partener", "Partener"}, {"com_int", "ComInt"}, {"activitate", "Activitate"}, {"loc", "Loc"}};
+    const std::vector<std::pair<const char*, const char*>> columns = {{"scv", "Scv"},
+                                                                      {"explicatie", "Explicatie"},
+                                                                      {"jurnal", "Jurnal"},
+                                                                      {"conts_db", "ContsDB"},
+                                                                      {"conta_db", "ContaDB"},
+                                                                      {"conts_cr", "ContsCR"},
+                                                                      {"conta_cr", "ContaCR"},
+                                                                      {"valoare_db", "ValoareDB"},
+                                                                      {"valoare_cr", "ValoareCR"},
+                                                                      {"valoare_lei", "ValoareLei"},
+                                                                      {"moneda_db", "MonedaDB"},
+                                                                      {"moneda_cr", "MonedaCR"},
+                                                                      {"curs_db", "CursDB"},
+                                                                      {"curs_cr", "CursCR"},
+                                                                      {"gr_chelt_ven_postc", "GrCheltVenPostc"},
+                                                                      {"aplicatie", "Aplicatie"},
+                                                                      {"proc_tva", "ProcTVA"},
+                                                                      {"partener", "Partener"},
+                                                                      {"com_int", "ComInt"},
+                                                                      {"activitate", "Activitate"},
+                                                                      {"loc", "Loc"}};
     const QStringList hidden = {QStringLiteral("proc_tva"), QStringLiteral("activitate"), QStringLiteral("partener")};
     for (const auto& [f, c] : columns) {
         grid::ColumnSpec col = grid::column(f, m_d.fieldNameCaptions ? f : c);
@@ -136,8 +152,8 @@ DocContareForm::DocContareForm(DocContareDescription description, QWidget* paren
             const QString field = col.field;
             // The partner chooser is told it serves a supplier.
             const QVariantMap context = field == QLatin1String("partener")
-                ? QVariantMap{{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}}
-                : QVariantMap{};
+                                            ? QVariantMap{{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}}
+                                            : QVariantMap{};
             col.onEllipsis = [this, field, context] {
                 core::runReported([&] { docbase::runLookup(lookups(), field, *dsDocContare, context); });
             };
@@ -158,11 +174,13 @@ DocContareForm::DocContareForm(DocContareDescription description, QWidget* paren
         dsDocContare->afterOpen = [this](db::Dataset& ds) {
             ds.field(QStringLiteral("conta_db")).onChange = [this](db::Field& f) {
                 verificaCont(f, "conts_db", "moneda_db", "curs_db",
-                             QStringLiteral("Conturi debitoare inexistente! Folositi butonul de cautare ...Ellipsis sau Cancel"));
+                             QStringLiteral(
+                                 "Conturi debitoare inexistente! Folositi butonul de cautare ...Ellipsis sau Cancel"));
             };
             ds.field(QStringLiteral("conta_cr")).onChange = [this](db::Field& f) {
                 verificaCont(f, "conts_cr", "moneda_cr", "curs_cr",
-                             QStringLiteral("Conturi creditore inexistente! Folositi butonul de cautare ...Ellipsis sau Cancel"));
+                             QStringLiteral(
+                                 "Conturi creditore inexistente! Folositi butonul de cautare ...Ellipsis sau Cancel"));
             };
         };
     }
@@ -196,9 +214,10 @@ void DocContareForm::verificaCont(db::Field& f, const char* conts, const char* m
 void DocContareForm::follow(db::Dataset* header)
 {
     dsDocContare->close();
-    dsDocContare->setMaster(header, {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), QStringLiteral("data_doc")},
-                                     {QStringLiteral("tip_doc"), QStringLiteral("tip_doc"), QStringLiteral("tip_doc")},
-                                     {QStringLiteral("nr_doc"), QStringLiteral("nr_doc"), QStringLiteral("nr_doc")}});
+    dsDocContare->setMaster(header,
+                            {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), QStringLiteral("data_doc")},
+                             {QStringLiteral("tip_doc"), QStringLiteral("tip_doc"), QStringLiteral("tip_doc")},
+                             {QStringLiteral("nr_doc"), QStringLiteral("nr_doc"), QStringLiteral("nr_doc")}});
 }
 
 void DocContareForm::formShow()

@@ -3,12 +3,12 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/frmalegetipizat.h"
+#include "core/sumainlitere.h"
 #include "core/traducere.h"
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
-#include "core/sumainlitere.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -118,7 +118,7 @@ void DocFinShowForm::printChitanta()
         run.setDataConnection(QStringLiteral("RvDSCdoc_fin_show"), dsDocFinShow);
     run.setParam(QStringLiteral("SumaInLitere"),
                  core::fncSumaInLitere(chitanta.value(QStringLiteral("val_mon")).toDouble(),
-                                 chitanta.value(QStringLiteral("moneda")).toString()));
+                                       chitanta.value(QStringLiteral("moneda")).toString()));
 
     core::printByTemplateCount(QStringLiteral("Ch_INC"), false, run, QStringLiteral("CH_INC"),
                                {dsDocFinShow->value(QStringLiteral("data_doc_fin")).toDate(),
@@ -160,9 +160,9 @@ TfrmDoc_Comp_Show::TfrmDoc_Comp_Show(QWidget* parent) : ui::Form(parent)
     grid = new grid::DataGrid(this);
     grid->setDataset(dsDocComp);
     std::vector<grid::ColumnSpec> cols;
-    for (const char* f : {"data_doc", "tip_doc", "nr_doc", "data_doc_inc", "tip_doc_inc", "nr_doc_inc", "data_doc_pl",
-                          "tip_doc_pl", "nr_doc_pl", "val_inc", "val_pl", "val_lei", "da_nu_garantie_inc",
-                          "da_nu_garantie_pl"})
+    for (const char* f :
+         {"data_doc", "tip_doc", "nr_doc", "data_doc_inc", "tip_doc_inc", "nr_doc_inc", "data_doc_pl", "tip_doc_pl",
+          "nr_doc_pl", "val_inc", "val_pl", "val_lei", "da_nu_garantie_inc", "da_nu_garantie_pl"})
         cols.push_back({QString::fromLatin1(f)});
     grid->setColumns(cols);
     l->addWidget(grid);

@@ -45,7 +45,9 @@ select * from doc_poz_det_postc
     dsDocPozDetPostc->setUpdateTable(QStringLiteral("doc_poz_det_postc"),
                                      {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"),
                                       QStringLiteral("scv"), QStringLiteral("scv_det")});
-    dsDocPozDetPostc->onNewRecord = [](db::Dataset& ds) { ds.setValue(QStringLiteral("scv_det"), db::nextNumber(ds, QStringLiteral("scv_det"))); };
+    dsDocPozDetPostc->onNewRecord = [](db::Dataset& ds) {
+        ds.setValue(QStringLiteral("scv_det"), db::nextNumber(ds, QStringLiteral("scv_det")));
+    };
 
     dsTotalDocPoz = new db::Dataset(conn, this);
     dsTotalDocPoz->setObjectName(QStringLiteral("dsTotalDocPoz"));
@@ -79,11 +81,11 @@ select coalesce(cant, 0) * coalesce(pret, 0) as val_poz_total
                  grid::column("com_int", "ComInt", grid::ColumnSpec::Ellipsis),
                  grid::column("loc", "Loc", grid::ColumnSpec::Ellipsis),
                  grid::column("gr_chelt_ven_postc", "GrCheltVenPostc", grid::ColumnSpec::Ellipsis)};
-    static const std::map<QString, QString> choosers = {{QStringLiteral("nr_obiect"), QStringLiteral("TfrmObiect_urm_chelt")},
-                                                        {QStringLiteral("com_int"), QStringLiteral("TfrmCom_int")},
-                                                        {QStringLiteral("loc"), QStringLiteral("TfrmLoc")},
-                                                        {QStringLiteral("gr_chelt_ven_postc"),
-                                                         QStringLiteral("TfrmGr_Chelt_Ven_Postc")}};
+    static const std::map<QString, QString> choosers = {
+        {QStringLiteral("nr_obiect"), QStringLiteral("TfrmObiect_urm_chelt")},
+        {QStringLiteral("com_int"), QStringLiteral("TfrmCom_int")},
+        {QStringLiteral("loc"), QStringLiteral("TfrmLoc")},
+        {QStringLiteral("gr_chelt_ven_postc"), QStringLiteral("TfrmGr_Chelt_Ven_Postc")}};
     for (auto& c : d.columns) {
         const auto it = choosers.find(c.field);
         if (it == choosers.end())

@@ -4,25 +4,25 @@
 #include "core/errorreport.h"
 #include "core/traducere.h"
 #include "nomenclatures/chooser.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
-#include "platform/ui/dbcontrols.h"
-#include "platform/ui/screenfit.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/screenfit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QToolButton>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace yrk::payments {
@@ -51,24 +51,59 @@ const char* kNotaSql = R"(select n.data_doc, n.nr_doc, n.conts_cr, n.conta_cr, n
   left join conta c2 on c2.conts = n.conts_db and c2.conta = n.conta_db
  order by n.conts_db, n.conta_db, n.conts_cr, n.conta_cr)";
 
-const QStringList kAllFields = {
-    "conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar", "conta_gar", "conts_gar_tva",
-    "conta_gar_tva", "jurnal", "da_nu_contare", "moneda_ref", "curs_ref", "da_nu_jurnal_tva",
-    "da_nu_validat_contabil", "da_nu_decl394", "da_nu_ue", "da_nu_nontransfer", "tip_jurnal_c", "tip_tratare_tva",
-    "cod_cci_platitor_tva", "data_doc_ue_baza", "tip_doc_ue_baza", "nr_doc_ue_baza", "data_crono", "nr_doc_scanat",
-    "col_jurnal_v", "data_pvr"};
+const QStringList kAllFields = {"conts_doc",
+                                "conta_doc",
+                                "conts_doc_tva",
+                                "conta_doc_tva",
+                                "conts_gar",
+                                "conta_gar",
+                                "conts_gar_tva",
+                                "conta_gar_tva",
+                                "jurnal",
+                                "da_nu_contare",
+                                "moneda_ref",
+                                "curs_ref",
+                                "da_nu_jurnal_tva",
+                                "da_nu_validat_contabil",
+                                "da_nu_decl394",
+                                "da_nu_ue",
+                                "da_nu_nontransfer",
+                                "tip_jurnal_c",
+                                "tip_tratare_tva",
+                                "cod_cci_platitor_tva",
+                                "data_doc_ue_baza",
+                                "tip_doc_ue_baza",
+                                "nr_doc_ue_baza",
+                                "data_crono",
+                                "nr_doc_scanat",
+                                "col_jurnal_v",
+                                "data_pvr"};
 
 // The common captions of the header's columns; an account pair shows its
 // caption once, on the row of its synthetic account.
-const QMap<QString, QString> kCaptions = {
-    {"conts_doc", "Document"}, {"conts_doc_tva", "TVA"}, {"conts_gar", "Garantie"}, {"conts_gar_tva", "TVA Garantie"},
-    {"jurnal", "Jurnal"}, {"da_nu_contare", "DaNuContare"}, {"moneda_ref", "MonRef"}, {"curs_ref", "Curs"},
-    {"da_nu_jurnal_tva", "Inclus in Jurnal"}, {"da_nu_validat_contabil", "ValidatContabil"},
-    {"da_nu_decl394", "Decl394"}, {"da_nu_ue", "UE"}, {"da_nu_nontransfer", "NonTransfer"},
-    {"tip_jurnal_c", "TipJurnalC"}, {"tip_tratare_tva", "TipTratareTVA"}, {"cod_cci_platitor_tva", "Cod CCI plTVA"},
-    {"data_doc_ue_baza", "DataDocUE"}, {"tip_doc_ue_baza", "TipDocUE"}, {"nr_doc_ue_baza", "NrDocUE"},
-    {"data_crono", "Data Crono"}, {"nr_doc_scanat", "NrDocScanat"}, {"col_jurnal_v", "Coloana"},
-    {"data_pvr", "DataExigibilitate"}};
+const QMap<QString, QString> kCaptions = {{"conts_doc", "Document"},
+                                          {"conts_doc_tva", "TVA"},
+                                          {"conts_gar", "Garantie"},
+                                          {"conts_gar_tva", "TVA Garantie"},
+                                          {"jurnal", "Jurnal"},
+                                          {"da_nu_contare", "DaNuContare"},
+                                          {"moneda_ref", "MonRef"},
+                                          {"curs_ref", "Curs"},
+                                          {"da_nu_jurnal_tva", "Inclus in Jurnal"},
+                                          {"da_nu_validat_contabil", "ValidatContabil"},
+                                          {"da_nu_decl394", "Decl394"},
+                                          {"da_nu_ue", "UE"},
+                                          {"da_nu_nontransfer", "NonTransfer"},
+                                          {"tip_jurnal_c", "TipJurnalC"},
+                                          {"tip_tratare_tva", "TipTratareTVA"},
+                                          {"cod_cci_platitor_tva", "Cod CCI plTVA"},
+                                          {"data_doc_ue_baza", "DataDocUE"},
+                                          {"tip_doc_ue_baza", "TipDocUE"},
+                                          {"nr_doc_ue_baza", "NrDocUE"},
+                                          {"data_crono", "Data Crono"},
+                                          {"nr_doc_scanat", "NrDocScanat"},
+                                          {"col_jurnal_v", "Coloana"},
+                                          {"data_pvr", "DataExigibilitate"}};
 
 // The picker of a column: the chooser screen and which of its columns go
 // into which of the header's.
@@ -96,8 +131,8 @@ const std::map<QString, Picker>& pickers()
 // The date editor's empty value.
 const QDate kNoDate(1900, 1, 1);
 
-const QStringList kAccountFields = {"conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar",
-                                    "conta_gar", "conts_gar_tva", "conta_gar_tva"};
+const QStringList kAccountFields = {"conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva",
+                                    "conts_gar", "conta_gar", "conts_gar_tva", "conta_gar_tva"};
 
 } // namespace
 
@@ -169,7 +204,7 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
         } else {
             auto* e = new QLineEdit(this);
             const bool ro = f == QLatin1String("data_crono") || m_d.readOnly.contains(f)
-                || (f == QLatin1String("data_doc_ue_baza") && m_d.ownRow);
+                            || (f == QLatin1String("data_doc_ue_baza") && m_d.ownRow);
             e->setReadOnly(ro);
             // Text goes into the row as it is typed; a number when the box is
             // left, so that a number half typed raises nothing.
@@ -243,8 +278,8 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
     if (m_d.ownRow && !m_d.savesAtOnce) {
         navDoc = new ui::RecordNavigator(dsDoc, this);
         navDoc->setObjectName(QStringLiteral("navDoc"));
-        navDoc->setVisibleButtons({ui::RecordNavigator::Post, ui::RecordNavigator::Cancel,
-                                   ui::RecordNavigator::Refresh});
+        navDoc->setVisibleButtons(
+            {ui::RecordNavigator::Post, ui::RecordNavigator::Cancel, ui::RecordNavigator::Refresh});
         // A number typed and not yet left is saved too.
         navDoc->beforeAction = [this](ui::RecordNavigator::Button) {
             if (auto* e = qobject_cast<QLineEdit*>(focusWidget()); e && m_controls.values().contains(e))
@@ -282,8 +317,8 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
     gridNota->setObjectName(QStringLiteral("gridNota"));
     gridNota->setDataset(dsNotaC);
     std::vector<grid::ColumnSpec> cols;
-    for (const char* f : {"data_doc", "nr_doc", "conts_db", "conta_db", "conts_cr", "conta_cr", "valoare_lei",
-                          "explicatie"})
+    for (const char* f :
+         {"data_doc", "nr_doc", "conts_db", "conta_db", "conts_cr", "conta_cr", "valoare_lei", "explicatie"})
         cols.push_back({QString::fromLatin1(f)});
     gridNota->setColumns(cols);
     l->addWidget(gridNota);
@@ -294,7 +329,7 @@ bool FurnizoriContareForm::isTextField(const QString& field) const
 {
     const db::Field* f = dsDoc ? dsDoc->findField(field) : nullptr;
     return !f || f->type() == db::FieldType::String || f->type() == db::FieldType::Memo
-        || f->type() == db::FieldType::Unknown;
+           || f->type() == db::FieldType::Unknown;
 }
 
 QLineEdit* FurnizoriContareForm::edit(const QString& field) const
@@ -543,15 +578,17 @@ TfrmFurnizori_Contare_Nesosite::TfrmFurnizori_Contare_Nesosite(QWidget* parent)
 }
 
 TfrmFurnizoriExt_Contare::TfrmFurnizoriExt_Contare(QWidget* parent)
-    : FurnizoriContareForm({QStringLiteral("Conturi"), QStringLiteral("FactFE"), false,
-                            kAccountFields + QStringList{QStringLiteral("jurnal"),
-                                                         QStringLiteral("da_nu_validat_contabil")},
-                            QStringLiteral("Contare implicita (Part_mon_conta, Regula_contare)"),
-                            {{QStringLiteral("da_nu_validat_contabil"), QStringLiteral("DaNuValidatContabil")}},
-                            {},
-                            {QStringLiteral("conta_doc")},
-                            {}},
-                           parent)
+    : FurnizoriContareForm(
+        {QStringLiteral("Conturi"),
+         QStringLiteral("FactFE"),
+         false,
+         kAccountFields + QStringList{QStringLiteral("jurnal"), QStringLiteral("da_nu_validat_contabil")},
+         QStringLiteral("Contare implicita (Part_mon_conta, Regula_contare)"),
+         {{QStringLiteral("da_nu_validat_contabil"), QStringLiteral("DaNuValidatContabil")}},
+         {},
+         {QStringLiteral("conta_doc")},
+         {}},
+        parent)
 {
     setObjectName(QStringLiteral("frmFurnizoriExt_Contare"));
 }

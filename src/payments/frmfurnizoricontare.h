@@ -32,9 +32,9 @@ namespace yrk::payments {
 
 struct ContareDescription {
     QString title;
-    QString tipDocRegula;         // the document type whose posting rule fills the accounts
-    bool ownRow = true;           // reads and saves its own copy of the invoice row
-    QStringList fields;           // the header columns it shows
+    QString tipDocRegula; // the document type whose posting rule fills the accounts
+    bool ownRow = true;   // reads and saves its own copy of the invoice row
+    QStringList fields;   // the header columns it shows
     QString captionContareImplicita;
     QMap<QString, QString> captions; // captions that depart from the common ones, by column
     QStringList readOnly;            // columns set only through their picker or not at all

@@ -45,37 +45,42 @@ select data_doc, tip_doc, nr_doc, partener, com_int, reprezentind, loc, gr_chelt
     d.headerTable = QStringLiteral("doc");
     d.headerKey = {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")};
     d.keyParams = d.headerKey;
-    d.boxes = {{"data_doc", "DataDoc"},     {"tip_doc", "TipDoc"}, {"nr_doc", "NrDoc"},
-               {"partener", "Partener"},    {"reprezentind", "Explicatie"},
-               {"com_int", "ComInt"},       {"loc", "Loc"},        {"gr_chelt_ven_postc", "GrChelt"},
-               {"nr_obiect", "NrObiect"}};
+    d.boxes = {
+        {"data_doc", "DataDoc"},        {"tip_doc", "TipDoc"}, {"nr_doc", "NrDoc"}, {"partener", "Partener"},
+        {"reprezentind", "Explicatie"}, {"com_int", "ComInt"}, {"loc", "Loc"},      {"gr_chelt_ven_postc", "GrChelt"},
+        {"nr_obiect", "NrObiect"}};
     d.headerLookups = costLookups();
     d.navigatorButtons = kSaveCancelRefresh;
     d.guardHeaderEdit = true;
 
     const QStringList key = {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"),
                              QStringLiteral("scv")};
-    AttributeGrid poz = documentRows("dsdoc_poz", "doc_poz", QStringLiteral(R"(
+    AttributeGrid poz =
+        documentRows("dsdoc_poz", "doc_poz", QStringLiteral(R"(
 select data_doc, tip_doc, nr_doc, scv, articol, cant, pret, com_int, loc, nr_obiect, gr_chelt_ven_postc
   from doc_poz
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  order by scv
-)"), key, {"scv", "articol", "cant", "pret", "com_int", "loc", "gr_chelt_ven_postc", "nr_obiect"});
-    AttributeGrid contare = documentRows("dsdoc_contare", "doc_contare", QStringLiteral(R"(
+)"),
+                     key, {"scv", "articol", "cant", "pret", "com_int", "loc", "gr_chelt_ven_postc", "nr_obiect"});
+    AttributeGrid contare =
+        documentRows("dsdoc_contare", "doc_contare", QStringLiteral(R"(
 select data_doc, tip_doc, nr_doc, scv, explicatie, valoare_lei, com_int, loc, gr_chelt_ven_postc, nr_obiect,
        id_doc_contare
   from doc_contare
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  order by scv, id_doc_contare
-)"), {QStringLiteral("id_doc_contare")},
-                                        {"scv", "explicatie", "valoare_lei", "com_int", "loc", "gr_chelt_ven_postc",
-                                         "nr_obiect"});
-    AttributeGrid det = documentRows("dsdoc_poz_det_postc", "doc_poz_det_postc", QStringLiteral(R"(
+)"),
+                     {QStringLiteral("id_doc_contare")},
+                     {"scv", "explicatie", "valoare_lei", "com_int", "loc", "gr_chelt_ven_postc", "nr_obiect"});
+    AttributeGrid det =
+        documentRows("dsdoc_poz_det_postc", "doc_poz_det_postc", QStringLiteral(R"(
 select * from doc_poz_det_postc
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc and scv = :scv
  order by scv_det
-)"), key + QStringList{QStringLiteral("scv_det")},
-                                     {"scv_det", "val_mon", "com_int", "loc", "gr_chelt_ven_postc", "nr_obiect", "proc"});
+)"),
+                     key + QStringList{QStringLiteral("scv_det")},
+                     {"scv_det", "val_mon", "com_int", "loc", "gr_chelt_ven_postc", "nr_obiect", "proc"});
     det.master = 0;
     det.links = documentKeyLinks(true);
     d.grids = {poz, contare, det};

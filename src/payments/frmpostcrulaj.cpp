@@ -7,13 +7,13 @@
 #include "docbase/gridlistbar.h"
 #include "frmpostcerori.h"
 #include "frmpostcmodif.h"
-#include "postinglist.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/services.h"
-#include "platform/ui/datebox.h"
+#include "postinglist.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -31,8 +31,8 @@ int genereazaPostcalculRulaj(db::Connection& conn, const QDate& dataIncep, const
     // The period row first: a second regeneration waits here until this one
     // has committed, then replaces its rows instead of adding to them.
     db::writePeriodRow(conn, db::Params()
-                  .set(QStringLiteral("data_incep"), dataIncep, db::ParamType::Date)
-                  .set(QStringLiteral("data_sf"), dataSf, db::ParamType::Date));
+                                 .set(QStringLiteral("data_incep"), dataIncep, db::ParamType::Date)
+                                 .set(QStringLiteral("data_sf"), dataSf, db::ParamType::Date));
     conn.exec(QStringLiteral("delete from postcalcul_rulaj"));
     const db::Result r = conn.exec(QStringLiteral("insert into postcalcul_rulaj select * from view_postc_rulaj_det"));
     tx.commit();
@@ -76,17 +76,45 @@ select postcalcul_rulaj.*,
     grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("gridPostcalcul"));
     grid->setDataset(dspostcalcul_rulaj);
-    grid->setup(listaCuSume(
-        coloaneLista({{"chelt_ven", ""}, {"com_int", ""}, {"loc", ""}, {"gr_chelt_ven_postc", ""},
-                      {"tip_obiect_urm_chelt", ""}, {"valoare_lei", ""}, {"partener", ""}, {"data_doc", ""},
-                      {"tip_doc", ""}, {"nr_doc", ""}, {"data_inchid_comanda", ""}, {"scv", ""}, {"conts", ""},
-                      {"conta", ""}, {"conts_gest", ""}, {"conta_gest", ""}, {"emitent", ""}, {"articol", ""},
-                      {"explicatie", ""}, {"magazie_sursa", ""}, {"da_nu_regie", ""}, {"activitate", ""},
-                      {"da_nu_chelt_postc", ""}, {"gr_chelt_ven_postc_sup", ""}, {"eu_punct_lucru", ""},
-                      {"data_sf", ""}, {"data_incep", ""}, {"valoare_lei_totala", ""}, {"scv_det", ""},
-                      {"coef_ore", ""}, {"ore", ""}, {"com_int_sup", ""}, {"nr_inv", ""}, {"detaliu_articol", ""},
-                      {"nr_obiect", ""}, {"nr_obiect_1", ""}, {"nr_obiect_2", ""}, {"da_nu_in_postcalcul", ""}}),
-        {"valoare_lei"}));
+    grid->setup(listaCuSume(coloaneLista({{"chelt_ven", ""},
+                                          {"com_int", ""},
+                                          {"loc", ""},
+                                          {"gr_chelt_ven_postc", ""},
+                                          {"tip_obiect_urm_chelt", ""},
+                                          {"valoare_lei", ""},
+                                          {"partener", ""},
+                                          {"data_doc", ""},
+                                          {"tip_doc", ""},
+                                          {"nr_doc", ""},
+                                          {"data_inchid_comanda", ""},
+                                          {"scv", ""},
+                                          {"conts", ""},
+                                          {"conta", ""},
+                                          {"conts_gest", ""},
+                                          {"conta_gest", ""},
+                                          {"emitent", ""},
+                                          {"articol", ""},
+                                          {"explicatie", ""},
+                                          {"magazie_sursa", ""},
+                                          {"da_nu_regie", ""},
+                                          {"activitate", ""},
+                                          {"da_nu_chelt_postc", ""},
+                                          {"gr_chelt_ven_postc_sup", ""},
+                                          {"eu_punct_lucru", ""},
+                                          {"data_sf", ""},
+                                          {"data_incep", ""},
+                                          {"valoare_lei_totala", ""},
+                                          {"scv_det", ""},
+                                          {"coef_ore", ""},
+                                          {"ore", ""},
+                                          {"com_int_sup", ""},
+                                          {"nr_inv", ""},
+                                          {"detaliu_articol", ""},
+                                          {"nr_obiect", ""},
+                                          {"nr_obiect_1", ""},
+                                          {"nr_obiect_2", ""},
+                                          {"da_nu_in_postcalcul", ""}}),
+                            {"valoare_lei"}));
     connect(grid->view(), &QTreeView::clicked, this, [this] { core::runReported([this] { deschideAtribute(); }); });
 
     bar = new docbase::GridListBar(grid, {objectName(), QStringLiteral("postcalcul")}, this);

@@ -52,7 +52,8 @@ TfrmPlatiDetaliat_SplitTVA::TfrmPlatiDetaliat_SplitTVA(QWidget* parent)
     setWindowTitle(QStringLiteral("Plati Detaliat pe Split TVA"));
     ds->setObjectName(QStringLiteral("dsPlatiSplitTVA"));
     std::vector<grid::ColumnSpec> cols;
-    for (const char* f : {"data_doc", "tip_doc", "nr_doc", "val_baza", "val_tva", "cota_tva", "cont_banca", "data_crono"})
+    for (const char* f :
+         {"data_doc", "tip_doc", "nr_doc", "val_baza", "val_tva", "cota_tva", "cont_banca", "data_crono"})
         cols.push_back({QString::fromLatin1(f)});
     grid->setColumns(cols);
     grid->setSummaries({{QStringLiteral("val_baza")},

@@ -153,12 +153,13 @@ template <class V> void splitTva(DocumentContext& ctx, const char* className)
     const QDate incep = QDate::fromString(lines.at(19).section(u':', 1).trimmed(), QStringLiteral("yyyy-MM-dd"));
     V* view = form<V>(className);
     try {
-        conn.exec(QStringLiteral("select o_repartizare_plati_split_tva(:pdatadoc, :ptipdoc, :pnrdoc, :pdataincepsplittva)"),
-                  db::Params()
-                      .set(QStringLiteral("pdatadoc"), k.dataDoc)
-                      .set(QStringLiteral("ptipdoc"), k.tipDoc)
-                      .set(QStringLiteral("pnrdoc"), k.nrDoc)
-                      .set(QStringLiteral("pdataincepsplittva"), incep, db::ParamType::Date));
+        conn.exec(
+            QStringLiteral("select o_repartizare_plati_split_tva(:pdatadoc, :ptipdoc, :pnrdoc, :pdataincepsplittva)"),
+            db::Params()
+                .set(QStringLiteral("pdatadoc"), k.dataDoc)
+                .set(QStringLiteral("ptipdoc"), k.tipDoc)
+                .set(QStringLiteral("pnrdoc"), k.nrDoc)
+                .set(QStringLiteral("pdataincepsplittva"), incep, db::ParamType::Date));
         view->deschide();
         showBeside(view);
     } catch (const db::DbError& e) {
@@ -169,8 +170,7 @@ template <class V> void splitTva(DocumentContext& ctx, const char* className)
 void garantii(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
-    TfrmGarantie_* f =
-        fromOlderEditor(ctx) ? form<TfrmGarantie>("TfrmGarantie") : form<TfrmGarantie_>("TfrmGarantie_");
+    TfrmGarantie_* f = fromOlderEditor(ctx) ? form<TfrmGarantie>("TfrmGarantie") : form<TfrmGarantie_>("TfrmGarantie_");
     f->follow(ctx.header, ctx.key());
     f->cxTextEdit1->setText(ctx.headerValue(QStringLiteral("val_mon_gar")).toString());
     f->showModal();
@@ -341,49 +341,58 @@ void registerActions()
     r.add(QStringLiteral("Alte Contari"), alteContari, false);
     r.add(QStringLiteral("Postcalcul Niv3"), postcalculNiv3, true);
     r.add(QStringLiteral("Plati"), plati, true);
-    r.add(QStringLiteral("Rest Plata Split TVA"),
-          [](DocumentContext& c) { splitTva<TfrmSplitTVA>(c, "TfrmSplitTVA"); }, false);
-    r.add(QStringLiteral("Plati Detaliat pe Split TVA"),
-          [](DocumentContext& c) { splitTva<TfrmPlatiDetaliat_SplitTVA>(c, "TfrmPlatiDetaliat_SplitTVA"); }, false);
+    r.add(
+        QStringLiteral("Rest Plata Split TVA"), [](DocumentContext& c) { splitTva<TfrmSplitTVA>(c, "TfrmSplitTVA"); },
+        false);
+    r.add(
+        QStringLiteral("Plati Detaliat pe Split TVA"),
+        [](DocumentContext& c) { splitTva<TfrmPlatiDetaliat_SplitTVA>(c, "TfrmPlatiDetaliat_SplitTVA"); }, false);
     r.add(QStringLiteral("Garantii"), garantii, true);
-    r.add(QStringLiteral("Diverse Plati"),
-          [](DocumentContext& c) {
-              if (fromOlderEditor(c))
-                  runGenerator(c, "TfrmFactPlata_Regl");
-              else
-                  runGenerator(c, "TfrmFactPlataRegl");
-          },
-          true);
+    r.add(
+        QStringLiteral("Diverse Plati"),
+        [](DocumentContext& c) {
+            if (fromOlderEditor(c))
+                runGenerator(c, "TfrmFactPlata_Regl");
+            else
+                runGenerator(c, "TfrmFactPlataRegl");
+        },
+        true);
     for (const auto& [caption, tip] : {std::pair{"CEC-uri", "CEC_PL"}, std::pair{"Bilete la Ordin", "BO_PL"}}) {
         const QString tipDoc = QString::fromLatin1(tip);
-        r.add(QString::fromLatin1(caption),
-              [tipDoc](DocumentContext& c) {
-                  if (fromOlderEditor(c)) {
-                      core::gTipDocPlata = tipDoc;
-                      runGenerator(c, "TfrmFactPlataCEC_PL", tipDoc);
-                  } else {
-                      runGenerator(c, "TfrmFactPlataCEC_BO", tipDoc);
-                  }
-              },
-              false);
+        r.add(
+            QString::fromLatin1(caption),
+            [tipDoc](DocumentContext& c) {
+                if (fromOlderEditor(c)) {
+                    core::gTipDocPlata = tipDoc;
+                    runGenerator(c, "TfrmFactPlataCEC_PL", tipDoc);
+                } else {
+                    runGenerator(c, "TfrmFactPlataCEC_BO", tipDoc);
+                }
+            },
+            false);
     }
     r.add(QStringLiteral("DIV_PL"), divPl, true);
-    r.add(QStringLiteral("Generare AL_PL"),
-          [](DocumentContext& c) { generareBuget(c, QStringLiteral("o_buget_generare_AL_PL"), true); }, false);
-    r.add(QStringLiteral("Generare Ordonantare Plata"),
-          [](DocumentContext& c) { generareBuget(c, QStringLiteral("o_buget_generare_OrdonPL"), false); }, false);
-    r.add(QStringLiteral("Listare AL_PL"),
-          [](DocumentContext& c) { listareBuget(c, QStringLiteral("AL_PL"), QStringLiteral("AL_PL")); }, false);
-    r.add(QStringLiteral("Listare Ordonantare Plata"),
-          [](DocumentContext& c) { listareBuget(c, QStringLiteral("OrdonPL"), QStringLiteral("OrdonPL")); }, false);
+    r.add(
+        QStringLiteral("Generare AL_PL"),
+        [](DocumentContext& c) { generareBuget(c, QStringLiteral("o_buget_generare_AL_PL"), true); }, false);
+    r.add(
+        QStringLiteral("Generare Ordonantare Plata"),
+        [](DocumentContext& c) { generareBuget(c, QStringLiteral("o_buget_generare_OrdonPL"), false); }, false);
+    r.add(
+        QStringLiteral("Listare AL_PL"),
+        [](DocumentContext& c) { listareBuget(c, QStringLiteral("AL_PL"), QStringLiteral("AL_PL")); }, false);
+    r.add(
+        QStringLiteral("Listare Ordonantare Plata"),
+        [](DocumentContext& c) { listareBuget(c, QStringLiteral("OrdonPL"), QStringLiteral("OrdonPL")); }, false);
     r.add(QStringLiteral("Scadente multiple"), scadenteMultiple, false);
     // Before the direct-payments popup: nothing left to pay opens nothing.
-    r.add(QStringLiteral("Rest Plati Directe"),
-          [](DocumentContext& c) {
-              if (restPlatiDirecte(c) <= 0)
-                  throw db::UserError(QStringLiteral("Nu se mai pot face Plati pe aceasta factura!"));
-          },
-          false);
+    r.add(
+        QStringLiteral("Rest Plati Directe"),
+        [](DocumentContext& c) {
+            if (restPlatiDirecte(c) <= 0)
+                throw db::UserError(QStringLiteral("Nu se mai pot face Plati pe aceasta factura!"));
+        },
+        false);
 }
 
 } // namespace yrk::payments

@@ -9,9 +9,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/errortext.h"
-#include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
-#include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -410,8 +409,8 @@ void TfrmFactPlataDecont::prepare()
     date(QStringLiteral("DataDoc"))->setFocus();
     m_rest = docbase::restPropus(vFactura);
     date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
-    text(QStringLiteral("NrChitanta"))->setText(
-        core::dmYRK->nextDocumentNumber(QStringLiteral("Ch_PL"), core::gEmitent, vMagSursa, vDataDoc));
+    text(QStringLiteral("NrChitanta"))
+        ->setText(core::dmYRK->nextDocumentNumber(QStringLiteral("Ch_PL"), core::gEmitent, vMagSursa, vDataDoc));
     text(QStringLiteral("Valoare"))->setText(formatGeneral(m_rest));
     for (const char* n : {"Debitor", "conts_doc", "conta_doc"})
         text(QString::fromLatin1(n))->clear();
@@ -512,7 +511,8 @@ void TfrmFactPlataCEC_BO::onChooser(const QString& box)
         text(QStringLiteral("Moneda"))->setText(row->value(QStringLiteral("moneda")).toString());
         return;
     }
-    const auto row = nomenclatures::choose(QStringLiteral("TfrmPartener_Banca"), {{QStringLiteral("vPartener"), vPartener}});
+    const auto row =
+        nomenclatures::choose(QStringLiteral("TfrmPartener_Banca"), {{QStringLiteral("vPartener"), vPartener}});
     if (!row)
         return;
     text(QStringLiteral("FurnizorBanca"))->setText(row->value(QStringLiteral("banca")).toString());
@@ -571,13 +571,16 @@ void TfrmFactPlataRegl::prepare()
 {
     db::Connection& conn = core::pg();
     date(QStringLiteral("DataDocReg"))->setDate(vDataDoc);
-    const db::Result acc = conn.exec(
-        QStringLiteral(R"(select conts_doc as conts, conta_doc as conta, moneda from regula_contare
+    const db::Result acc =
+        conn.exec(QStringLiteral(R"(select conts_doc as conts, conta_doc as conta, moneda from regula_contare
  where tip_doc = 'Reg_PL' and moneda = :moneda)"),
-        db::Params().set(QStringLiteral("moneda"), vMoneda));
-    text(QStringLiteral("conts"))->setText(acc.rowCount() ? acc.value(0, QStringLiteral("conts")).toString() : QString());
-    text(QStringLiteral("conta"))->setText(acc.rowCount() ? acc.value(0, QStringLiteral("conta")).toString() : QString());
-    text(QStringLiteral("ContRegMon"))->setText(acc.rowCount() ? acc.value(0, QStringLiteral("moneda")).toString() : QString());
+                  db::Params().set(QStringLiteral("moneda"), vMoneda));
+    text(QStringLiteral("conts"))
+        ->setText(acc.rowCount() ? acc.value(0, QStringLiteral("conts")).toString() : QString());
+    text(QStringLiteral("conta"))
+        ->setText(acc.rowCount() ? acc.value(0, QStringLiteral("conta")).toString() : QString());
+    text(QStringLiteral("ContRegMon"))
+        ->setText(acc.rowCount() ? acc.value(0, QStringLiteral("moneda")).toString() : QString());
     text(QStringLiteral("MonedaFactura"))->setText(vMoneda);
     if (vMoneda == kLeiGenerator) {
         text(QStringLiteral("Curs"))->setText(QStringLiteral("1"));
@@ -594,8 +597,8 @@ void TfrmFactPlataRegl::prepare()
     const db::Result tip = conn.exec(QStringLiteral(R"(select jurnal from tip_doc where tip_doc = 'Reg_PL')"));
     text(QStringLiteral("Jurnal"))->setText(tip.rowCount() ? tip.value(0, 0).toString() : QString());
     const double rest = docbase::restReglare(vFactura);
-    text(QStringLiteral("NrDocReg"))->setText(
-        core::dmYRK->nextDocumentNumber(QStringLiteral("Reg_PL"), core::gEmitent, vMagSursa, vDataDoc));
+    text(QStringLiteral("NrDocReg"))
+        ->setText(core::dmYRK->nextDocumentNumber(QStringLiteral("Reg_PL"), core::gEmitent, vMagSursa, vDataDoc));
     text(QStringLiteral("ValoareReg"))->setText(formatGeneral(rest));
     check(QStringLiteral("DaNuGarantie"))->setChecked(false);
     check(QStringLiteral("DaNuContare"))->setChecked(true);
@@ -603,8 +606,9 @@ void TfrmFactPlataRegl::prepare()
 
 void TfrmFactPlataRegl::onChooser(const QString&)
 {
-    const auto row = nomenclatures::choose(QStringLiteral("TfrmConta_part"),
-                                           {{QStringLiteral("moneda"), vMoneda}, {QStringLiteral("conts"), QStringLiteral("%")}});
+    const auto row =
+        nomenclatures::choose(QStringLiteral("TfrmConta_part"),
+                              {{QStringLiteral("moneda"), vMoneda}, {QStringLiteral("conts"), QStringLiteral("%")}});
     if (!row)
         return;
     text(QStringLiteral("conts"))->setText(row->value(QStringLiteral("conts")).toString());
@@ -669,8 +673,8 @@ void RegPlataDocument::proposeJournalAndNumber(const QDate& data)
     const db::Result tip = core::pg().exec(QStringLiteral(R"(select jurnal from tip_doc where tip_doc = 'Reg_PL')"));
     text(QStringLiteral("Jurnal"))->setText(tip.rowCount() ? tip.value(0, 0).toString() : QString());
     date(QStringLiteral("Data_doc_reg"))->setDate(data);
-    text(QStringLiteral("Nr_doc_Reg"))->setText(
-        core::dmYRK->nextDocumentNumber(QStringLiteral("Reg_PL"), core::gEmitent, vMagSursa, data));
+    text(QStringLiteral("Nr_doc_Reg"))
+        ->setText(core::dmYRK->nextDocumentNumber(QStringLiteral("Reg_PL"), core::gEmitent, vMagSursa, data));
     check(QStringLiteral("da_nu_garantie"))->setChecked(false);
     check(QStringLiteral("da_nu_contare"))->setChecked(true);
     date(QStringLiteral("Data_doc_reg"))->setFocus();
@@ -685,8 +689,9 @@ void RegPlataDocument::onChooser(const QString& box)
             text(QStringLiteral("Jurnal"))->setText(row->value(QStringLiteral("jurnal")).toString());
         return;
     }
-    const auto row = nomenclatures::choose(QStringLiteral("TfrmConta_part"),
-                                           {{QStringLiteral("moneda"), vMoneda}, {QStringLiteral("conts"), QStringLiteral("%")}});
+    const auto row =
+        nomenclatures::choose(QStringLiteral("TfrmConta_part"),
+                              {{QStringLiteral("moneda"), vMoneda}, {QStringLiteral("conts"), QStringLiteral("%")}});
     if (!row)
         return;
     text(QStringLiteral("Cont_Reg"))->setText(row->value(QStringLiteral("conts")).toString());
@@ -756,8 +761,7 @@ QString TfrmFactPlata_Reg_Ext::refusal()
     return {};
 }
 
-TfrmDVIPlata_reg::TfrmDVIPlata_reg(QWidget* parent)
-    : RegPlataDocument(QStringLiteral("Reglare plata DVI"), parent)
+TfrmDVIPlata_reg::TfrmDVIPlata_reg(QWidget* parent) : RegPlataDocument(QStringLiteral("Reglare plata DVI"), parent)
 {
     setObjectName(QStringLiteral("frmDVIPlata_reg"));
 }
@@ -782,10 +786,11 @@ QString TfrmDVIPlata_reg::refusal()
 std::pair<QString, QString> TfrmDVIPlata_reg::contPlata() const
 {
     // The pair as the chart of accounts holds it; none when it is not there.
-    const db::Result acc = core::pg().exec(QStringLiteral(R"(select conts, conta from conta where conts = :conts and conta = :conta)"),
-                                     db::Params()
-                                         .set(QStringLiteral("conts"), text(QStringLiteral("Cont_Reg"))->text())
-                                         .set(QStringLiteral("conta"), text(QStringLiteral("Cont_Reg_A"))->text()));
+    const db::Result acc =
+        core::pg().exec(QStringLiteral(R"(select conts, conta from conta where conts = :conts and conta = :conta)"),
+                        db::Params()
+                            .set(QStringLiteral("conts"), text(QStringLiteral("Cont_Reg"))->text())
+                            .set(QStringLiteral("conta"), text(QStringLiteral("Cont_Reg_A"))->text()));
     if (!acc.rowCount())
         return {};
     return {acc.value(0, 0).toString(), acc.value(0, 1).toString()};
@@ -886,7 +891,7 @@ PaymentRows TfrmFactPlata::rows()
     const QVariant jurnal = core::pg().scalar(QStringLiteral(R"(select casa.jurnal
   from emitent join casa on casa.casa = emitent.casa
  where emitent.emitent = :pemitent)"),
-                                        db::Params().set(QStringLiteral("pemitent"), core::gEmitent));
+                                              db::Params().set(QStringLiteral("pemitent"), core::gEmitent));
     r.doc.insert(QStringLiteral("jurnal"), jurnal);
     return r;
 }

@@ -31,8 +31,8 @@ grid::GridDescription listaCuSume(std::vector<grid::ColumnSpec> columns, std::in
     for (const char* f : sums) {
         d.summaries.push_back({QString::fromLatin1(f), grid::SummaryKind::Sum, format});
         if (groupSums)
-            d.summaries.push_back({QString::fromLatin1(f), grid::SummaryKind::Sum, format,
-                                   grid::SummarySpec::GroupFooter});
+            d.summaries.push_back(
+                {QString::fromLatin1(f), grid::SummaryKind::Sum, format, grid::SummarySpec::GroupFooter});
     }
     return d;
 }

@@ -51,7 +51,8 @@ window c as (partition by s.conts, s.conta, s.moneda),
     avans.show = ShowRule::E;
     avans.gridConnection = true;
     // The balances the launcher prints, one account at a time.
-    avans.sql = report::launcherRowsWhere(QStringLiteral("rCOCheltVenInAvansPer"), QStringLiteral("avans.conts = :pCont"));
+    avans.sql =
+        report::launcherRowsWhere(QStringLiteral("rCOCheltVenInAvansPer"), QStringLiteral("avans.conts = :pCont"));
     avans.sums = {QStringLiteral("valoare471_lei"), QStringLiteral("valoare472_lei"), QStringLiteral("profit")};
     avans.make = [](const ExportExcelSpec& s) -> ui::Form* { return new TfrmExpExcelCheltVenAvans(s); };
     l << avans;

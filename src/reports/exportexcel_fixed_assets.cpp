@@ -32,14 +32,17 @@ void addFixedAssetMembers(QList<ExportExcelSpec>& l)
  order by b.conts_db_mif, b.conta_db_mif, b.gr_mif, b.nr_inv)");
     bal.accountPrefix = true;
     bal.closeOnCreate = true;
-    bal.sums = {"sold_initial_inc_per", "val_intrari_in_per", "val_iesire_per", "sum_sold_final",
-                "sum_val_amortiz_per", "val_amo_sf_per", "val_ramasa_sf_per", "dif_val_amortiz", "dif_val_amo_sf_per"};
+    bal.sums = {"sold_initial_inc_per", "val_intrari_in_per",  "val_iesire_per",
+                "sum_sold_final",       "sum_val_amortiz_per", "val_amo_sf_per",
+                "val_ramasa_sf_per",    "dif_val_amortiz",     "dif_val_amo_sf_per"};
     l << bal;
 
     // The inventory by place of work: the months depreciated by the period's
     // end and the months left (a month counts 30.5 days), with the
     // classification code's name.
-    ExportExcelSpec inventar = fixedAssetMember("TfrmExportInventarMiFix_LM", R"(select a.cod_locm, a.den_locm, a.nr_inv, a.den_mif, a.gr_mif, a.cod_clas, c.den_cod_clas, a.respons_mif,
+    ExportExcelSpec inventar = fixedAssetMember(
+        "TfrmExportInventarMiFix_LM",
+        R"(select a.cod_locm, a.den_locm, a.nr_inv, a.den_mif, a.gr_mif, a.cod_clas, c.den_cod_clas, a.respons_mif,
        a.data_punere_funct, a.dn_in_luni, a.data_sf_amortizare,
        case when a.data_sf_amortizare > a.data_sf then cast((a.data_sf - a.data_punere_funct)/30.5 as numeric(18,0))
             else a.dn_in_luni end as luni_amo,

@@ -26,11 +26,10 @@ ExportExcelSpec balanceMember(const char* className, bool gridConnection, QStrin
 {
     ExportExcelSpec s = listMember(className, PP::A, SR::LT, gridConnection, std::move(sql));
     s.accountPrefix = true;
-    s.sums = {"sold_db_init_lei", "sold_cr_init_lei", "rulaj_db_lei", "rulaj_cr_lei", "total_sume_db_lei",
-              "total_sume_cr_lei", "sold_db_lei", "sold_cr_lei"};
+    s.sums = {"sold_db_init_lei",  "sold_cr_init_lei",  "rulaj_db_lei", "rulaj_cr_lei",
+              "total_sume_db_lei", "total_sume_cr_lei", "sold_db_lei",  "sold_cr_lei"};
     return s;
 }
-
 
 } // namespace
 
@@ -38,14 +37,16 @@ void addListMembers(QList<ExportExcelSpec>& l)
 {
     // The analytic balance with the totals of its synthetic account, of its
     // class and of the whole balance on every row.
-    ExportExcelSpec sct = balanceMember("TfrmExportExcelViewContabBalAnTotaluriSCT", false, exportQuery(QStringLiteral("TfrmExportExcelViewContabBalAnTotaluriSCT")));
+    ExportExcelSpec sct = balanceMember("TfrmExportExcelViewContabBalAnTotaluriSCT", false,
+                                        exportQuery(QStringLiteral("TfrmExportExcelViewContabBalAnTotaluriSCT")));
     sct.closeOnCreate = true;
     l << sct;
 
     // The analytic balance summed by group account: an account without a
     // group counts under itself. The final balance is the net of the sums,
     // on the side of its sign.
-    ExportExcelSpec grup = balanceMember("TfrmExportExcelViewContabBalAnCumulatGrup", false, exportQuery(QStringLiteral("TfrmExportExcelViewContabBalAnCumulatGrup")));
+    ExportExcelSpec grup = balanceMember("TfrmExportExcelViewContabBalAnCumulatGrup", false,
+                                         exportQuery(QStringLiteral("TfrmExportExcelViewContabBalAnCumulatGrup")));
     grup.closeOnClose = true;
     l << grup;
 
@@ -58,10 +59,9 @@ void addListMembers(QList<ExportExcelSpec>& l)
     // end date (the financial end is written too), not up to whatever
     // financial end another list left in data_list.
     // The rests the launcher prints, but for those of at most 0.50 either way.
-    ExportExcelSpec rest =
-        listMember("TfrmExportExcelViewDocComRest", PP::R, SR::L, true,
-                   report::launcherRowsWhere(QStringLiteral("rCLRestIncFaraAvDet_MonedaContPart"),
-                                             QStringLiteral("abs(rest.rest_mon_com) > 0.5")));
+    ExportExcelSpec rest = listMember("TfrmExportExcelViewDocComRest", PP::R, SR::L, true,
+                                      report::launcherRowsWhere(QStringLiteral("rCLRestIncFaraAvDet_MonedaContPart"),
+                                                                QStringLiteral("abs(rest.rest_mon_com) > 0.5")));
     rest.sums = {"val_mon", "rest_mon_com"};
     l << rest;
 
@@ -81,7 +81,8 @@ void addListMembers(QList<ExportExcelSpec>& l)
     tvaDed.layoutKey = QStringLiteral("JurnCumpTVADed");
     l << tvaDed;
 
-    ExportExcelSpec stoc = listMember("TfrmExportExcelStocCurent", PP::J, SR::L, true, exportQuery(QStringLiteral("TfrmExportExcelStocCurent")));
+    ExportExcelSpec stoc = listMember("TfrmExportExcelStocCurent", PP::J, SR::L, true,
+                                      exportQuery(QStringLiteral("TfrmExportExcelStocCurent")));
     stoc.title = QStringLiteral("Stocuri curente pe magazie, cont si vechime - export excel");
     stoc.dateChecks = true;
     stoc.transaction = true;
@@ -90,7 +91,8 @@ void addListMembers(QList<ExportExcelSpec>& l)
 
     // What left the stock for consumption in data_list's period, per month
     // and destination; no period of its own.
-    ExportExcelSpec consum = listMember("TfrmExportExcelConsumMateriale", PP::None, SR::O, false, exportQuery(QStringLiteral("TfrmExportExcelConsumMateriale")));
+    ExportExcelSpec consum = listMember("TfrmExportExcelConsumMateriale", PP::None, SR::O, false,
+                                        exportQuery(QStringLiteral("TfrmExportExcelConsumMateriale")));
     consum.closeOnClose = true;
     consum.exportCaption = QStringLiteral("E&xport");
     consum.initialLabel = QStringLiteral("--");
@@ -108,13 +110,15 @@ void addListMembers(QList<ExportExcelSpec>& l)
     // took, in lei and in data_list's reporting currency at each sale's
     // rate (none when a rate is missing), the margin on cost, and the
     // running totals down the list.
-    ExportExcelSpec adaos = listMember("TfrmExportAdaosComPer", PP::P, SR::L, true, exportQuery(QStringLiteral("TfrmExportAdaosComPer")));
+    ExportExcelSpec adaos =
+        listMember("TfrmExportAdaosComPer", PP::P, SR::L, true, exportQuery(QStringLiteral("TfrmExportAdaosComPer")));
     adaos.sums = {"val_vanzare_lei", "val_stoc_lei", "val_adaos_lei", "val_adaos_mon"};
     l << adaos;
 
     // Expenses, revenues and their difference in lei per cost centre and
     // account, from the cost-accounting turnover of data_list's period.
-    ExportExcelSpec loc = listMember("TfrmExportExcelCheltVenPeLoc", PP::P, SR::L, false, exportQuery(QStringLiteral("TfrmExportExcelCheltVenPeLoc")));
+    ExportExcelSpec loc = listMember("TfrmExportExcelCheltVenPeLoc", PP::P, SR::L, false,
+                                     exportQuery(QStringLiteral("TfrmExportExcelCheltVenPeLoc")));
     loc.sums = {"cheltuieli_lei", "venituri_lei", "profit_lei"};
     l << loc;
 }

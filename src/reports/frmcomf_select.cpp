@@ -21,7 +21,8 @@ namespace yrk::reports {
 
 namespace {
 
-const QString kCreate = QStringLiteral(R"(create temp table temp_comf_listare as select distinct scr_gar as week, cast(false as bool) as da_nu_listare, cast(null as varchar(15)) as nr_doc, data_expediere as data_incarcare from doc where tip_doc='Cmd_F' and scr_gar is not null order by data_expediere desc)");
+const QString kCreate = QStringLiteral(
+    R"(create temp table temp_comf_listare as select distinct scr_gar as week, cast(false as bool) as da_nu_listare, cast(null as varchar(15)) as nr_doc, data_expediere as data_incarcare from doc where tip_doc='Cmd_F' and scr_gar is not null order by data_expediere desc)");
 
 } // namespace
 
@@ -33,7 +34,8 @@ TfrmComF_select::TfrmComF_select(QWidget* parent) : ui::Form(parent)
     dsTemp_comf_list = new db::Dataset(conn, this);
     dsTemp_comf_list->setObjectName(QStringLiteral("dsTemp_comf_list"));
     dsTemp_comf_list->setSql(QStringLiteral(R"(select * from  temp_comf_listare)"));
-    dsTemp_comf_list->setUpdateTable(QStringLiteral("temp_comf_listare"), {QStringLiteral("week"), QStringLiteral("data_incarcare")});
+    dsTemp_comf_list->setUpdateTable(QStringLiteral("temp_comf_listare"),
+                                     {QStringLiteral("week"), QStringLiteral("data_incarcare")});
     dsdoc = new db::Dataset(conn, this);
     dsdoc->setObjectName(QStringLiteral("dsdoc"));
     dsdoc->setReadOnly(true);
@@ -54,9 +56,8 @@ TfrmComF_select::TfrmComF_select(QWidget* parent) : ui::Form(parent)
     columns[1].readOnly = true;
     grid->setColumns(columns);
     auto* navigator = new grid::Navigator(grid, this);
-    navigator->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next,
-                           grid::Navigator::Last, grid::Navigator::Edit, grid::Navigator::Post,
-                           grid::Navigator::Cancel});
+    navigator->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next, grid::Navigator::Last,
+                           grid::Navigator::Edit, grid::Navigator::Post, grid::Navigator::Cancel});
     chbxls = new QCheckBox(QStringLiteral("Export Excel"), this);
     chbxls->setObjectName(QStringLiteral("chbxls"));
     lblexport = new QLabel(QStringLiteral("Asteptati, se exporta datele ..."), this);
@@ -94,7 +95,10 @@ void TfrmComF_select::formShow()
         dsTemp_comf_list->edit();
 }
 
-void TfrmComF_select::formActivate() { core::traducereLaActivare(this); }
+void TfrmComF_select::formActivate()
+{
+    core::traducereLaActivare(this);
+}
 
 void TfrmComF_select::formClose()
 {
@@ -128,10 +132,13 @@ void TfrmComF_select::run()
         QDir::setCurrent(folder);
     });
     if (chbxls->isChecked()) {
-        listbase::exportToWorkbook(this, dsdoc, [this] {
-            dsdoc->requery();
-            return true;
-        }, lblexport);
+        listbase::exportToWorkbook(
+            this, dsdoc,
+            [this] {
+                dsdoc->requery();
+                return true;
+            },
+            lblexport);
         return;
     }
     ui::WaitCursor wait;

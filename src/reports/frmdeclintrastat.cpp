@@ -3,13 +3,13 @@
 #include "core/dmyrk.h"
 #include "core/frmprocedures.h"
 #include "gridtools/frm_export_grid.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
-#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -111,8 +111,8 @@ void TfrmDeclIntrastat::cauta()
     db::Connection& conn = *dsDeclaratieIntrastat->connection();
     db::Transaction tx(conn);
     db::writePeriodRow(conn, db::Params()
-                  .set(QStringLiteral("data_incep"), start, db::ParamType::Date)
-                  .set(QStringLiteral("data_sf"), end, db::ParamType::Date));
+                                 .set(QStringLiteral("data_incep"), start, db::ParamType::Date)
+                                 .set(QStringLiteral("data_sf"), end, db::ParamType::Date));
     dsDeclaratieIntrastat->open();
     tx.commit();
 }
@@ -134,6 +134,9 @@ void TfrmDeclIntrastat::deschide()
         throw db::UserError(message);
 }
 
-void TfrmDeclIntrastat::formClose() { dsDeclaratieIntrastat->close(); }
+void TfrmDeclIntrastat::formClose()
+{
+    dsDeclaratieIntrastat->close();
+}
 
 } // namespace yrk::reports

@@ -1,12 +1,12 @@
 #include "reports/frmdialoglistadeclaratieintrastat.h"
 
 #include "core/dmyrk.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
+#include "platform/db/periodrow.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
-#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -44,8 +44,8 @@ void TfrmDialogListaDeclaratieIntrastat::writeMonth(const QDate& day)
     const QDate first(day.year(), day.month(), 1);
     db::writePeriodRow(*core::dmYRK->pgConn,
                        db::Params()
-                                  .set(QStringLiteral("data_incep"), first, db::ParamType::Date)
-                                  .set(QStringLiteral("data_sf"), first.addMonths(1).addDays(-1), db::ParamType::Date));
+                           .set(QStringLiteral("data_incep"), first, db::ParamType::Date)
+                           .set(QStringLiteral("data_sf"), first.addMonths(1).addDays(-1), db::ParamType::Date));
 }
 
 void TfrmDialogListaDeclaratieIntrastat::accept()

@@ -7,15 +7,15 @@
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
 #include "platform/db/periodrow.h"
 #include "platform/db/result.h"
 #include "platform/report/exportqueries.h"
 #include "platform/report/launcherqueries.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportproject.h"
-#include "platform/db/connection.h"
-#include "platform/db/dataset.h"
-#include "platform/db/error.h"
 #include "platform/ui/services.h"
 #include "reports/frmdeclintrastat.h"
 #include "reports/frmraportnou.h"
@@ -36,7 +36,10 @@ namespace {
 const QString kDataInceput = QStringLiteral("Data de inceput trebuie completata...");
 const QString kDataSfarsit = QStringLiteral("Data de sfarsit trebuie completata...");
 
-QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+QDate firstOfMonth(const QDate& d)
+{
+    return QDate(d.year(), d.month(), 1);
+}
 
 // A journal's layout, as its print-out has it.
 const report::ReportLayout& journalLayout(const QString& code)
@@ -65,8 +68,8 @@ analysisframe::AnalysisSpec analysisSpec(const ExportExcelSpec& e)
         a.grid.summaries.push_back(grid::SummarySpec{f, grid::SummaryKind::Sum, QStringLiteral(",0.00")});
     if (!e.groupBy.isEmpty()) {
         for (const QString& f : e.sums)
-            a.grid.summaries.push_back(grid::SummarySpec{f, grid::SummaryKind::Sum, QStringLiteral(",0.00"),
-                                                         grid::SummarySpec::GroupFooter});
+            a.grid.summaries.push_back(
+                grid::SummarySpec{f, grid::SummaryKind::Sum, QStringLiteral(",0.00"), grid::SummarySpec::GroupFooter});
     }
     a.groupBy = e.groupBy;
     a.closeDatasetsOnClose = e.closeOnClose;
@@ -132,11 +135,15 @@ QList<ExportExcelSpec> makeSpecs()
     avans.sums = {"sold_initial", "avans_perioada", "repartizare_avans_perioada", "sold_final", "sold_final_lei"};
     l << avans;
 
-    ExportExcelSpec cuAv = member("TfrmExportExcelBalCuAvDet", PP::P, SR::L, Grid, R"(select b.*, d.obs_txt, sum(b.sold_final_lei) over (partition by b.conts_avans) as sold_final_lei_cont, sum(b.sold_final_lei) over (partition by b.conts_avans, b.partener) as sold_final_lei_cont_part from view_balanta_avans b left join doc d on d.data_doc = b.data_doc and d.tip_doc = b.tip_doc and d.nr_doc = b.nr_doc order by b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.nr_doc)");
+    ExportExcelSpec cuAv = member(
+        "TfrmExportExcelBalCuAvDet", PP::P, SR::L, Grid,
+        R"(select b.*, d.obs_txt, sum(b.sold_final_lei) over (partition by b.conts_avans) as sold_final_lei_cont, sum(b.sold_final_lei) over (partition by b.conts_avans, b.partener) as sold_final_lei_cont_part from view_balanta_avans b left join doc d on d.data_doc = b.data_doc and d.tip_doc = b.tip_doc and d.nr_doc = b.nr_doc order by b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.nr_doc)");
     cuAv.sums = {"sold_initial", "avans_perioada", "sold_final", "sold_final_lei"};
     l << cuAv;
 
-    ExportExcelSpec faraAv = member("TfrmExportExcelBalFaraAvDet", PP::P, SR::L, Grid, R"(select b.* from view_partener_bal_cont b order by b.conts_doc, b.conta_doc, b.moneda, b.partener, b.data_sortare, b.nr_sortare)");
+    ExportExcelSpec faraAv = member(
+        "TfrmExportExcelBalFaraAvDet", PP::P, SR::L, Grid,
+        R"(select b.* from view_partener_bal_cont b order by b.conts_doc, b.conta_doc, b.moneda, b.partener, b.data_sortare, b.nr_sortare)");
     faraAv.sums = {"sold_initial_lei", "val_mon_lei", "plata_lei", "incasare_lei", "sold_final_lei"};
     l << faraAv;
 
@@ -156,7 +163,9 @@ QList<ExportExcelSpec> makeSpecs()
     fisa.sql = exportQuery(fisa.className);
     fisa.sums = {"suma"};
     l << fisa;
-    ExportExcelSpec reg = research("TfrmExportExcelRegJurnal_Cercetare", R"(select data_doc, tip_doc, nr_doc, reprezentind, partener, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' and reprezentind is not null order by data_doc, tip_doc, nr_doc, conts_db, conta_db)");
+    ExportExcelSpec reg = research(
+        "TfrmExportExcelRegJurnal_Cercetare",
+        R"(select data_doc, tip_doc, nr_doc, reprezentind, partener, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' and reprezentind is not null order by data_doc, tip_doc, nr_doc, conts_db, conta_db)");
     reg.sums = {"suma"};
     l << reg;
     addSalesMembers(l);
@@ -178,19 +187,35 @@ QList<std::pair<QString, DateRule>> patternColumns(PeriodPattern pattern)
         return out;
     };
     switch (pattern) {
-    case PeriodPattern::P: return cols({{"data_incep", D::S}, {"data_sf", D::E}});
+    case PeriodPattern::P:
+        return cols({{"data_incep", D::S}, {"data_sf", D::E}});
     case PeriodPattern::A:
-        return cols({{"data_incep", D::S}, {"data_sf", D::E}, {"data_incep_f", D::S}, {"data_sf_f", D::E},
-                     {"data_incep_bal", D::S}, {"data_sf_bal", D::E}});
+        return cols({{"data_incep", D::S},
+                     {"data_sf", D::E},
+                     {"data_incep_f", D::S},
+                     {"data_sf_f", D::E},
+                     {"data_incep_bal", D::S},
+                     {"data_sf_bal", D::E}});
     case PeriodPattern::J:
-        return cols({{"data_incep", D::S}, {"data_sf", D::E}, {"data_incep_f", D::S}, {"data_sf_f", D::SMinus1},
-                     {"data_incep_bal", D::S}, {"data_sf_bal", D::E}});
+        return cols({{"data_incep", D::S},
+                     {"data_sf", D::E},
+                     {"data_incep_f", D::S},
+                     {"data_sf_f", D::SMinus1},
+                     {"data_incep_bal", D::S},
+                     {"data_sf_bal", D::E}});
     case PeriodPattern::B:
-        return cols({{"data_incep", D::T}, {"data_sf", D::SMinus1}, {"data_incep_f", D::T}, {"data_sf_f", D::SMinus1},
-                     {"data_incep_bal", D::S}, {"data_sf_bal", D::E}});
-    case PeriodPattern::R: return cols({{"data_incep", D::S}, {"data_sf", D::E}, {"data_sf_f", D::E}});
-    case PeriodPattern::E: return cols({{"data_sf", D::E}});
-    case PeriodPattern::None: break;
+        return cols({{"data_incep", D::T},
+                     {"data_sf", D::SMinus1},
+                     {"data_incep_f", D::T},
+                     {"data_sf_f", D::SMinus1},
+                     {"data_incep_bal", D::S},
+                     {"data_sf_bal", D::E}});
+    case PeriodPattern::R:
+        return cols({{"data_incep", D::S}, {"data_sf", D::E}, {"data_sf_f", D::E}});
+    case PeriodPattern::E:
+        return cols({{"data_sf", D::E}});
+    case PeriodPattern::None:
+        break;
     }
     return {};
 }
@@ -220,8 +245,8 @@ const ExportExcelSpec* exportExcelSpec(const QString& className)
 TfrmExportExcel::TfrmExportExcel(ExportExcelSpec spec, QWidget* parent)
     : analysisframe::AnalysisForm(analysisSpec(spec), parent), m_excel(std::move(spec))
 {
-    db::Connection* conn = core::dmYRK ? (m_excel.gridConnection ? core::dmYRK->pgConnGrid : core::dmYRK->pgConn)
-                                       : nullptr;
+    db::Connection* conn =
+        core::dmYRK ? (m_excel.gridConnection ? core::dmYRK->pgConnGrid : core::dmYRK->pgConn) : nullptr;
     dsList = new db::Dataset(conn, this);
     dsList->setObjectName(QStringLiteral("dsList"));
     dsList->setSql(m_excel.sql);
@@ -281,23 +306,35 @@ void TfrmExportExcel::formShow()
 
 void TfrmExportExcel::takeShowingPeriod()
 {
-    auto* launcher = qobject_cast<TfrmRaportNou*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmRaportNou")));
+    auto* launcher =
+        qobject_cast<TfrmRaportNou*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmRaportNou")));
     const QDate s = launcher ? launcher->cxDateEdit1->value() : QDate();
     const QDate e = launcher ? launcher->cxDateEdit2->value() : QDate();
     const QDate today = ui::clock().today();
     switch (m_excel.show) {
-    case ShowRule::L: setDates(s, e); break;
+    case ShowRule::L:
+        setDates(s, e);
+        break;
     case ShowRule::LT:
         setDates(s, e);
         if (m_excel.accountPrefix)
             dsList->setParam(QStringLiteral("pContS"), cxTextEdit1->text() + u'%');
         dsList->requery();
         break;
-    case ShowRule::M: setDates(firstOfMonth(today), firstOfMonth(today).addMonths(1).addDays(-1)); break;
-    case ShowRule::D: setDates(s.isValid() ? s : QDate(2018, 1, 1), e.isValid() ? e : today); break;
-    case ShowRule::E: dataSfarsit->setValue(e); break;
-    case ShowRule::O: dsList->requery(); break;
-    case ShowRule::None: break;
+    case ShowRule::M:
+        setDates(firstOfMonth(today), firstOfMonth(today).addMonths(1).addDays(-1));
+        break;
+    case ShowRule::D:
+        setDates(s.isValid() ? s : QDate(2018, 1, 1), e.isValid() ? e : today);
+        break;
+    case ShowRule::E:
+        dataSfarsit->setValue(e);
+        break;
+    case ShowRule::O:
+        dsList->requery();
+        break;
+    case ShowRule::None:
+        break;
     }
 }
 
@@ -324,10 +361,18 @@ void TfrmExportExcel::writePeriod(PeriodPattern pattern)
         const QString& name = column;
         QDate value;
         switch (rule) {
-        case DateRule::S: value = s; break;
-        case DateRule::E: value = e; break;
-        case DateRule::T: value = t; break;
-        case DateRule::SMinus1: value = s.isValid() ? s.addDays(-1) : QDate(); break;
+        case DateRule::S:
+            value = s;
+            break;
+        case DateRule::E:
+            value = e;
+            break;
+        case DateRule::T:
+            value = t;
+            break;
+        case DateRule::SMinus1:
+            value = s.isValid() ? s.addDays(-1) : QDate();
+            break;
         }
         if (value.isValid())
             params.set(name, value, db::ParamType::Date);

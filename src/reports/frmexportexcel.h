@@ -28,24 +28,24 @@ enum class ShowRule { None, L, LT, M, D, E, O };
 
 struct ExportExcelSpec {
     QString className;
-    QString title;               // cxLabel3; empty: no title
-    QString sql;                 // the list, next to its parameters
-    bool gridConnection = true;  // pgConnGrid; else pgConn
+    QString title;              // cxLabel3; empty: no title
+    QString sql;                // the list, next to its parameters
+    bool gridConnection = true; // pgConnGrid; else pgConn
     PeriodPattern pattern = PeriodPattern::P;
     ShowRule show = ShowRule::L;
-    bool dateChecks = false;     // refuse an empty visible date
-    bool transaction = false;    // the period committed before the list reads it
-    bool accountPrefix = false;  // "ContSintetic" into pContS, followed by "%"
+    bool dateChecks = false;    // refuse an empty visible date
+    bool transaction = false;   // the period committed before the list reads it
+    bool accountPrefix = false; // "ContSintetic" into pContS, followed by "%"
     bool closeOnClose = false;
     bool closeOnCreate = false;
-    bool research = false;       // "Cauta" builds the research tables for its dates first
-    QString layoutKey;           // the saved grid layouts; empty: no button
+    bool research = false; // "Cauta" builds the research tables for its dates first
+    QString layoutKey;     // the saved grid layouts; empty: no button
     // The launcher's code of the journal the form exports: its rows are the
     // journal's and its columns those of the journal's layout
     // (launcherqueries.h), a column of amounts by rate one column per rate
     // of the rows; `sql` and `sums` are not used.
     QString journal;
-    QStringList sums;            // amount columns summed in the footer
+    QStringList sums; // amount columns summed in the footer
     QStringList groupBy;
     // Makes a member whose form departs from the family's (unset: the
     // family's form).
@@ -82,7 +82,7 @@ public:
     // just asked for.
     void takeShowingPeriod();
 
-    db::Dataset* dsList = nullptr; // owned (child)
+    db::Dataset* dsList = nullptr;           // owned (child)
     OptionalDateEdit* dataInceput = nullptr; // cxDateEdit1
     OptionalDateEdit* dataSfarsit = nullptr; // cxDateEdit2
     QLineEdit* cxTextEdit1 = nullptr;        // "ContSintetic"; account-prefix members only

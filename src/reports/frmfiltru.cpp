@@ -47,11 +47,11 @@ QList<FilterSpec> makeFilterSpecs()
     QList<FilterSpec> l;
     l << spec("TfrmFiltruPartener", " Parteneri Disponibili ", " Parteneri Selectati ", "partener",
               {"partener", "discontinued"}, {"partener"}, "temp_partener", "part_sel", "vParteneriSelectati");
-    FilterSpec cont = spec("TfrmFiltruCont", " Conturi Contabile Disponibile ", " Conturi Contabile Selectate ", "conta",
-                           {"conts", "conta", "den_conta", "discontinued"}, {"conts", "conta"}, "temp_cont", "cont_sel",
-                           "vConturiSelectate",
-                           QStringLiteral("'(' || %1 || ',' || %2 || ')'").arg(plainLiteral(QStringLiteral("conts")),
-                                                                               plainLiteral(QStringLiteral("conta"))));
+    FilterSpec cont = spec("TfrmFiltruCont", " Conturi Contabile Disponibile ", " Conturi Contabile Selectate ",
+                           "conta", {"conts", "conta", "den_conta", "discontinued"}, {"conts", "conta"}, "temp_cont",
+                           "cont_sel", "vConturiSelectate",
+                           QStringLiteral("'(' || %1 || ',' || %2 || ')'")
+                               .arg(plainLiteral(QStringLiteral("conts")), plainLiteral(QStringLiteral("conta"))));
     cont.multiSelect = true;
     l << cont;
     l << spec("TfrmFiltruGrupeParteneri", " Grupe Parteneri Disponibile  ", " Grupe Parteneri Selectate  ",
@@ -70,9 +70,9 @@ QList<FilterSpec> makeFilterSpecs()
     // The research orders keep tables of their own: sharing them with the
     // all-orders dialog let one dialog's list and selection replace the
     // other's.
-    FilterSpec research = spec("TfrmFiltruComInt", "Comenzi Cercetare Disponibile ", "Comenzi Cercetare Selectate ",
-                               "com_int", {"com_int", "discontinued"}, {"com_int"}, "temp_com_int_cerc", "com_int_sel",
-                               "vComIntSelectate");
+    FilterSpec research =
+        spec("TfrmFiltruComInt", "Comenzi Cercetare Disponibile ", "Comenzi Cercetare Selectate ", "com_int",
+             {"com_int", "discontinued"}, {"com_int"}, "temp_com_int_cerc", "com_int_sel", "vComIntSelectate");
     research.availableFilter = QStringLiteral("where com_int_sup ilike 'cercetare'");
     l << research;
     l << spec("TfrmFiltruComenziInt", "Comenzi Disponibile ", "Comenzi Selectate ", "com_int",
@@ -118,9 +118,9 @@ TfrmFiltru::TfrmFiltru(FilterSpec spec, QWidget* parent) : ui::Form(parent), m_s
         g->setDataset(ds);
         grid::GridDescription d;
         for (const QString& c : m_spec.columns)
-            d.columns.push_back(grid::column(c.toLatin1().constData(), c.toLatin1().constData(),
-                                             c == QLatin1String("discontinued") ? grid::ColumnSpec::CheckBox
-                                                                                 : grid::ColumnSpec::Text));
+            d.columns.push_back(
+                grid::column(c.toLatin1().constData(), c.toLatin1().constData(),
+                             c == QLatin1String("discontinued") ? grid::ColumnSpec::CheckBox : grid::ColumnSpec::Text));
         d.options.editable = false;
         d.options.appendAllowed = false;
         d.options.deleteAllowed = false;
@@ -223,7 +223,8 @@ void TfrmFiltru::move(grid::DataGrid* from, const QString& fromTable, const QStr
             db::Params key;
             for (int i = 0; i < m_spec.keys.size(); ++i)
                 key.set(QStringLiteral("k%1").arg(i), ds->valueAt(row, ds->field(m_spec.keys[i]).index()));
-            pg.exec(QStringLiteral("insert into %1 (%2) select %2 from %3").arg(toTable, columns, fromTable) + where, key);
+            pg.exec(QStringLiteral("insert into %1 (%2) select %2 from %3").arg(toTable, columns, fromTable) + where,
+                    key);
             pg.exec(QStringLiteral("delete from ") + fromTable + where, key);
         }
         tx.commit();
@@ -232,9 +233,15 @@ void TfrmFiltru::move(grid::DataGrid* from, const QString& fromTable, const QStr
     dsTempSel->requery();
 }
 
-void TfrmFiltru::adauga() { move(gridDisponibile, m_spec.table, selectedTable()); }
+void TfrmFiltru::adauga()
+{
+    move(gridDisponibile, m_spec.table, selectedTable());
+}
 
-void TfrmFiltru::scoate() { move(gridSelectate, selectedTable(), m_spec.table); }
+void TfrmFiltru::scoate()
+{
+    move(gridSelectate, selectedTable(), m_spec.table);
+}
 
 void TfrmFiltru::ok()
 {

@@ -23,9 +23,8 @@ const QString kDatasetIncasari = QStringLiteral("dsview_inc_pl_per");
 // built.
 void writeFinancialPeriod(listbase::TListForm& f)
 {
-    core::ListReading::writePeriod(*core::dmYRK->conYRK,
-                       {{QStringLiteral("data_incep_f"), f.cxDateEdit1->date()},
-                               {QStringLiteral("data_sf_f"), f.cxDateEdit2->date()}});
+    core::ListReading::writePeriod(*core::dmYRK->conYRK, {{QStringLiteral("data_incep_f"), f.cxDateEdit1->date()},
+                                                          {QStringLiteral("data_sf_f"), f.cxDateEdit2->date()}});
 }
 
 std::vector<ListCode> incasariCodes()
@@ -51,7 +50,8 @@ std::vector<ListCode> incasariCodes()
     add("CLIncasDatEmCliD", W, R"(order by an_doc_com, luna_doc_com, data_doc_fin, tip_doc_fin )");
     // Receipts only, whatever the document they collect.
     add("CLIncasChitD", QStringLiteral(R"(where tip_doc.tip_doc = 'Ch_INC')"), R"(order by nr_doc_fin , data_doc_fin )",
-        QStringLiteral(R"(select * from view_inc_pl_per join tip_doc on view_inc_pl_per.tip_doc_fin = tip_doc.tip_doc  )"),
+        QStringLiteral(
+            R"(select * from view_inc_pl_per join tip_doc on view_inc_pl_per.tip_doc_fin = tip_doc.tip_doc  )"),
         kDatasetIncasari, QStringLiteral("view_inc_pl_per"));
     add("CLIncasContZileD", W, R"(order by conts_doc, conta_doc, data_doc_fin, partener)");
     add("CLIncasCliC", W, R"(order by partener,moneda_fin)");
@@ -68,7 +68,8 @@ std::vector<ListCode> incasariCodes()
     add("CLIncasModPlC", W, R"(order by tip_doc_fin)");
     add("CLIncasCsZileIntCliD", W,
         R"(order by comisionar, data_doc_fin, partener, nr_doc_com, tip_doc_fin, nr_doc_fin)",
-        QStringLiteral(R"(select view_inc_pl_per_comis.*, (val_mon_marfa * proc_comis / 100) as comision from view_inc_pl_per_comis )"),
+        QStringLiteral(
+            R"(select view_inc_pl_per_comis.*, (val_mon_marfa * proc_comis / 100) as comision from view_inc_pl_per_comis )"),
         QStringLiteral("dsView_inc_pl_per_comis"));
     add("CLIncasGarDestCliD", W, R"(order by loc, partener, com_int)");
     add("CLIncasGarCliD", W, R"(order by partener, com_int)");

@@ -79,7 +79,8 @@ std::vector<ListCode> perComCodes()
         t.push_back(std::move(c));
         return t.back();
     };
-    add({"FurnIntrCPD10R1"}, "dsview_doc_poz", kDocPoz, kPPerCom, "order by conts,conta,articol,data_doc,tip_doc,nr_doc");
+    add({"FurnIntrCPD10R1"}, "dsview_doc_poz", kDocPoz, kPPerCom,
+        "order by conts,conta,articol,data_doc,tip_doc,nr_doc");
     add({"FurnIntrFPD10R2"}, "dsview_doc_poz", kDocPoz, kPPerCom,
         "order by partener,conts_doc,conta_doc,articol,data_doc,tip_doc,nr_doc");
     add({"FurnIntrCD10R3", "FurnIntrCC10R4"}, "dsview_doc_poz", kDocPoz, kPPerCom,
@@ -93,9 +94,9 @@ std::vector<ListCode> perComCodes()
     add({"FurnSahGD10R5"}, "dsview_doc_poz", kDocPoz, kPPerCom,
         "order by magazie_sursa,conts_doc,conta_doc,conts,conta,partener,data_doc,tip_doc,nr_doc,articol",
         "VFurnSahGD10R5");
-    ListCode& sah = add({"FurnSahContC10R8"}, "dsview_doc_poz_tva", kDocPozTva, QStringLiteral(R"(where urm_plata)"),
-                        "order by conts_doc,conta_doc,conts,conta,partener,data_doc,tip_doc,nr_doc",
-                        "VFurnSahContC10R8");
+    ListCode& sah =
+        add({"FurnSahContC10R8"}, "dsview_doc_poz_tva", kDocPozTva, QStringLiteral(R"(where urm_plata)"),
+            "order by conts_doc,conta_doc,conts,conta,partener,data_doc,tip_doc,nr_doc", "VFurnSahContC10R8");
     sah.printed = [](listbase::TListForm& f) {
         TfrmListeFurnizori_PerCom::requireFields(*f.dataset(QStringLiteral("dsview_doc_poz_tva")));
     };
@@ -105,18 +106,19 @@ std::vector<ListCode> perComCodes()
         "order by data_doc");
     add({"FurnIntrDet"}, "dsview_dedadodidevori_det", QStringLiteral(R"(select * from view_dedadodidevori_det)"),
         QString(), "order by data_doc,nr_doc");
-    ListCode& aic = add({"AIC-LIC"}, "dsAICLIC", QStringLiteral(R"(select * from view_AIC_LIC)"),
-                        QStringLiteral(R"(where true  )"),
-                        "order by tipTranzactie,codFiscal,partener,data_doc,tip_doc,nr_doc", "LAICLIC");
+    ListCode& aic =
+        add({"AIC-LIC"}, "dsAICLIC", QStringLiteral(R"(select * from view_AIC_LIC)"), QStringLiteral(R"(where true  )"),
+            "order by tipTranzactie,codFiscal,partener,data_doc,tip_doc,nr_doc", "LAICLIC");
     aic.exportKind = ExportKind::Same;
 
     // The top suppliers: the print qualifies the chooser's partner column,
     // the export does not.
     const QString top = QStringLiteral(
         R"(select view_doc_poz.partener, sum(view_doc_poz.val_poz_lei) as val_sum, data_incep_list, data_sf_list from view_doc_poz)");
-    const char* topOrder = "group by partener, data_incep_list, data_sf_list order by sum(view_doc_poz.val_poz_lei) desc";
-    ListCode& topc = add({"FurnTopCumpC"}, "dsTop_cumparari", top,
-                         QStringLiteral(R"( where view_doc_poz.urm_plata )"), topOrder);
+    const char* topOrder =
+        "group by partener, data_incep_list, data_sf_list order by sum(view_doc_poz.val_poz_lei) desc";
+    ListCode& topc =
+        add({"FurnTopCumpC"}, "dsTop_cumparari", top, QStringLiteral(R"( where view_doc_poz.urm_plata )"), topOrder);
     topc.normal.view = QStringLiteral("view_doc_poz");
     topc.exportKind = ExportKind::Own;
     topc.exportSql = ListSql{top, QString::fromLatin1(topOrder), {}, {}};
@@ -130,15 +132,19 @@ std::vector<ListCode> perComCodes()
     const QString docSelect = QStringLiteral(
         R"(select data_doc, doc.tip_doc, doc.nr_doc, partener, conts_doc, conta_doc, val_mon, val_mon_marfa, val_mon_tva)");
     // The print-out sums each currency apart, so it names the document's.
-    const QString docPrint = docSelect
+    const QString docPrint =
+        docSelect
         + QStringLiteral(", coalesce(doc.moneda, 'Lei')::varchar(3) as moneda, data_list.data_incep, data_list.data_sf")
         + docFrom;
     const char* docOrder = "order by conts_doc,conta_doc,partener,data_doc,tip_doc,nr_doc";
     const QString docWhere = QStringLiteral(R"( where case when urm_plata then true end  )");
     ListCode& perD = add({"FurnFactPerD"}, "dsdoc", docPrint, docWhere, docOrder);
     perD.exportKind = ExportKind::Own;
-    perD.exportSql = ListSql{docSelect + QStringLiteral(", coalesce(doc.moneda, 'Lei')::varchar(3) as moneda") + docFrom,
-                             QString::fromLatin1(docOrder), {}, {}};
+    perD.exportSql =
+        ListSql{docSelect + QStringLiteral(", coalesce(doc.moneda, 'Lei')::varchar(3) as moneda") + docFrom,
+                QString::fromLatin1(docOrder),
+                {},
+                {}};
     perD.exportWhere = WhereKind::Fixed;
     ListCode& perC = add({"FurnFactPerC"}, "dsdoc", docPrint, docWhere, docOrder);
     perC.exportKind = ExportKind::Own;
@@ -162,7 +168,8 @@ std::vector<ListCode> perComCodes()
     // Every layout of the project may show the standard rate's label.
     for (ListCode& c : t)
         c.before = [](listbase::TListForm& f) {
-            f.reportRun().setParam(QStringLiteral("tvamare"), TfrmListeFurnizori_PerCom::tvaMare(f.cxDateEdit1->date()));
+            f.reportRun().setParam(QStringLiteral("tvamare"),
+                                   TfrmListeFurnizori_PerCom::tvaMare(f.cxDateEdit1->date()));
         };
     return t;
 }
@@ -186,8 +193,8 @@ struct JournalSql {
 
 const QStringList& TfrmListeFurnizori_PerCom::journalCodes()
 {
-    static const QStringList c{"FurnJurnalCump4R1",      "FurnJurnalCump4R",        "FurnJurnalCumpConsignatie",
-                               "FurnJurnalCumpTVALaPlata", "FurnJurnalCump4R1Loc",  "CentralizatorJurnalCump",
+    static const QStringList c{"FurnJurnalCump4R1",        "FurnJurnalCump4R",     "FurnJurnalCumpConsignatie",
+                               "FurnJurnalCumpTVALaPlata", "FurnJurnalCump4R1Loc", "CentralizatorJurnalCump",
                                "FurnJurnCump_Holding"};
     return c;
 }
@@ -213,49 +220,210 @@ QString TfrmListeFurnizori_PerCom::workPointCondition(const QStringList& selecte
 QStringList TfrmListeFurnizori_PerCom::persistentFields(const QString& datasetName)
 {
     static const QHash<QString, QStringList> fields{
-        {QStringLiteral("dsview_doc_poz_tva"),
-         QStringList{"data_doc", "tip_doc", "nr_doc", "scv", "articol", "um", "cant", "pret", "proc_tva",
-                     "greutate_neta", "greutate_bruta", "cod_colet", "volum_colet", "conts", "conta", "conts_venit",
-                     "conta_venit", "data_doc_initial", "tip_doc_initial", "nr_doc_initial", "scv_initial", "val_poz",
-                     "val_poz_tva", "val_poz_tot", "val_poz_lei", "val_poz_tva_lei", "val_poz_tot_lei", "lot",
-                     "data_expirare", "partener", "data_doc_baza", "tip_doc_baza", "nr_doc_baza", "conts_doc",
-                     "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar", "conta_gar", "conts_gar_tva",
-                     "conta_gar_tva", "conts_gar_coresp", "conta_gar_coresp", "gr_doc", "magazie_sursa", "val_mon",
-                     "val_mon_lei", "val_mon_marfa", "val_mon_marfa_lei", "val_mon_tva", "val_mon_tva_lei", "pos",
-                     "emitent", "operator", "val_mon_gar", "val_mon_gar_tva", "val_mon_gar_faratva", "loc",
-                     "com_int_doc", "comisionar", "da_nu_contare", "jurnal", "moneda", "curs", "transport_mijloc",
-                     "data_listare", "eu_punct_lucru", "partener_punct_lucru", "localit_pl", "judet_pl", "zona_pl",
-                     "gr_partener", "localit", "tip_dealer", "judet", "zona", "cod_judet",
-                     "eu_punct_lucru_procesare", "localit_pl_procesare", "judet_pl_procesare", "zona_pl_procesare",
-                     "cod_art", "cod_bare", "grupa_articol", "gr_articol_pret", "producator", "cod_la_producator",
-                     "pret_producator", "comis_vandabilitate_art", "da_nu_stocabil", "proc_impozitare_adaos",
-                     "den_scurta", "da_nu_subventie", "proc_subventie", "val_poz_subventionata", "cod_culoare",
-                     "den_culoare", "detaliu_articol", "grupa_articol_sup", "grupa_articol_sup1",
-                     "grupa_articol_sup2", "grupa_articol_sup3", "den_grupa_articol", "urm_incasare", "urm_plata",
-                     "curs_bnr_vinzare", "data_anulare", "data_incep_list", "data_sf_list", "data_curs_impus",
-                     "luna", "an", "moneda_raportare"}},
-        {QStringLiteral("dsview_jurnal_cump"),
-         QStringList{"data_doc", "tip_doc", "nr_doc", "tip_doc_fel", "val_doc", "val_doc_tva", "val_baza_neex",
-                     "val_tva_neex", "partener", "tip_jurnal_nevoi", "tip_jurnal_c", "cod_cci", "atribut_fiscal",
-                     "neimpozabile", "val_tva1", "val_baza1", "val_tva2", "val_baza2", "val_tva_calculata",
-                     "val_baza_calculata", "partener_punct_lucru", "loc", "eu_punct_lucru"}},
-        {QStringLiteral("dsview_jurnal_cump_plati"),
-         QStringList{"data_doc", "tip_doc", "nr_doc", "scv", "tip_doc_fel", "nr_doc_baza", "data_doc_fin",
-                     "tip_doc_fin", "nr_doc_fin", "val_fin", "val_doc", "val_doc_tva", "partener", "cod_cci",
-                     "tip_jurnal_c", "tip_deductibilitate", "provenienta", "tip_achizitie", "gr_proc_tva",
-                     "da_nu_tva_la_incasare", "partener_punct_lucru", "loc", "eu_punct_lucru", "neimpozabile",
-                     "val_baza_taxa_inversa", "val_tva_taxa_inversa", "val_baza_calculata", "val_tva_calculata",
-                     "val_neimp_tara_import", "val_baza_regim_special", "val_tva_regim_special",
-                     "val_baza_intracomunitara", "val_tva_intracomunitara", "val_baza_intracomunitara_servicii",
-                     "val_tva_intracomunitara_servicii", "val_baza_intracom_total", "val_tva_intracom_total",
-                     "val_neimp_intracomunitara", "val_baza_art_150", "val_tva_art_150", "val_baza_mare",
-                     "val_tva_mare", "val_baza_mica", "val_tva_mica", "val_baza_mai_mica", "val_tva_mai_mica",
-                     "val_baza_neex", "val_tva_neex", "val_baza_neex_mare", "val_tva_neex_mare",
-                     "val_baza_neex_mica", "val_tva_neex_mica", "val_baza_neex_mai_mica", "val_tva_neex_mai_mica",
-                     "sold_initial_4428", "rulaj_db_4428", "rulaj_cr_4428", "sold_final_4428", "data_doc_lista",
-                     "tip_doc_lista", "nr_doc_lista", "val_doc_lista", "val_baza_lista_mare",
-                     "val_baza_lista_mica", "val_tva_lista_mare", "val_tva_lista_mica", "data_incep_list",
-                     "data_sf_list"}},
+        {QStringLiteral("dsview_doc_poz_tva"), QStringList{"data_doc",
+                                                           "tip_doc",
+                                                           "nr_doc",
+                                                           "scv",
+                                                           "articol",
+                                                           "um",
+                                                           "cant",
+                                                           "pret",
+                                                           "proc_tva",
+                                                           "greutate_neta",
+                                                           "greutate_bruta",
+                                                           "cod_colet",
+                                                           "volum_colet",
+                                                           "conts",
+                                                           "conta",
+                                                           "conts_venit",
+                                                           "conta_venit",
+                                                           "data_doc_initial",
+                                                           "tip_doc_initial",
+                                                           "nr_doc_initial",
+                                                           "scv_initial",
+                                                           "val_poz",
+                                                           "val_poz_tva",
+                                                           "val_poz_tot",
+                                                           "val_poz_lei",
+                                                           "val_poz_tva_lei",
+                                                           "val_poz_tot_lei",
+                                                           "lot",
+                                                           "data_expirare",
+                                                           "partener",
+                                                           "data_doc_baza",
+                                                           "tip_doc_baza",
+                                                           "nr_doc_baza",
+                                                           "conts_doc",
+                                                           "conta_doc",
+                                                           "conts_doc_tva",
+                                                           "conta_doc_tva",
+                                                           "conts_gar",
+                                                           "conta_gar",
+                                                           "conts_gar_tva",
+                                                           "conta_gar_tva",
+                                                           "conts_gar_coresp",
+                                                           "conta_gar_coresp",
+                                                           "gr_doc",
+                                                           "magazie_sursa",
+                                                           "val_mon",
+                                                           "val_mon_lei",
+                                                           "val_mon_marfa",
+                                                           "val_mon_marfa_lei",
+                                                           "val_mon_tva",
+                                                           "val_mon_tva_lei",
+                                                           "pos",
+                                                           "emitent",
+                                                           "operator",
+                                                           "val_mon_gar",
+                                                           "val_mon_gar_tva",
+                                                           "val_mon_gar_faratva",
+                                                           "loc",
+                                                           "com_int_doc",
+                                                           "comisionar",
+                                                           "da_nu_contare",
+                                                           "jurnal",
+                                                           "moneda",
+                                                           "curs",
+                                                           "transport_mijloc",
+                                                           "data_listare",
+                                                           "eu_punct_lucru",
+                                                           "partener_punct_lucru",
+                                                           "localit_pl",
+                                                           "judet_pl",
+                                                           "zona_pl",
+                                                           "gr_partener",
+                                                           "localit",
+                                                           "tip_dealer",
+                                                           "judet",
+                                                           "zona",
+                                                           "cod_judet",
+                                                           "eu_punct_lucru_procesare",
+                                                           "localit_pl_procesare",
+                                                           "judet_pl_procesare",
+                                                           "zona_pl_procesare",
+                                                           "cod_art",
+                                                           "cod_bare",
+                                                           "grupa_articol",
+                                                           "gr_articol_pret",
+                                                           "producator",
+                                                           "cod_la_producator",
+                                                           "pret_producator",
+                                                           "comis_vandabilitate_art",
+                                                           "da_nu_stocabil",
+                                                           "proc_impozitare_adaos",
+                                                           "den_scurta",
+                                                           "da_nu_subventie",
+                                                           "proc_subventie",
+                                                           "val_poz_subventionata",
+                                                           "cod_culoare",
+                                                           "den_culoare",
+                                                           "detaliu_articol",
+                                                           "grupa_articol_sup",
+                                                           "grupa_articol_sup1",
+                                                           "grupa_articol_sup2",
+                                                           "grupa_articol_sup3",
+                                                           "den_grupa_articol",
+                                                           "urm_incasare",
+                                                           "urm_plata",
+                                                           "curs_bnr_vinzare",
+                                                           "data_anulare",
+                                                           "data_incep_list",
+                                                           "data_sf_list",
+                                                           "data_curs_impus",
+                                                           "luna",
+                                                           "an",
+                                                           "moneda_raportare"}},
+        {QStringLiteral("dsview_jurnal_cump"), QStringList{"data_doc",
+                                                           "tip_doc",
+                                                           "nr_doc",
+                                                           "tip_doc_fel",
+                                                           "val_doc",
+                                                           "val_doc_tva",
+                                                           "val_baza_neex",
+                                                           "val_tva_neex",
+                                                           "partener",
+                                                           "tip_jurnal_nevoi",
+                                                           "tip_jurnal_c",
+                                                           "cod_cci",
+                                                           "atribut_fiscal",
+                                                           "neimpozabile",
+                                                           "val_tva1",
+                                                           "val_baza1",
+                                                           "val_tva2",
+                                                           "val_baza2",
+                                                           "val_tva_calculata",
+                                                           "val_baza_calculata",
+                                                           "partener_punct_lucru",
+                                                           "loc",
+                                                           "eu_punct_lucru"}},
+        {QStringLiteral("dsview_jurnal_cump_plati"), QStringList{"data_doc",
+                                                                 "tip_doc",
+                                                                 "nr_doc",
+                                                                 "scv",
+                                                                 "tip_doc_fel",
+                                                                 "nr_doc_baza",
+                                                                 "data_doc_fin",
+                                                                 "tip_doc_fin",
+                                                                 "nr_doc_fin",
+                                                                 "val_fin",
+                                                                 "val_doc",
+                                                                 "val_doc_tva",
+                                                                 "partener",
+                                                                 "cod_cci",
+                                                                 "tip_jurnal_c",
+                                                                 "tip_deductibilitate",
+                                                                 "provenienta",
+                                                                 "tip_achizitie",
+                                                                 "gr_proc_tva",
+                                                                 "da_nu_tva_la_incasare",
+                                                                 "partener_punct_lucru",
+                                                                 "loc",
+                                                                 "eu_punct_lucru",
+                                                                 "neimpozabile",
+                                                                 "val_baza_taxa_inversa",
+                                                                 "val_tva_taxa_inversa",
+                                                                 "val_baza_calculata",
+                                                                 "val_tva_calculata",
+                                                                 "val_neimp_tara_import",
+                                                                 "val_baza_regim_special",
+                                                                 "val_tva_regim_special",
+                                                                 "val_baza_intracomunitara",
+                                                                 "val_tva_intracomunitara",
+                                                                 "val_baza_intracomunitara_servicii",
+                                                                 "val_tva_intracomunitara_servicii",
+                                                                 "val_baza_intracom_total",
+                                                                 "val_tva_intracom_total",
+                                                                 "val_neimp_intracomunitara",
+                                                                 "val_baza_art_150",
+                                                                 "val_tva_art_150",
+                                                                 "val_baza_mare",
+                                                                 "val_tva_mare",
+                                                                 "val_baza_mica",
+                                                                 "val_tva_mica",
+                                                                 "val_baza_mai_mica",
+                                                                 "val_tva_mai_mica",
+                                                                 "val_baza_neex",
+                                                                 "val_tva_neex",
+                                                                 "val_baza_neex_mare",
+                                                                 "val_tva_neex_mare",
+                                                                 "val_baza_neex_mica",
+                                                                 "val_tva_neex_mica",
+                                                                 "val_baza_neex_mai_mica",
+                                                                 "val_tva_neex_mai_mica",
+                                                                 "sold_initial_4428",
+                                                                 "rulaj_db_4428",
+                                                                 "rulaj_cr_4428",
+                                                                 "sold_final_4428",
+                                                                 "data_doc_lista",
+                                                                 "tip_doc_lista",
+                                                                 "nr_doc_lista",
+                                                                 "val_doc_lista",
+                                                                 "val_baza_lista_mare",
+                                                                 "val_baza_lista_mica",
+                                                                 "val_tva_lista_mare",
+                                                                 "val_tva_lista_mica",
+                                                                 "data_incep_list",
+                                                                 "data_sf_list"}},
         {QStringLiteral("dseu"),
          QStringList{"cod_cci", "atribut_fiscal", "reg_comert_jud", "reg_comert_nr", "eu", "localit", "adresa"}},
     };
@@ -319,9 +487,10 @@ TfrmListeFurnizori_PerCom::TfrmListeFurnizori_PerCom(QWidget* parent) : listbase
     dsview_jurnal_cump = make(conn, "dsview_jurnal_cump");
     dsview_jurnal_cump2007 = make(conn, "dsview_jurnal_cump2007");
     dsview_jurnal_cump_plati = make(conn, "dsview_jurnal_cump_plati");
-    ds4428 = make(conn, "ds4428",
-                  QStringLiteral(
-                      R"(select sum(sold_initial_4428) as sold_initial_4428, sum(rulaj_db_4428) as rulaj_db_4428, sum(rulaj_cr_4428) as rulaj_cr_4428, sum(sold_final_4428) as sold_final_4428 from view_jurnal_cump_plati where case when tip_jurnal_c='Deductibile' then true else false end)"));
+    ds4428 = make(
+        conn, "ds4428",
+        QStringLiteral(
+            R"(select sum(sold_initial_4428) as sold_initial_4428, sum(rulaj_db_4428) as rulaj_db_4428, sum(rulaj_cr_4428) as rulaj_cr_4428, sum(sold_final_4428) as sold_final_4428 from view_jurnal_cump_plati where case when tip_jurnal_c='Deductibile' then true else false end)"));
     dsview_jurnal_cump_holding = make(
         core::dmYRK ? core::dmYRK->conYrk_mgm : nullptr, "dsview_jurnal_cump_holding",
         QStringLiteral(
@@ -381,9 +550,10 @@ bool TfrmListeFurnizori_PerCom::periodAllowed(const QString& code) const
     const QDate start = cxDateEdit1->date();
     const QDate end = cxDateEdit2->date();
     if (start < kOnPayment) {
-        ui::dialogs().information(code == kJurnalTVALaPlata
-                                      ? QStringLiteral("Jurnalul de Cumparari cu TVA la Plata se aplica dupa data de 1.1.2013")
-                                      : QStringLiteral("Centralizatorul Jurnalului de Cumparari se aplica dupa data de 1.1.2013"));
+        ui::dialogs().information(
+            code == kJurnalTVALaPlata
+                ? QStringLiteral("Jurnalul de Cumparari cu TVA la Plata se aplica dupa data de 1.1.2013")
+                : QStringLiteral("Centralizatorul Jurnalului de Cumparari se aplica dupa data de 1.1.2013"));
         return false;
     }
     if (end != start.addMonths(1).addDays(-1)) {
@@ -428,8 +598,8 @@ void TfrmListeFurnizori_PerCom::runCode(const ListCode& row)
         return;
     }
     const auto closeJournals = qScopeGuard([this] {
-        for (db::Dataset* ds : {dsview_jurnal_cump, dsview_jurnal_cump2007, dsview_jurnal_cump_plati, ds4428,
-                                dsview_jurnal_cump_holding})
+        for (db::Dataset* ds :
+             {dsview_jurnal_cump, dsview_jurnal_cump2007, dsview_jurnal_cump_plati, ds4428, dsview_jurnal_cump_holding})
             ds->close();
     });
     reportRun().setParam(QStringLiteral("tvamare"), tvaMare(cxDateEdit1->date()));
@@ -451,9 +621,10 @@ void TfrmListeFurnizori_PerCom::runJournal(const QString& code)
     QString layout;
     bool canExport = true;
     if (code == kSahPunctLucru) {
-        print = {kDocPozTva, QStringLiteral("where case when urm_plata then true end  and ") + w,
-                 QStringLiteral("order by eu_punct_lucru,conts_doc,conta_doc,conts,conta,partener,data_doc,tip_doc,nr_doc"),
-                 dsview_doc_poz_tva};
+        print = {
+            kDocPozTva, QStringLiteral("where case when urm_plata then true end  and ") + w,
+            QStringLiteral("order by eu_punct_lucru,conts_doc,conta_doc,conts,conta,partener,data_doc,tip_doc,nr_doc"),
+            dsview_doc_poz_tva};
         layout = QStringLiteral("VFurnSahContFC10R7");
         canExport = false;
     } else if (code == QLatin1String("FurnJurnalCump4R1") || code == QLatin1String("FurnJurnalCumpConsignatie")) {
@@ -503,10 +674,11 @@ void TfrmListeFurnizori_PerCom::runJournal(const QString& code)
         exp = {kVP, QStringLiteral("where ") + w,
                QStringLiteral("order by tip_jurnal_c,da_nu_tva_la_incasare,data_doc,nr_doc,nr_doc_fin desc"),
                dsview_jurnal_cump_plati};
-        print = {kVP, QStringLiteral("where da_nu_tva_la_incasare and ") + w,
-                 QStringLiteral(
-                     "order by tip_jurnal_c,coalesce(gr_proc_tva, 0),tip_deductibilitate,data_doc,nr_doc,nr_doc_fin desc"),
-                 dsview_jurnal_cump_plati};
+        print = {
+            kVP, QStringLiteral("where da_nu_tva_la_incasare and ") + w,
+            QStringLiteral(
+                "order by tip_jurnal_c,coalesce(gr_proc_tva, 0),tip_deductibilitate,data_doc,nr_doc,nr_doc_fin desc"),
+            dsview_jurnal_cump_plati};
         layout = QStringLiteral("FurnJurnalCumpPlati1");
     } else if (code == kCentralizator) {
         print = {kVP, QStringLiteral("where ") + w,
@@ -525,7 +697,8 @@ void TfrmListeFurnizori_PerCom::runJournal(const QString& code)
                                 listbase::DateRule::AsChosen);
     };
     if (exporting && canExport) {
-        listbase::exportToWorkbook(this, exp.ds, [&] { return build(exp); }, lblexport);
+        listbase::exportToWorkbook(
+            this, exp.ds, [&] { return build(exp); }, lblexport);
         return;
     }
     if (!build(print))

@@ -31,7 +31,8 @@ std::vector<ListCode> perFinCodes()
         t.push_back(std::move(c));
         return t.back();
     };
-    add("FZPlatiContZileD", kUrmPlataPerFin, R"(order by moneda_fin,conts_doc_com,conta_doc_com,conts_doc,conta_doc,data_doc_fin)");
+    add("FZPlatiContZileD", kUrmPlataPerFin,
+        R"(order by moneda_fin,conts_doc_com,conta_doc_com,conts_doc,conta_doc,data_doc_fin)");
     add("FZPlatiContFurnD", kUrmPlataPerFin, R"(order by moneda_fin,conts_doc,conta_doc,partener)");
     add("FZPlatiFurnD", kUrmPlataPerFin, R"(order by moneda_fin,partener, data_doc_fin)");
     add("FZPlatiComFurnD", QStringLiteral(R"(where urm_plata)"),
@@ -40,8 +41,9 @@ std::vector<ListCode> perFinCodes()
         R"(order by moneda_fin,conts_doc_com,conta_doc_com,conts_doc,conta_doc,tip_doc_fin,nr_doc_fin)");
     // The suppliers paid most: the list grouped per currency and partner,
     // and the period's sums beside it.
-    ListCode& caf = add("FZPlatiFurnCafC", kUrmPlataPerFin, R"(group by moneda_fin,partener order by  sum(val_fin) DESC )",
-                        QStringLiteral(R"(select moneda_fin,partener,sum(val_fin) from view_inc_pl_per)"));
+    ListCode& caf =
+        add("FZPlatiFurnCafC", kUrmPlataPerFin, R"(group by moneda_fin,partener order by  sum(val_fin) DESC )",
+            QStringLiteral(R"(select moneda_fin,partener,sum(val_fin) from view_inc_pl_per)"));
     // The sums read the period the list has just written.
     caf.printed = [](listbase::TListForm& f) { static_cast<TfrmListeFurnizori_PerFin&>(f).openSums(); };
     // FZPlatiContFurnC is offered by the catalogue for this form too, and

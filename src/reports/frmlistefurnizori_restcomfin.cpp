@@ -41,15 +41,18 @@ const QString kS0 = QStringLiteral(
 // Lei are the books' (val_lei_contabil, rest_lei_contabil: each line rounded).
 const QString kLeiCols = QStringLiteral(
     R"(select val_lei_contabil as val_mon,val_mon_gar*curs as val_mon_gar,val_mon_fara_gar*curs as val_mon_fara_gar,rest_lei_contabil as rest_mon_com,rest_mon_com_gar*curs as rest_mon_com_gar,)");
-const QString kS1 = kLeiCols
-                    + QStringLiteral(
-                        R"(coalesce(rest_mon_com,0)-coalesce(val_mon_gar,0) as rest_mon_com_fara_gar,view_doc_com_rest.* from view_doc_com_rest )");
-const QString kS2 = kLeiCols
-                    + QStringLiteral(
-                        R"((coalesce(rest_mon_com,0)-coalesce(val_mon_gar,0))*curs as rest_mon_com_fara_gar,view_doc_com_rest.* from view_doc_com_rest )");
-const QString kS3 = kLeiCols
-                    + QStringLiteral(
-                        R"((coalesce(rest_mon_com,0)-coalesce(rest_mon_com_gar,0))*curs as rest_mon_com_fara_gar,view_doc_com_rest.* from view_doc_com_rest )");
+const QString kS1 =
+    kLeiCols
+    + QStringLiteral(
+        R"(coalesce(rest_mon_com,0)-coalesce(val_mon_gar,0) as rest_mon_com_fara_gar,view_doc_com_rest.* from view_doc_com_rest )");
+const QString kS2 =
+    kLeiCols
+    + QStringLiteral(
+        R"((coalesce(rest_mon_com,0)-coalesce(val_mon_gar,0))*curs as rest_mon_com_fara_gar,view_doc_com_rest.* from view_doc_com_rest )");
+const QString kS3 =
+    kLeiCols
+    + QStringLiteral(
+        R"((coalesce(rest_mon_com,0)-coalesce(rest_mon_com_gar,0))*curs as rest_mon_com_fara_gar,view_doc_com_rest.* from view_doc_com_rest )");
 const QString kRV = QStringLiteral(
     R"(select view_doc_com_rest_ps.*,cast(case when moneda<>'Lei' then coalesce(rest_mon_com,0)*curs_sf_luna else null end as numeric(18,2)) as rest_reevaluat from view_doc_com_rest_ps )");
 const QString kPs = QStringLiteral(R"(select * from view_doc_com_rest_ps )");
@@ -61,8 +64,9 @@ const QString kAvans = QStringLiteral(
 // centralised account list dates the guarantees by their document.
 QString su(bool guaranteeDatedByDocument)
 {
-    const QString days = guaranteeDatedByDocument ? QStringLiteral("nr_zile_scadenta_intirz")
-                                                  : QStringLiteral("nr_zile_scadenta_gar_intirz as nr_zile_scadenta_intirz");
+    const QString days = guaranteeDatedByDocument
+                             ? QStringLiteral("nr_zile_scadenta_intirz")
+                             : QStringLiteral("nr_zile_scadenta_gar_intirz as nr_zile_scadenta_intirz");
     const QString due = guaranteeDatedByDocument ? QStringLiteral("data_scadenta")
                                                  : QStringLiteral("data_scadenta_gar as data_scadenta");
     return QStringLiteral(
@@ -95,7 +99,8 @@ const QHash<QString, Departure>& departures()
 {
     static const QHash<QString, Departure> d = [] {
         QHash<QString, Departure> h;
-        const QString pRestGar = QStringLiteral(R"(where case when urm_plata then true end  and rest_mon_com_gar <> 0 )");
+        const QString pRestGar =
+            QStringLiteral(R"(where case when urm_plata then true end  and rest_mon_com_gar <> 0 )");
         h[QStringLiteral("FZFNeplGarD")].leiWhere = pRestGar;
         for (const char* c : {"FZFNeplFurnFaraGarD", "FZFNeplGrFactD", "FZFNeplGrFactC"})
             h[QString::fromLatin1(c)].leiWhere = kPRest;
@@ -181,7 +186,8 @@ std::vector<ListCode> restComFinCodes()
     add("FZFNeplFurnComD", rest, kS0, kPRest, "order by moneda,partener,com_int,data_doc,tip_doc,nr_doc");
     // The export keeps what the print keeps: the rests above half a unit.
     add("FZFNeplNrZileScD", rest, QStringLiteral(R"(select * from view_doc_com_rest )"),
-        QStringLiteral(R"(where case when urm_plata then true end  and (abs(cast(rest_mon_com as numeric(18,2))) > 0.5) )"),
+        QStringLiteral(
+            R"(where case when urm_plata then true end  and (abs(cast(rest_mon_com as numeric(18,2))) > 0.5) )"),
         "order by moneda,nr_zile_scadenta_intirz desc,partener,data_doc,tip_doc,nr_doc", true, "FZNeplNrZileScD")
         .exportKind = ExportKind::Same;
     own(add("FZFNeplValFurnC", rest, QStringLiteral(R"(select * from view_doc_com_rest )"), kPRest, kOrderDoc),
@@ -192,8 +198,7 @@ std::vector<ListCode> restComFinCodes()
         "order by moneda,an,luna");
 
     // Account lists: the filter of the chosen accounts is added by the form.
-    const QString pRestParen =
-        QStringLiteral(R"(where (case when urm_plata then true end  and rest_mon_com <> 0) )");
+    const QString pRestParen = QStringLiteral(R"(where (case when urm_plata then true end  and rest_mon_com <> 0) )");
     add("FZFNeplContFurnD", rest, su(false), pRestParen, kOrderCont, true).exportKind = ExportKind::Same;
     ListCode& contC = add("FZFNeplContFurnC", rest, su(true), kPRest, kOrderCont, true);
     lei(contC,
@@ -203,35 +208,41 @@ std::vector<ListCode> restComFinCodes()
         QStringLiteral(
             R"(select conts_doc,conta_doc,moneda,curs,partener,nr_doc,data_doc,val_mon,rest_mon_com,curs_reevaluare,data_sf,data_sf_f from view_doc_com_rest )"),
         kOrderCont);
-    add("FZFNepl30Orizontal", "dsview_doc_com_rest_ps_oriz", QStringLiteral(R"(select * from view_doc_com_rest_ps_orizontal )"),
-        kP, "order by conts_doc,conta_doc,partener", true, "FZNepl30Orizontal")
+    add("FZFNepl30Orizontal", "dsview_doc_com_rest_ps_oriz",
+        QStringLiteral(R"(select * from view_doc_com_rest_ps_orizontal )"), kP, "order by conts_doc,conta_doc,partener",
+        true, "FZNepl30Orizontal")
         .exportKind = ExportKind::Same;
 
     // Due-date bands.
-    ListCode& dataEm = add("FZFNepl30DataEmD", ps, kPs, kPRest, "order by moneda,per_scad,data_doc,tip_doc,nr_doc,partener", true);
+    ListCode& dataEm =
+        add("FZFNepl30DataEmD", ps, kPs, kPRest, "order by moneda,per_scad,data_doc,tip_doc,nr_doc,partener", true);
     lei(dataEm,
         QStringLiteral(
             R"(select moneda,curs,partener,nr_doc,data_doc,rest_lei_contabil as rest_mon_com,per_scad,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f from view_doc_com_rest_ps )"));
-    own(dataEm, QStringLiteral(
-                    R"(select moneda,curs,nr_doc,data_doc,partener,rest_mon_com,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f from view_doc_com_rest_ps )"),
+    own(dataEm,
+        QStringLiteral(
+            R"(select moneda,curs,nr_doc,data_doc,partener,rest_mon_com,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f from view_doc_com_rest_ps )"),
         "order by moneda,per_scad,data_doc,tip_doc,nr_doc,partener");
     const QString bandExport = QStringLiteral(
         R"(select moneda,curs,partener,nr_doc,data_doc,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f from view_doc_com_rest_ps )");
     ListCode& furnD = add("FZFNepl30FurnD", ps, kRV, kPRest, kOrderPer, true);
     // In lei the rest is already revalued: the layout's revalued column stays
     // empty.
-    lei(furnD, QStringLiteral(
-                   R"(select moneda,curs,partener,nr_doc,data_doc,rest_mon_com*curs_reevaluare as rest_mon_com,per_scad,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f,cast(null as numeric(18,2)) as rest_reevaluat from view_doc_com_rest_ps )"));
+    lei(furnD,
+        QStringLiteral(
+            R"(select moneda,curs,partener,nr_doc,data_doc,rest_mon_com*curs_reevaluare as rest_mon_com,per_scad,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f,cast(null as numeric(18,2)) as rest_reevaluat from view_doc_com_rest_ps )"));
     own(furnD, bandExport, kOrderPer);
     ListCode& furnC = add("FZFNepl30FurnC", ps, kRV, kPRest, kOrderPer, true);
-    lei(furnC, QStringLiteral(
-                   R"(select moneda,per_scad,partener,data_doc,tip_doc,nr_doc,nr_zile_scadenta_intirz,data_scadenta,data_sf,data_sf_f,rest_mon_com*curs_sf_luna as rest_mon_com from view_doc_com_rest_ps )"));
+    lei(furnC,
+        QStringLiteral(
+            R"(select moneda,per_scad,partener,data_doc,tip_doc,nr_doc,nr_zile_scadenta_intirz,data_scadenta,data_sf,data_sf_f,rest_mon_com*curs_sf_luna as rest_mon_com from view_doc_com_rest_ps )"));
     own(furnC, bandExport, kOrderPer);
     const char* csOrder = "group by partener,moneda,per_scad,data_sf,data_sf_f order by partener,moneda,per_scad";
-    ListCode& furnCS = add("FZFNepl30FurnCS", ps,
-                           QStringLiteral(
-                               R"(select moneda,partener,per_scad,sum(rest_mon_com) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest_ps )"),
-                           kPRest, csOrder, true);
+    ListCode& furnCS = add(
+        "FZFNepl30FurnCS", ps,
+        QStringLiteral(
+            R"(select moneda,partener,per_scad,sum(rest_mon_com) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest_ps )"),
+        kPRest, csOrder, true);
     lei(furnCS,
         QStringLiteral(
             R"(select moneda,partener,per_scad,sum(rest_lei_contabil) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest_ps )"));
@@ -243,12 +254,14 @@ std::vector<ListCode> restComFinCodes()
 
     // Advances and balance confirmations.
     ListCode& avD = add("FZFNeplFurnDAvans", rest, kAvans, kPRest, kOrderDoc, true);
-    own(avD, QStringLiteral(
-                 R"(select conts_doc,conta_doc,moneda,curs,partener,nr_doc,tip_doc,data_doc,val_mon,rest_mon_com,coalesce(rest_mon_com,0)-coalesce(val_mon_gar,0) as rest_mon_com_fara_gar,com_int,data_sf_f,data_sf from view_doc_com_rest_cu_avans )"),
+    own(avD,
+        QStringLiteral(
+            R"(select conts_doc,conta_doc,moneda,curs,partener,nr_doc,tip_doc,data_doc,val_mon,rest_mon_com,coalesce(rest_mon_com,0)-coalesce(val_mon_gar,0) as rest_mon_com_fara_gar,com_int,data_sf_f,data_sf from view_doc_com_rest_cu_avans )"),
         kOrderDoc);
     ListCode& avC = add("FZFNeplFurnCAvans", rest, kAvans, kPRest, kOrderDoc, true);
-    own(avC, QStringLiteral(
-                 R"(select conts_doc,conta_doc,moneda,partener,sum(val_mon) as val_mon,sum(rest_mon_com) as rest_mon_com,data_sf_f,data_sf from view_doc_com_rest_cu_avans )"),
+    own(avC,
+        QStringLiteral(
+            R"(select conts_doc,conta_doc,moneda,partener,sum(val_mon) as val_mon,sum(rest_mon_com) as rest_mon_com,data_sf_f,data_sf from view_doc_com_rest_cu_avans )"),
         "group by moneda,conts_doc,conta_doc,partener,data_sf,data_sf_f order by moneda,partener");
     add("FZExtrConfirmSold", rest, kAvans, kPRest, kOrderDoc).exportKind = ExportKind::Same;
     ListCode& confC = add(
@@ -262,17 +275,19 @@ std::vector<ListCode> restComFinCodes()
         if (c.codes.first().contains(QLatin1String("Avans")) || c.codes.first().startsWith(QLatin1String("FZExtr")))
             c.dataList = withAdvances;
     }
-    ListCode& confR = add("FZExtrConfirmSoldC_R", "dsview_partener_bal", QStringLiteral(R"(select * from view_partener_bal )"),
-                          kBalWhere, "order by partener,moneda,data_sortare,nr_sortare");
+    ListCode& confR =
+        add("FZExtrConfirmSoldC_R", "dsview_partener_bal", QStringLiteral(R"(select * from view_partener_bal )"),
+            kBalWhere, "order by partener,moneda,data_sortare,nr_sortare");
     confR.normal.view = QStringLiteral("view_partener_bal");
     confR.lei = ListSql{kBalLei, kBalLeiOrder, QStringLiteral("view_partener_bal"), {}};
     confR.dataList = yearTurnover;
     confR.exportKind = ExportKind::Own;
-    confR.exportSql = ListSql{QStringLiteral(
-                                  R"(select moneda,partener,sum(sold_initial) as sold_initial,sum(val_mon) as val_mon,sum(incasare) as incasare,sum(sold_final) as sold_final from view_partener_bal )"),
-                              QStringLiteral("group by moneda,partener order by moneda,partener"),
-                              {},
-                              {}};
+    confR.exportSql = ListSql{
+        QStringLiteral(
+            R"(select moneda,partener,sum(sold_initial) as sold_initial,sum(val_mon) as val_mon,sum(incasare) as incasare,sum(sold_final) as sold_final from view_partener_bal )"),
+        QStringLiteral("group by moneda,partener order by moneda,partener"),
+        {},
+        {}};
 
     // Supplier lists.
     ListCode& furnF = add("FurnF", "dsPartener", QStringLiteral(R"(select * from partener)"),
@@ -367,10 +382,11 @@ listbase::ListFormDescription TfrmListeFurnizori_RestComFin::describe()
                      {QStringLiteral("dsPartener"), QStringLiteral("RvDSCPartener")},
                      {QStringLiteral("dspartener_contact"), QStringLiteral("RvDSCpartener_contact")},
                      {QStringLiteral("dsraport_semnaturi"), QStringLiteral("RvDSCraport_semnatura")}};
-    d.storedSql = {{QStringLiteral("dsPartener"), kStoredPartener},
-                   {QStringLiteral("dspartener_contact"), kStoredContact},
-                   {QStringLiteral("dsraport_semnaturi"),
-                    QStringLiteral(R"(select * from raport_semnatura where den_raport = :denumire_raport order by scv)")}};
+    d.storedSql = {
+        {QStringLiteral("dsPartener"), kStoredPartener},
+        {QStringLiteral("dspartener_contact"), kStoredContact},
+        {QStringLiteral("dsraport_semnaturi"),
+         QStringLiteral(R"(select * from raport_semnatura where den_raport = :denumire_raport order by scv)")}};
     d.codes = restComFinCodes();
     // The contact list is its stored statement.
     for (ListCode& c : d.codes)

@@ -20,8 +20,9 @@ namespace {
 // Every code lists at the chosen date: data_list.data_sf.
 void writeDate(listbase::TListForm& form)
 {
-    core::ListReading::writePeriod(*core::dmYRK->conYRK,
-                       db::Params().set(QStringLiteral("data_sf"), form.cxDateEdit2->date(), db::ParamType::Date));
+    core::ListReading::writePeriod(
+        *core::dmYRK->conYRK,
+        db::Params().set(QStringLiteral("data_sf"), form.cxDateEdit2->date(), db::ParamType::Date));
 }
 
 } // namespace
@@ -45,7 +46,9 @@ listbase::ListFormDescription TfrmListeFurnLaData::describe()
     notes.codes = {QStringLiteral("FurnSold408")};
     notes.dataset = QStringLiteral("dsview_turism_sold_408_418");
     notes.normal = ListSql{QStringLiteral(R"(select * from view_sold_408_418  )"),
-                           QStringLiteral(R"( order by partener,com_int_bilet )"), {}, {}};
+                           QStringLiteral(R"( order by partener,com_int_bilet )"),
+                           {},
+                           {}};
     notes.where = WhereKind::Fixed;
     notes.fixedWhere = QStringLiteral(R"( where tip_doc = 'AVZ_F' )");
     notes.exportKind = ExportKind::Same;

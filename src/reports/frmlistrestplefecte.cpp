@@ -12,14 +12,19 @@ namespace yrk::reports {
 
 namespace {
 
-const QString kSelect = QStringLiteral(R"(select data_doc,tip_doc,nr_doc,val_mon,val_mon_inc,val_mon_pl,val_mon_inc_previz,val_mon_pl_previz,partener,gr_partener,moneda,cast(rest_mon_com+coalesce(val_mon_pl_previz,0)-coalesce(val_mon_inc_previz,0) as numeric(18,2)) as restpl,rest_mon_com as restplpreviz from view_doc_com_rest_curent_cu_previz)");
-const QString kWhere = QStringLiteral(R"( where urm_plata and abs(cast(rest_mon_com+coalesce(val_mon_pl_previz,0)-coalesce(val_mon_inc_previz,0) as numeric(18,2)))<>0  )");
+const QString kSelect = QStringLiteral(
+    R"(select data_doc,tip_doc,nr_doc,val_mon,val_mon_inc,val_mon_pl,val_mon_inc_previz,val_mon_pl_previz,partener,gr_partener,moneda,cast(rest_mon_com+coalesce(val_mon_pl_previz,0)-coalesce(val_mon_inc_previz,0) as numeric(18,2)) as restpl,rest_mon_com as restplpreviz from view_doc_com_rest_curent_cu_previz)");
+const QString kWhere = QStringLiteral(
+    R"( where urm_plata and abs(cast(rest_mon_com+coalesce(val_mon_pl_previz,0)-coalesce(val_mon_inc_previz,0) as numeric(18,2)))<>0  )");
 const QString kOrder = QStringLiteral(R"( order by moneda,gr_partener,partener,data_doc )");
 const QString kDataset = QStringLiteral("dsRestPlata");
 
 } // namespace
 
-QString TfrmListRestPlEfecte::storedSql() { return kSelect + kWhere + kOrder; }
+QString TfrmListRestPlEfecte::storedSql()
+{
+    return kSelect + kWhere + kOrder;
+}
 
 listbase::ListFormDescription TfrmListRestPlEfecte::describe()
 {

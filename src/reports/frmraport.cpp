@@ -84,20 +84,60 @@ QList<DispatchSection> makeSections()
     furn.aplicatie = QStringLiteral("Furnizori");
     furn.message = kInElaborare;
     furn.groups = {
-        group({"FZFNepl30DataEmD", "FZFNepl30FurnD", "FZFNepl30FurnC", "FZFNeplScadente", "FZFNepl30Orizontal",
-               "FZFNepl30FurnCS", "FurnRestPlMScadFD2R4", "FZFNeplContFurnD", "FZFNeplContFurnC", "FZFNeplFurnComD",
-               "FZFNeplValFurnC", "FZFNeplFurnGarD", "FZFNeplFurnD", "FZFNeplFurnDAvans", "FZFNeplFurnCAvans",
-               "FZFNeplNrZileScD", "FZExtrConfirmSold", "FZExtrConfirmSoldC", "FZExtrConfirmSoldC_R", "FZFNeplGarD",
-               "FZFNeplGrFactD", "FZFNeplGrFactC", "FZFNeplFurnFaraGarD", "FZFNeplLunD", "FurnF", "FurnYRK"},
+        group({"FZFNepl30DataEmD",
+               "FZFNepl30FurnD",
+               "FZFNepl30FurnC",
+               "FZFNeplScadente",
+               "FZFNepl30Orizontal",
+               "FZFNepl30FurnCS",
+               "FurnRestPlMScadFD2R4",
+               "FZFNeplContFurnD",
+               "FZFNeplContFurnC",
+               "FZFNeplFurnComD",
+               "FZFNeplValFurnC",
+               "FZFNeplFurnGarD",
+               "FZFNeplFurnD",
+               "FZFNeplFurnDAvans",
+               "FZFNeplFurnCAvans",
+               "FZFNeplNrZileScD",
+               "FZExtrConfirmSold",
+               "FZExtrConfirmSoldC",
+               "FZExtrConfirmSoldC_R",
+               "FZFNeplGarD",
+               "FZFNeplGrFactD",
+               "FZFNeplGrFactC",
+               "FZFNeplFurnFaraGarD",
+               "FZFNeplLunD",
+               "FurnF",
+               "FurnYRK"},
               "TfrmListeFurnizori_RestComFin"),
         group({"FZPlatiFurnD", "FZPlatiContFurnD", "FZPlatiContFurnC", "FZPlatiFurnCafC", "FZPlatiContZileD",
                "FZPlatiComFurnD", "FZPlatiContModPlC"},
               "TfrmListeFurnizori_PerFin"),
-        group({"FurnIntrCPD10R1", "FurnIntrFPD10R2", "FurnIntrCD10R3", "FurnIntrCC10R4", "FurnIntrZile", "FurnIntrDet",
-               "FurnIntrComD", "FurnIntrComC", "FurnSahD10R5", "FurnSahGD10R5", "FurnSahContFC10R7",
-               "FurnSahContC10R8", "FurnJurnalCump4R", "FurnJurnalCumpConsignatie", "FurnJurnalCumpTVALaPlata",
-               "CentralizatorJurnalCump", "FurnJurnalCump4R1", "FurnJurnCump_Holding", "FurnJurnalCump4R1Loc",
-               "AIC-LIC", "FurnFactPlati", "FurnFactPerC", "FurnFactPerD", "FurnTopCumpC"},
+        group({"FurnIntrCPD10R1",
+               "FurnIntrFPD10R2",
+               "FurnIntrCD10R3",
+               "FurnIntrCC10R4",
+               "FurnIntrZile",
+               "FurnIntrDet",
+               "FurnIntrComD",
+               "FurnIntrComC",
+               "FurnSahD10R5",
+               "FurnSahGD10R5",
+               "FurnSahContFC10R7",
+               "FurnSahContC10R8",
+               "FurnJurnalCump4R",
+               "FurnJurnalCumpConsignatie",
+               "FurnJurnalCumpTVALaPlata",
+               "CentralizatorJurnalCump",
+               "FurnJurnalCump4R1",
+               "FurnJurnCump_Holding",
+               "FurnJurnalCump4R1Loc",
+               "AIC-LIC",
+               "FurnFactPlati",
+               "FurnFactPerC",
+               "FurnFactPerD",
+               "FurnTopCumpC"},
               "TfrmListeFurnizori_PerCom"),
         group({"FurnBalContFC6R3", "FurnBalContFD6R1", "FurnBalAvansD", "FurnBalAvansC", "FurnBalAvansCont",
                "FurnBal408D", "FurnBal408C", "FurnBalC6R5", "FurnBalFD6R2", "FurnBalFC6R4", "FurnBalSocR3",
@@ -117,11 +157,11 @@ QList<DispatchSection> makeSections()
     // The debtor balance serves every application; its account and debtor
     // boxes are shown for it.
     DispatchSection debtors;
-    const QStringList debtorCodes{"LBalD",   "LBalDLoc",      "LSoldDeb", "LBalDC", "Ldecont", "LdecontZ",
-                                  "LdecontAC", "LdecontNumeAC", "LCheltD", "LCheltC", "LRulajDeb"};
-    debtors.groups = {group(debtorCodes, "TfrmBalanta_Debitori", Shown::Modal,
-                            shown({"Label1", "Label2", "Label4", "lstdeb_cred", "Label3", "Edit1", "Edit2",
-                                   "chbxls"}))};
+    const QStringList debtorCodes{"LBalD",     "LBalDLoc",      "LSoldDeb", "LBalDC",  "Ldecont",  "LdecontZ",
+                                  "LdecontAC", "LdecontNumeAC", "LCheltD",  "LCheltC", "LRulajDeb"};
+    debtors.groups = {
+        group(debtorCodes, "TfrmBalanta_Debitori", Shown::Modal,
+              shown({"Label1", "Label2", "Label4", "lstdeb_cred", "Label3", "Edit1", "Edit2", "chbxls"}))};
     s.append(debtors);
 
     // The suite's other applications: their lists are not part of this
@@ -191,8 +231,8 @@ TfrmRaport::TfrmRaport(QWidget* parent) : ui::Form(parent)
     dsRaport->setUpdateTable(QStringLiteral("raport"), {QStringLiteral("raport"), QStringLiteral("aplicatie")});
     dsRaport_Clasa = new db::Dataset(pg, this);
     dsRaport_Clasa->setObjectName(QStringLiteral("dsRaport_Clasa"));
-    dsRaport_Clasa->setSql(
-        QStringLiteral(R"(select distinct clasa from raport where aplicatie=:aplicatie and not discontinued order by clasa )"));
+    dsRaport_Clasa->setSql(QStringLiteral(
+        R"(select distinct clasa from raport where aplicatie=:aplicatie and not discontinued order by clasa )"));
     m_dsPerioada = new db::Dataset(pg, this);
     m_dsPerioada->setObjectName(QStringLiteral("dsPerioada"));
     m_dsPerioada->setSql(QStringLiteral(
@@ -209,10 +249,15 @@ TfrmRaport::TfrmRaport(QWidget* parent) : ui::Form(parent)
     DBGrid1->setDataset(dsRaport);
     grid::ColumnSpec discontinued = grid::column("discontinued", "discontinued", grid::ColumnSpec::PickList);
     discontinued.pickList = {QStringLiteral("True"), QStringLiteral("False")};
-    std::vector<grid::ColumnSpec> columns{grid::column("den_raport", "Denumire raport"), grid::column("raport", "Raport"),
-                                          grid::column("grupa", "Grupa"), discontinued, grid::column("clasa", "Clasa"),
-                                          grid::column("aplicatie", "Aplicatie"), grid::column("sub_grupa", "Subgrupa"),
-                                          grid::column("parametrii", "Parametrii"), grid::column("tabele", "Tabele"),
+    std::vector<grid::ColumnSpec> columns{grid::column("den_raport", "Denumire raport"),
+                                          grid::column("raport", "Raport"),
+                                          grid::column("grupa", "Grupa"),
+                                          discontinued,
+                                          grid::column("clasa", "Clasa"),
+                                          grid::column("aplicatie", "Aplicatie"),
+                                          grid::column("sub_grupa", "Subgrupa"),
+                                          grid::column("parametrii", "Parametrii"),
+                                          grid::column("tabele", "Tabele"),
                                           grid::column("firma", "Firma")};
     for (grid::ColumnSpec& c : columns)
         c.readOnly = c.field != QLatin1String("discontinued");
@@ -224,9 +269,9 @@ TfrmRaport::TfrmRaport(QWidget* parent) : ui::Form(parent)
         });
     });
     navigator = new grid::Navigator(DBGrid1, this);
-    navigator->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next,
-                           grid::Navigator::Last, grid::Navigator::Edit, grid::Navigator::Post,
-                           grid::Navigator::Cancel, grid::Navigator::Refresh});
+    navigator->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next, grid::Navigator::Last,
+                           grid::Navigator::Edit, grid::Navigator::Post, grid::Navigator::Cancel,
+                           grid::Navigator::Refresh});
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     connect(DBGrid1, &grid::DataGrid::currentRecordChanged, this, [this] { showPosition(); });
@@ -245,8 +290,7 @@ TfrmRaport::TfrmRaport(QWidget* parent) : ui::Form(parent)
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     m_classLayout = new QVBoxLayout(RadioGroup2);
     m_classGroup = new QButtonGroup(this);
-    connect(m_classGroup, &QButtonGroup::buttonClicked, this,
-            [this] { ui::runReported([this] { applyFilter(); }); });
+    connect(m_classGroup, &QButtonGroup::buttonClicked, this, [this] { ui::runReported([this] { applyFilter(); }); });
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -320,7 +364,10 @@ void TfrmRaport::formShow()
     showPosition();
 }
 
-void TfrmRaport::formActivate() { core::traducereLaActivare(this); }
+void TfrmRaport::formActivate()
+{
+    core::traducereLaActivare(this);
+}
 
 void TfrmRaport::formClose()
 {
@@ -338,7 +385,8 @@ void TfrmRaport::buildClasses()
     // Every class of the application, the classes of discontinued reports
     // too, so that "Toate rapoartele" can reach them.
     dsRaport_Clasa->close();
-    dsRaport_Clasa->setSql(QStringLiteral(R"(select distinct clasa from raport where aplicatie=:aplicatie order by clasa )"));
+    dsRaport_Clasa->setSql(
+        QStringLiteral(R"(select distinct clasa from raport where aplicatie=:aplicatie order by clasa )"));
     dsRaport_Clasa->open();
     QStringList classes{kToateClasele};
     for (dsRaport_Clasa->first(); !dsRaport_Clasa->eof(); dsRaport_Clasa->next()) {
@@ -439,12 +487,12 @@ void TfrmRaport::dispatch()
         }
         // A code outside the section's groups, or one whose list is not part
         // of the program, meets the section's message; the next section runs.
-        const bool present = match && (match->action || match->target.isEmpty() || registry.isRegistered(match->target));
+        const bool present =
+            match && (match->action || match->target.isEmpty() || registry.isRegistered(match->target));
         if (!present) {
             if (!section.message.isEmpty())
-                ui::dialogs().information(section.message.contains(QLatin1String("%1"))
-                                              ? section.message.arg(row.raport)
-                                              : section.message);
+                ui::dialogs().information(
+                    section.message.contains(QLatin1String("%1")) ? section.message.arg(row.raport) : section.message);
             continue;
         }
         if (match->action) {
@@ -460,8 +508,7 @@ void TfrmRaport::dispatch()
             form->showModal();
             if (match->after)
                 match->after(*form);
-        }
-        else if (match->shown == Shown::Modeless) {
+        } else if (match->shown == Shown::Modeless) {
             form->show();
             form->raise();
         }
@@ -481,8 +528,8 @@ void TfrmRaport::printDeclaratieIntrastat()
     core::procedures().printRaportDoiParam(QString(),
                                            QStringLiteral("  where data_doc between ") + quoted(first)
                                                + QStringLiteral(" and ") + quoted(last) + QStringLiteral(" "),
-                                           QStringLiteral("rDeclaratieIntrastat"), QStringLiteral("rDeclaratieIntrastat"),
-                                           QStringLiteral("Open"), 1);
+                                           QStringLiteral("rDeclaratieIntrastat"),
+                                           QStringLiteral("rDeclaratieIntrastat"), QStringLiteral("Open"), 1);
 }
 
 void TfrmRaport::printRestPlataEfecteC()
@@ -500,8 +547,7 @@ void TfrmRaport::exportXmlIntrastat()
         QStringLiteral("TfrmDialogListaDeclaratieIntrastat"));
     if (!dialog || dialog->showModal() != ui::ModalResult::Ok)
         return;
-    const QString file =
-        chooseXmlFile(QStringLiteral("DeclIntrastatFiles"), QStringLiteral("DeclaratieIntrastat.xml"));
+    const QString file = chooseXmlFile(QStringLiteral("DeclIntrastatFiles"), QStringLiteral("DeclaratieIntrastat.xml"));
     if (file.isEmpty())
         return;
     const QDate d = dialog->cxDateEdit1->date();

@@ -24,7 +24,7 @@ class QVBoxLayout;
 namespace yrk::grid {
 class DataGrid;
 class Navigator;
-}
+} // namespace yrk::grid
 
 namespace yrk::reports {
 

@@ -4,10 +4,10 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/frmprocedures.h"
-#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
@@ -34,15 +34,27 @@ const QString kDataSfarsitRaport = QStringLiteral("Data de sfarsit trebuie compl
 // Where a filter row puts its button and its box.
 constexpr int kButtonLeft = 274;
 constexpr int kEditLeft = 399;
-int buttonTop(int row) { return 25 * (row - 1) + 11; }
-int editTop(int row) { return 25 * (row - 1) + 13; }
+int buttonTop(int row)
+{
+    return 25 * (row - 1) + 11;
+}
+int editTop(int row)
+{
+    return 25 * (row - 1) + 13;
+}
 
 // The filters the form shows as designed, before any row is chosen.
 const QStringList kDesignFilters{QStringLiteral("partener"), QStringLiteral("cont"), QStringLiteral("grPartener"),
-                                 QStringLiteral("moneda"), QStringLiteral("loc"), QStringLiteral("grDoc")};
+                                 QStringLiteral("moneda"),   QStringLiteral("loc"),  QStringLiteral("grDoc")};
 
-QDate firstOfMonthRaport(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-QDate lastOfMonth(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+QDate firstOfMonthRaport(const QDate& d)
+{
+    return QDate(d.year(), d.month(), 1);
+}
+QDate lastOfMonth(const QDate& d)
+{
+    return QDate(d.year(), d.month(), d.daysInMonth());
+}
 
 } // namespace
 
@@ -86,9 +98,10 @@ select * from raport_jr where aplicatie = :paramAplicatie and not coalesce(disco
     d.options.filterRow = true;
     cxGrid1->setup(d);
     navigator = new grid::Navigator(cxGrid1, this);
-    navigator->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next,
-                           grid::Navigator::Last});
-    connect(cxGrid1, &grid::DataGrid::currentRecordChanged, this, [this] { core::runReported([this] { rowChanged(); }); });
+    navigator->setButtons(
+        {grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next, grid::Navigator::Last});
+    connect(cxGrid1, &grid::DataGrid::currentRecordChanged, this,
+            [this] { core::runReported([this] { rowChanged(); }); });
 
     // The period and the filters share one panel; the filters sit at fixed
     // places so that a report's filters always fill the rows from the top.
@@ -421,9 +434,9 @@ void TfrmRaportNou::print()
         const QString open = QStringLiteral("Open");
         if (group->dataList) {
             const std::array<QDate, 6> d = sixDates(*group, period);
-            shellError = core::procedures().printRaportDataList(d[0], d[1], d[2], d[3], d[4], d[5], QStringLiteral("Lei"),
-                                                                1, QString(), assembleWhere(*group, filters), code,
-                                                                code, open, 1);
+            shellError =
+                core::procedures().printRaportDataList(d[0], d[1], d[2], d[3], d[4], d[5], QStringLiteral("Lei"), 1,
+                                                       QString(), assembleWhere(*group, filters), code, code, open, 1);
         } else {
             shellError = core::procedures().printRaportDoiParam(group->title(period), group->where(period, filters),
                                                                 code, code, open, 1);
@@ -469,7 +482,7 @@ void TfrmRaportNou::exportXml()
         return;
     checkVisibleDates();
     db::Dataset* source = journal->code == QLatin1String("rFZJurnalCumpPL") ? dsExport_view_jurnal_cump2007
-                                                                           : dsExport_view_jurnal_cump_plati_cercetare;
+                                                                            : dsExport_view_jurnal_cump_plati_cercetare;
     const PrintPeriod period = resolvedPeriod();
     writePeriod(period.start, period.end);
     analysisframe::openOrRefresh(source);

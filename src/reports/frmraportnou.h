@@ -27,7 +27,7 @@ class Dataset;
 namespace yrk::grid {
 class DataGrid;
 class Navigator;
-}
+} // namespace yrk::grid
 
 namespace yrk::reports {
 
@@ -71,9 +71,9 @@ public:
     // end is today, an empty hidden start the first day of the end's month.
     PrintPeriod resolvedPeriod() const;
 
-    db::Dataset* dsRaport_jr = nullptr;  // owned (child)
-    db::Dataset* dsExport_view_jurnal_cump2007 = nullptr;              // owned (child)
-    db::Dataset* dsExport_view_jurnal_cump_plati_cercetare = nullptr;  // owned (child)
+    db::Dataset* dsRaport_jr = nullptr;                               // owned (child)
+    db::Dataset* dsExport_view_jurnal_cump2007 = nullptr;             // owned (child)
+    db::Dataset* dsExport_view_jurnal_cump_plati_cercetare = nullptr; // owned (child)
     grid::DataGrid* cxGrid1 = nullptr;
     grid::Navigator* navigator = nullptr;
     QLabel* lblAplicatie = nullptr;

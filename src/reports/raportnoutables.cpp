@@ -19,51 +19,74 @@ struct LayoutRow {
 const QList<LayoutRow>& layoutRows()
 {
     static const QList<LayoutRow> rows = {
-        {P::Period, {},
-         {"rCLNotificareDobanda", "rCLVanzOSSInPer", "rCLTopVanzInPerCentr_Clienti", "rCLTopVanzInPerCentr_Comisionari",
-          "rCLTopVanzInPerCentr_ComisionariProduse", "rCLTopVanzInPerCentr_Magazii",
-          "rCLTopVanzSiIncasariLaDataCentr_Comisionari", "rCLVanzCuAdaosInPerCentr", "rCLTopVanzariInPerCentr_Produse",
-          "rCLVanzariInPerCentr_Articol", "rDeclaratieIntrastat", "rFZJurnalCumpPL", "rFZJurnalCumpPLCercetare",
-          "rFZJurnalCumpCumulat", "rFZJurnalCumpCuTVADeductibil", "rCLJurnalVanzariCuTVAInclus",
-          "rCLJurnalVanzariCuTVAInclus_UENEU", "rCOCheltVenPeLoc", "rCOCheltVenInAvansPer",
-          "rFINListaCompensariInPer_Partener", "JurnalCumparari"}},
+        {P::Period,
+         {},
+         {"rCLNotificareDobanda",
+          "rCLVanzOSSInPer",
+          "rCLTopVanzInPerCentr_Clienti",
+          "rCLTopVanzInPerCentr_Comisionari",
+          "rCLTopVanzInPerCentr_ComisionariProduse",
+          "rCLTopVanzInPerCentr_Magazii",
+          "rCLTopVanzSiIncasariLaDataCentr_Comisionari",
+          "rCLVanzCuAdaosInPerCentr",
+          "rCLTopVanzariInPerCentr_Produse",
+          "rCLVanzariInPerCentr_Articol",
+          "rDeclaratieIntrastat",
+          "rFZJurnalCumpPL",
+          "rFZJurnalCumpPLCercetare",
+          "rFZJurnalCumpCumulat",
+          "rFZJurnalCumpCuTVADeductibil",
+          "rCLJurnalVanzariCuTVAInclus",
+          "rCLJurnalVanzariCuTVAInclus_UENEU",
+          "rCOCheltVenPeLoc",
+          "rCOCheltVenInAvansPer",
+          "rFINListaCompensariInPer_Partener",
+          "JurnalCumparari"}},
         {P::Period, {"partener", "moneda"}, {"FurnizoriSolduri"}},
-        {P::Period, {"partener", "cont"},
+        {P::Period,
+         {"partener", "cont"},
          {"rCLBalFaraAvDet_ContPart", "rCLBalCuAvDet_ContPart", "rFZRestPlataCentr_MonedaContPart",
           "rCLBalFaraAvCentr_ContPart_Lei", "rCLBalFaraAvCentr_ContPart", "rCLBalFaraAvDet_ContPart_Lei",
           "rCLFactEmInPer_ContPart", "rCLFactEmSiIncasariInPerSubcontractoriDetaliat_ConturiClienti",
           "rCLIncasariInPerCentr_ContPart", "rCLIncasariInPerDet_ContPart", "rCLRestIncFaraGarDet_ContPerScadPart",
           "rCLRestIncFaraGarCentr_ContPerScadPart", "rCLRestIncPeTermeneScadCuAvCentrOrizontal_ContPart_Lei",
           "rCLRestIncFaraAvCentr_MonedaContPart", "rFZSolduriAvansuriFurnDet_ContFurn", "rFZBalAvDet_ContFurnizor"}},
-        {P::Period, {"partener", "moneda"},
+        {P::Period,
+         {"partener", "moneda"},
          {"rCLBalCuAvDet_MonedaPart", "rCLBalCuAvCentr_MonedaPart", "rCLFactEmInPer_MonedaPart",
           "rCLFactEmInPerCuIncasariAferente_PartMoneda", "rCLFactEmInPerCuIncasariAferente_PunctLucruPartMoneda",
           "rCLRestIncFaraAvDet_MonedaPartTipDocNrDoc", "rCLRestIncFaraAvansDet_MonedaPartPunctLucru",
           "rCLRestIncFaraAvCentr_PartMonedaPerScad_lei", "rCLRestIncPeAgentiCentr_MonedaComisionarPart",
           "rCLRestIncPeAgentiDet_MonedaComisionarPart", "rCLRestIncCuAvDet_MonedaPartTipDocNrDoc",
           "rCLRestIncFaraAvDet_MonedaContPart", "rFZPlatiInPerDer_MonedaFurnizor"}},
-        {P::Period, {"partener"},
+        {P::Period,
+         {"partener"},
          {"rCLBalCuAvCentr_Part_Lei", "rCLBalFaraAvDet_Part_Lei", "rCLBalCuAvDet_Part_Lei", "rCLAdaosComInPerCentr",
           "rCLSahFactEmInPer_PunctLucruContClientContCorespondent", "rCLRestIncEfFinanciareDetaliat_MonedaGrPartPart",
           "rCLVanzInPerCentr_Clienti", "rCLVanzInPerCentr_JudLocalitClienti", "rCLVanzInPerCentr_JudLocalitParteneri",
           "rCLVanzInPerDet_ClientiProduse", "rCLVanzInPerDet_ProduseClienti", "rCLAvizeNefacturateInPerioada_Loc",
           "rFinBalantaDebitoriCreditori"}},
-        {P::Period, {"cont"},
+        {P::Period,
+         {"cont"},
          {"rCoBal_AnaliticaValuta_4Egalitati", "rCLBalFaraAvCentr_Cont", "rCLBalFaraAvCentr_Cont_Lei",
           "rCOFiseSahDet_ContContCorespondent", "rCOFisaContDet", "rCoBal_Analitica", "rCoBalanta_A", "rCoBalanta_S",
           "rCoBal_Analitica_Cumumulata_Grup"}},
-        {P::Period, {"partener", "grPartener"},
+        {P::Period,
+         {"partener", "grPartener"},
          {"rCLRestIncDet_MonedaPartPuncteLucru", "rCLVanzInPerCentr_GrClientiClientiProduse",
           "rCLVanzInPerDet_GrClientiClientiProduse"}},
-        {P::Period, {"moneda"},
+        {P::Period,
+         {"moneda"},
          {"rCLRestIncFaraAvansDet_MonedaDataScad_lei", "rCLRestIncFaraAvansDet_MonedaGestiuni",
           "rCLRestIncFaraAvansDet_MonedaDataScad"}},
         // The research register's Excel key shows what its print code shows,
         // so its research step never runs on an empty period.
-        {P::Period, {"comanda"},
+        {P::Period,
+         {"comanda"},
          {"rCOFisaCont_Cercetare", "rCoRegJurnal_Cercetare", "rCoBal_Cercetare", "frmExportExcelRegJurnal_Cercetare"}},
         {P::Period, {"grDoc"}, {"rCLFactEmInPerSubcontractori_GrDoc", "rCLFactEmInPerSubcontractori_GrDocLunaDoc"}},
-        {P::Period, {"comandaInt", "loc", "magazie", "articol", "cont"},
+        {P::Period,
+         {"comandaInt", "loc", "magazie", "articol", "cont"},
          {"rStocConsumDeMaterialePeDestinatii", "rStocConsumMaterialePeDestinatii_Centralizat"}},
         {P::Period, {"partener", "grPartener", "moneda"}, {"rCLFactEmInPer_MonedaGrPartPart"}},
         {P::Period, {"partener", "moneda", "grDoc"}, {"rCLFactEmInPerDet_MonedaGrDocPart"}},
@@ -77,7 +100,8 @@ const QList<LayoutRow>& layoutRows()
         {P::PeriodToday, {"cont"}, {"rMiFixBalMiFix_Cont", "rMiFixBalMiFixCont_Det"}},
         {P::PeriodToday, {"loc"}, {"rMiFixInventarPerPeLM_Det"}},
         {P::EndOnly, {"partener", "moneda"}, {"rFZRestPlataDet_MonedaScadenta"}},
-        {P::TodayHidden, {"partener", "moneda", "grPartener"},
+        {P::TodayHidden,
+         {"partener", "moneda", "grPartener"},
          {"rCLRestIncEfFinanciareDet_MonedaGrPartPart", "rCLRestIncEfFinanciareCumulat_MonedaGrPartPart"}},
         {P::None, {"partener"}, {"rCLLimitaCreditareClientDet_Part"}},
     };
@@ -98,7 +122,8 @@ QString monthBetween(const char* column, const PrintPeriod& p)
 {
     const QDate first(p.start.year(), p.start.month(), 1);
     const QDate last(p.start.year(), p.start.month(), p.start.daysInMonth());
-    return QStringLiteral(" (%1 between %2 and %3) ").arg(QString::fromLatin1(column), quotedDay(first), quotedDay(last));
+    return QStringLiteral(" (%1 between %2 and %3) ")
+        .arg(QString::fromLatin1(column), quotedDay(first), quotedDay(last));
 }
 
 QList<PrintGroup> makeGroups()
@@ -119,21 +144,22 @@ QList<PrintGroup> makeGroups()
     const std::array<DateRule, 6> stock{D::S, D::E, D::S, D::S, D::S, D::E};
     const std::array<DateRule, 6> plain{D::S, D::E, D::S, D::E, D::S, D::E};
     const std::array<DateRule, 6> atToday{D::T, D::SMinus1, D::T, D::SMinus1, D::S, D::E};
-    const QList<WherePiece> payments{piece("partener", "where partener in ("),
-                                     piece("moneda", "where moneda_fin in ("),
+    const QList<WherePiece> payments{piece("partener", "where partener in ("), piece("moneda", "where moneda_fin in ("),
                                      piece("cont", "where (conts_avans, conta_avans) in (")};
 
     dataList("stock balance", {"rStocBalDet_ContMag"},
              {piece("magazie", "where magazie in ("), piece("cont", "where (conts_stoc, conta_stoc) in (")}, stock);
     dataList("current stock", {"rStocStocuriCurentePeMagContVechArt"},
              {piece("magazie", "where magazie in ("), piece("articol", "where articol in (")}, stock);
-    dataList("material consumption", {"rStocConsumDeMaterialePeDestinatii", "rStocConsumMaterialePeDestinatii_Centralizat"},
+    dataList("material consumption",
+             {"rStocConsumDeMaterialePeDestinatii", "rStocConsumMaterialePeDestinatii_Centralizat"},
              {piece("loc", "where loc in ("), piece("comandaInt", "where com_int in ("),
               piece("magazie", "where magazie_sursa in ("), piece("articol", "where articol in ("),
               piece("cont", "where (conts_db, conta_db) in (")},
              stock);
     dataList("supplier payments and advances",
-             {"rFZPlatiInPerDer_MonedaFurnizor", "rFZPlatiInPerDer_MonedaContFurnizor", "rFZSolduriAvansuriFurnDet_ContFurn"},
+             {"rFZPlatiInPerDer_MonedaFurnizor", "rFZPlatiInPerDer_MonedaContFurnizor",
+              "rFZSolduriAvansuriFurnDet_ContFurn"},
              payments, plain);
     // The supplier balance of the catalogue, for the period as the balance
     // period.
@@ -149,33 +175,69 @@ QList<PrintGroup> makeGroups()
     WherePiece partnerCase = piece("partener", "where case when partener in (");
     partnerCase.close = QStringLiteral(") then true end");
     dataList("partner lists",
-             {"rCLBalFaraAvDet_ContPart", "rCLBalFaraAvCentr_ContPart", "rCLBalCuAvDet_MonedaPart",
-              "rCLBalCuAvCentr_MonedaPart", "rCLBalFaraAvCentr_Cont", "rCLBalFaraAvCentr_ContPart_Lei",
-              "rCLBalCuAvCentr_Part_Lei", "rCLBalCuAvDet_Part_Lei", "rCLBalFaraAvDet_ContPart_Lei",
-              "rCLBalFaraAvCentr_Cont_Lei", "rCLBalCuAvDet_ContPart", "rCLFactEmInPer_MonedaGrPartPart",
-              "rCLFactEmInPer_ContGrPart", "rCLFactEmInPer_ContPart", "rCLFactEmInPerDet_MonedaGrDocPart",
-              "rCLFactEmInPer_MonedaJudetLocalitDataFact", "rCLFactEmInPer_MonedaPart",
-              "rCLFactEmInPerCuIncasariAferente_PartMoneda", "rCLFactEmInPerCuIncasariAferente_PunctLucruPartMoneda",
-              "rCLFactEmInPerSubcontractori_GrDoc", "rCLFactEmInPerSubcontractori_GrDocLunaDoc",
-              "rCLFactEmSiIncasariInPerSubcontractoriDetaliat_ConturiClienti", "rCLIncasariInPerCentr_ContPart",
-              "rCLIncasariInPerDet_ContPart", "rCLSahFactEmInPer_PunctLucruContClientContCorespondent",
-              "rCLTopVanzInPerCentr_Clienti", "rCLTopVanzInPerCentr_Magazii", "rCLTopVanzInPerCentr_Comisionari",
-              "rCLTopVanzInPerCentr_ComisionariProduse", "rCLRestIncCuGarantii_GrDocPart",
-              "rCLRestIncFaraAvDet_MonedaPartTipDocNrDoc", "rCLRestIncFaraAvansDet_MonedaDataScad_lei",
-              "rCLRestIncFaraAvansDet_MonedaGestiuni", "rCLRestIncFaraAvansDet_MonedaPartPunctLucru",
-              "rCLRestIncFaraAvansDet_MonedaDataScad", "rCLRestIncFaraAvDet_MonedaContPart",
-              "rCLRestIncDet_MonedaPartPuncteLucru", "rCLRestIncFaraGarDet_ContPerScadPart",
-              "rCLRestIncFaraGarCentr_ContPerScadPart", "rCLRestIncFaraAvCentr_PartMonedaPerScad_lei",
-              "rCLRestIncPeAgentiCentr_MonedaComisionarPart", "rCLRestIncPeAgentiDet_MonedaComisionarPart",
-              "rCLRestIncCuAvDet_MonedaPartTipDocNrDoc", "rCLRestIncPeTermeneScadCuAvCentrOrizontal_ContPart_Lei",
-              "rCLRestIncEfFinanciareDet_MonedaGrPartPart", "rCLRestIncEfFinanciareCumulat_MonedaGrPartPart",
-              "rCLRestIncEfFinanciareDetaliat_MonedaGrPartPart", "rCLTopVanzSiIncasariLaDataCentr_Comisionari",
-              "rCLVanzCuAdaosInPerCentr", "rCLTopVanzariInPerCentr_Produse", "rCLVanzariInPerCentr_Articol",
-              "rCLVanzInPerCentr_Clienti", "rCLVanzInPerCentr_GrClientiClientiProduse",
-              "rCLRestIncFaraAvCentr_MonedaContPart", "rCLVanzInPerCentr_JudLocalitClienti",
-              "rCLVanzInPerCentr_JudLocalitParteneri", "rCLVanzInPerDet_ClientiProduse",
-              "rCLVanzInPerDet_GrClientiClientiProduse", "rCLVanzInPerDet_ProduseClienti", "rCLVanzPeProdInPerCentr_Loc",
-              "rCLAvizeNefacturateInPerioada_Loc", "rCLVanzOSSInPer", "rCLAdaosComInPerCentr",
+             {"rCLBalFaraAvDet_ContPart",
+              "rCLBalFaraAvCentr_ContPart",
+              "rCLBalCuAvDet_MonedaPart",
+              "rCLBalCuAvCentr_MonedaPart",
+              "rCLBalFaraAvCentr_Cont",
+              "rCLBalFaraAvCentr_ContPart_Lei",
+              "rCLBalCuAvCentr_Part_Lei",
+              "rCLBalCuAvDet_Part_Lei",
+              "rCLBalFaraAvDet_ContPart_Lei",
+              "rCLBalFaraAvCentr_Cont_Lei",
+              "rCLBalCuAvDet_ContPart",
+              "rCLFactEmInPer_MonedaGrPartPart",
+              "rCLFactEmInPer_ContGrPart",
+              "rCLFactEmInPer_ContPart",
+              "rCLFactEmInPerDet_MonedaGrDocPart",
+              "rCLFactEmInPer_MonedaJudetLocalitDataFact",
+              "rCLFactEmInPer_MonedaPart",
+              "rCLFactEmInPerCuIncasariAferente_PartMoneda",
+              "rCLFactEmInPerCuIncasariAferente_PunctLucruPartMoneda",
+              "rCLFactEmInPerSubcontractori_GrDoc",
+              "rCLFactEmInPerSubcontractori_GrDocLunaDoc",
+              "rCLFactEmSiIncasariInPerSubcontractoriDetaliat_ConturiClienti",
+              "rCLIncasariInPerCentr_ContPart",
+              "rCLIncasariInPerDet_ContPart",
+              "rCLSahFactEmInPer_PunctLucruContClientContCorespondent",
+              "rCLTopVanzInPerCentr_Clienti",
+              "rCLTopVanzInPerCentr_Magazii",
+              "rCLTopVanzInPerCentr_Comisionari",
+              "rCLTopVanzInPerCentr_ComisionariProduse",
+              "rCLRestIncCuGarantii_GrDocPart",
+              "rCLRestIncFaraAvDet_MonedaPartTipDocNrDoc",
+              "rCLRestIncFaraAvansDet_MonedaDataScad_lei",
+              "rCLRestIncFaraAvansDet_MonedaGestiuni",
+              "rCLRestIncFaraAvansDet_MonedaPartPunctLucru",
+              "rCLRestIncFaraAvansDet_MonedaDataScad",
+              "rCLRestIncFaraAvDet_MonedaContPart",
+              "rCLRestIncDet_MonedaPartPuncteLucru",
+              "rCLRestIncFaraGarDet_ContPerScadPart",
+              "rCLRestIncFaraGarCentr_ContPerScadPart",
+              "rCLRestIncFaraAvCentr_PartMonedaPerScad_lei",
+              "rCLRestIncPeAgentiCentr_MonedaComisionarPart",
+              "rCLRestIncPeAgentiDet_MonedaComisionarPart",
+              "rCLRestIncCuAvDet_MonedaPartTipDocNrDoc",
+              "rCLRestIncPeTermeneScadCuAvCentrOrizontal_ContPart_Lei",
+              "rCLRestIncEfFinanciareDet_MonedaGrPartPart",
+              "rCLRestIncEfFinanciareCumulat_MonedaGrPartPart",
+              "rCLRestIncEfFinanciareDetaliat_MonedaGrPartPart",
+              "rCLTopVanzSiIncasariLaDataCentr_Comisionari",
+              "rCLVanzCuAdaosInPerCentr",
+              "rCLTopVanzariInPerCentr_Produse",
+              "rCLVanzariInPerCentr_Articol",
+              "rCLVanzInPerCentr_Clienti",
+              "rCLVanzInPerCentr_GrClientiClientiProduse",
+              "rCLRestIncFaraAvCentr_MonedaContPart",
+              "rCLVanzInPerCentr_JudLocalitClienti",
+              "rCLVanzInPerCentr_JudLocalitParteneri",
+              "rCLVanzInPerDet_ClientiProduse",
+              "rCLVanzInPerDet_GrClientiClientiProduse",
+              "rCLVanzInPerDet_ProduseClienti",
+              "rCLVanzPeProdInPerCentr_Loc",
+              "rCLAvizeNefacturateInPerioada_Loc",
+              "rCLVanzOSSInPer",
+              "rCLAdaosComInPerCentr",
               "rFZRestPlataCentr_MonedaContPart"},
              {partnerCase, piece("cont", "where (conts_doc, conta_doc) in ("), piece("moneda", "where moneda in ("),
               piece("grPartener", "where gr_partener in ("), piece("grDoc", "where gr_doc in (")},
@@ -210,48 +272,58 @@ QList<PrintGroup> makeGroups()
              [firstOfMonth](const PrintPeriod& p, const QHash<QString, QString>&) {
                  return QStringLiteral(" where data_incep = ") + quotedDay(firstOfMonth(p.start)) + u' ';
              });
-    doiParam("Intrastat declaration", {"rDeclaratieIntrastat"}, {},
-             [firstOfMonth](const PrintPeriod& p, const QHash<QString, QString>&) {
-                 const QDate first = firstOfMonth(p.start);
-                 return QStringLiteral(" where data_doc between ") + quotedDay(first) + QStringLiteral(" and ")
-                     + quotedDay(first.addMonths(1).addDays(-1)) + u' ';
-             },
-             Preparation::PeriodWrite);
-    doiParam("deductible-VAT purchase journal", {"rFZJurnalCumpCuTVADeductibil"},
-             [](const PrintPeriod& p) {
-                 return QStringLiteral("Jurnal pentru Cumparari cu TVA Deductibila la plata document ") + monthTitle(p.start);
-             },
-             journalWhere, Preparation::MonthWriteWithSfF);
-    doiParam("sales journals", {"rCLJurnalVanzariCuTVAInclus", "rCLJurnalVanzariCuTVAInclus_UENEU"},
-             [](const PrintPeriod& p) { return QStringLiteral("Jurnal pentru Vanzari cu TVA inclus ") + monthTitle(p.start); },
-             journalWhere, Preparation::MonthWrite);
-    doiParam("purchase journals",
-             {"rFZJurnalCumpPL", "rFZJurnalCumpPLCercetare", "rFZJurnalCumpCumulat", "JurnalCumparari"},
-             [](const PrintPeriod& p) { return QStringLiteral("Jurnal cumparari ") + monthTitle(p.start); },
-             journalWhere, Preparation::MonthWrite);
+    doiParam(
+        "Intrastat declaration", {"rDeclaratieIntrastat"}, {},
+        [firstOfMonth](const PrintPeriod& p, const QHash<QString, QString>&) {
+            const QDate first = firstOfMonth(p.start);
+            return QStringLiteral(" where data_doc between ") + quotedDay(first) + QStringLiteral(" and ")
+                   + quotedDay(first.addMonths(1).addDays(-1)) + u' ';
+        },
+        Preparation::PeriodWrite);
+    doiParam(
+        "deductible-VAT purchase journal", {"rFZJurnalCumpCuTVADeductibil"},
+        [](const PrintPeriod& p) {
+            return QStringLiteral("Jurnal pentru Cumparari cu TVA Deductibila la plata document ")
+                   + monthTitle(p.start);
+        },
+        journalWhere, Preparation::MonthWriteWithSfF);
+    doiParam(
+        "sales journals", {"rCLJurnalVanzariCuTVAInclus", "rCLJurnalVanzariCuTVAInclus_UENEU"},
+        [](const PrintPeriod& p) {
+            return QStringLiteral("Jurnal pentru Vanzari cu TVA inclus ") + monthTitle(p.start);
+        },
+        journalWhere, Preparation::MonthWrite);
+    doiParam(
+        "purchase journals", {"rFZJurnalCumpPL", "rFZJurnalCumpPLCercetare", "rFZJurnalCumpCumulat", "JurnalCumparari"},
+        [](const PrintPeriod& p) { return QStringLiteral("Jurnal cumparari ") + monthTitle(p.start); }, journalWhere,
+        Preparation::MonthWrite);
     // The compensations of the period its title names.
-    doiParam("compensations", {"rFINListaCompensariInPer_Partener"},
-             [](const PrintPeriod& p) {
-                 return QStringLiteral("Lista compensari in perioada ") + p.start.toString(QStringLiteral("dd.MM.yyyy"))
-                     + QStringLiteral(" - ") + p.end.toString(QStringLiteral("dd.MM.yyyy"));
-             },
-             [](const PrintPeriod& p, const QHash<QString, QString>&) {
-                 return QStringLiteral(" (data_doc_fin between %1 and %2) ").arg(quotedDay(p.start), quotedDay(p.end));
-             });
+    doiParam(
+        "compensations", {"rFINListaCompensariInPer_Partener"},
+        [](const PrintPeriod& p) {
+            return QStringLiteral("Lista compensari in perioada ") + p.start.toString(QStringLiteral("dd.MM.yyyy"))
+                   + QStringLiteral(" - ") + p.end.toString(QStringLiteral("dd.MM.yyyy"));
+        },
+        [](const PrintPeriod& p, const QHash<QString, QString>&) {
+            return QStringLiteral(" (data_doc_fin between %1 and %2) ").arg(quotedDay(p.start), quotedDay(p.end));
+        });
     doiParam("credit limit", {"rCLLimitaCreditareClientDet_Part"}, {},
              [](const PrintPeriod&, const QHash<QString, QString>& f) {
                  const QString t = f.value(QStringLiteral("partener"));
                  return t.isEmpty() ? QString() : QStringLiteral("where partener in (") + t + u')';
              });
-    doiParam("debtor and creditor balance", {"rFinBalantaDebitoriCreditori"}, {},
-             [](const PrintPeriod&, const QHash<QString, QString>& f) {
-                 const QString t = f.value(QStringLiteral("partener"));
-                 return t.isEmpty() ? QString()
-                                    : QStringLiteral(" where view_balanta_deb_cred.deb_cred in (") + t + QStringLiteral(") ");
-             },
-             Preparation::PeriodWrite);
-    doiParam("stock cards", {"rStocFisaMagazie", "rStocFisaMag_Incremental"}, {},
-             [](const PrintPeriod&, const QHash<QString, QString>&) { return QString(); }, Preparation::PeriodWrite);
+    doiParam(
+        "debtor and creditor balance", {"rFinBalantaDebitoriCreditori"}, {},
+        [](const PrintPeriod&, const QHash<QString, QString>& f) {
+            const QString t = f.value(QStringLiteral("partener"));
+            return t.isEmpty()
+                       ? QString()
+                       : QStringLiteral(" where view_balanta_deb_cred.deb_cred in (") + t + QStringLiteral(") ");
+        },
+        Preparation::PeriodWrite);
+    doiParam(
+        "stock cards", {"rStocFisaMagazie", "rStocFisaMag_Incremental"}, {},
+        [](const PrintPeriod&, const QHash<QString, QString>&) { return QString(); }, Preparation::PeriodWrite);
     for (PrintGroup& x : g)
         if (x.codes.contains(QStringLiteral("rCLLimitaCreditareClientDet_Part"))
             || x.codes.contains(QStringLiteral("rFinBalantaDebitoriCreditori")))
@@ -342,10 +414,18 @@ std::array<QDate, 6> sixDates(const PrintGroup& group, const PrintPeriod& period
     std::array<QDate, 6> out;
     for (size_t i = 0; i < out.size(); ++i) {
         switch (group.dates[i]) {
-        case DateRule::S: out[i] = period.start; break;
-        case DateRule::E: out[i] = period.end; break;
-        case DateRule::T: out[i] = period.today; break;
-        case DateRule::SMinus1: out[i] = period.start.addDays(-1); break;
+        case DateRule::S:
+            out[i] = period.start;
+            break;
+        case DateRule::E:
+            out[i] = period.end;
+            break;
+        case DateRule::T:
+            out[i] = period.today;
+            break;
+        case DateRule::SMinus1:
+            out[i] = period.start.addDays(-1);
+            break;
         }
     }
     return out;
@@ -373,12 +453,15 @@ PrintPeriod journalMonth(const PrintPeriod& period)
     return m;
 }
 
-QString quotedDay(const QDate& d) { return u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\''; }
+QString quotedDay(const QDate& d)
+{
+    return u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\'';
+}
 
 QString monthTitle(const QDate& d)
 {
     // The titles are Romanian whatever language the workstation speaks.
-    static const char* const months[] = {"ianuarie", "februarie", "martie",     "aprilie",   "mai",      "iunie",
+    static const char* const months[] = {"ianuarie", "februarie", "martie",     "aprilie",   "mai",       "iunie",
                                          "iulie",    "august",    "septembrie", "octombrie", "noiembrie", "decembrie"};
     return QString::fromLatin1(months[d.month() - 1]) + u' ' + QString::number(d.year());
 }

@@ -22,10 +22,10 @@ namespace yrk::reports {
 // One multi-value filter of the launcher: its name (as puneButon takes it),
 // button caption, edit-box hint and the filter dialog that fills it.
 struct FilterKind {
-    QString name;    // "partener"
-    QString caption; // "alege Parteneri"
-    QString hint;    // "parteneri selectati"
-    QString dialog;  // "TfrmFiltruPartener"
+    QString name;       // "partener"
+    QString caption;    // "alege Parteneri"
+    QString hint;       // "parteneri selectati"
+    QString dialog;     // "TfrmFiltruPartener"
     bool pairs = false; // a list of ('synthetic','analytic') pairs
 };
 
@@ -80,13 +80,13 @@ enum class DateRule { S, E, T, SMinus1 };
 
 enum class Preparation {
     None,
-    PeriodWrite,           // data_incep := S, data_sf := E
-    PeriodWriteWithSfF,    // and data_sf_f := S - 1
-    Research,              // o_incdtp_balanta_cercetare(S, E)
+    PeriodWrite,        // data_incep := S, data_sf := E
+    PeriodWriteWithSfF, // and data_sf_f := S - 1
+    Research,           // o_incdtp_balanta_cercetare(S, E)
     // The journals: data_list holds the calendar month of S, the month they
     // list, name in their title and print as their period.
     MonthWrite,
-    MonthWriteWithSfF      // and data_sf_f := the day before the month
+    MonthWriteWithSfF // and data_sf_f := the day before the month
 };
 
 // The calendar month of S that a journal lists.
@@ -139,8 +139,8 @@ QString monthTitle(const QDate& d);
 // period typed upside down.
 inline const QString kDoarExcel = QStringLiteral(
     "Raportul \"%1\" nu are forma tiparita: se obtine doar prin exportul in Excel (butonul \"ExportExcel\").");
-inline const QString kCodNecunoscut = QStringLiteral(
-    "Raportul \"%1\" nu poate fi tiparit: codul nu este cunoscut de lansatorul de rapoarte.");
+inline const QString kCodNecunoscut =
+    QStringLiteral("Raportul \"%1\" nu poate fi tiparit: codul nu este cunoscut de lansatorul de rapoarte.");
 inline const QString kPerioadaInversata = QStringLiteral("Data de inceput trebuie sa fie anterioara datei de sfarsit");
 
 // ------------------------------------------------------------ Excel export

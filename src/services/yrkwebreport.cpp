@@ -78,15 +78,12 @@ QByteArray periodCall(const QString& operation, const accessClass& a, const para
 Exception::Exception(const soap::SoapFault& fault, Exception2 detail)
     : soap::SoapFault(fault.faultCode(),
                       detail.message_ && !detail.message_->isEmpty() ? *detail.message_ : fault.faultString(),
-                      fault.detailElement(), fault.detailFields())
-    , m_detail(std::move(detail))
+                      fault.detailElement(), fault.detailFields()),
+      m_detail(std::move(detail))
 {
 }
 
-YrkWebReport::YrkWebReport(std::shared_ptr<soap::SoapTransport> transport)
-    : m_transport(std::move(transport))
-{
-}
+YrkWebReport::YrkWebReport(std::shared_ptr<soap::SoapTransport> transport) : m_transport(std::move(transport)) {}
 
 QUrl YrkWebReport::serviceUrl(const QString& protocol, const QString& server)
 {
@@ -151,7 +148,8 @@ QByteArray YrkWebReport::callForBytes(const QString& operation, const QByteArray
     auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!ascii || decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok) {
         throw soap::MalformedMessage(
-            QStringLiteral("Raspunsul serviciului de rapoarte la %1 nu contine un fisier valid (base64).").arg(operation));
+            QStringLiteral("Raspunsul serviciului de rapoarte la %1 nu contine un fisier valid (base64).")
+                .arg(operation));
     }
     return decoded.decoded;
 }
@@ -214,8 +212,8 @@ QByteArray YrkWebReport::printRaportDataList(const accessClass& accessPoint, con
     return callForBytes(op, periodCall(op, accessPoint, paramDataList_), timeoutMs);
 }
 
-QByteArray YrkWebReport::printRaportDataListOLD(const accessClass& accessPoint,
-                                                const paramDataList& paramDataList_, int timeoutMs)
+QByteArray YrkWebReport::printRaportDataListOLD(const accessClass& accessPoint, const paramDataList& paramDataList_,
+                                                int timeoutMs)
 {
     const QString op = QStringLiteral("printRaportDataListOLD");
     return callForBytes(op, periodCall(op, accessPoint, paramDataList_), timeoutMs);

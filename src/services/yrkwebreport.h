@@ -114,8 +114,8 @@ public:
                                  int timeoutMs = DefaultTimeoutMs);
     QByteArray printRaportUnParam(const accessClass& accessPoint, const parametersClass& parametersClass_,
                                   int timeoutMs = DefaultTimeoutMs);
-    QByteArray printRaportDoiParam(const accessClass& accessPoint, const QString& pTitluRaport,
-                                   const QString& pWhere, int timeoutMs = DefaultTimeoutMs);
+    QByteArray printRaportDoiParam(const accessClass& accessPoint, const QString& pTitluRaport, const QString& pWhere,
+                                   int timeoutMs = DefaultTimeoutMs);
     QByteArray printRaportDataList(const accessClass& accessPoint, const paramDataList& paramDataList_,
                                    int timeoutMs = DefaultTimeoutMs);
     QByteArray printRaportDataListOLD(const accessClass& accessPoint, const paramDataList& paramDataList_,

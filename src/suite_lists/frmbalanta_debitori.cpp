@@ -41,14 +41,15 @@ const QString kExpensesSelect =
 // Every expense report that overlaps the period, with the days of it that
 // fall in the period: from the later of the two starts to the earlier of
 // the two ends, both included, whatever months they span.
-const QString kReportsSelect = QStringLiteral(R"(select a.* from (select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.partener as deb_cred, d.data_incep, d.data_sf, d.reprezentind, d.activitate, l.data_incep as data_incep_list, l.data_sf as data_sf_list, cast(least(d.data_sf, l.data_sf) - greatest(d.data_incep, l.data_incep) + 1 as integer) as nr_zile from doc d cross join data_list l where d.tip_doc = 'Decont' and d.data_anulare is null and d.data_incep <= l.data_sf and d.data_sf >= l.data_incep) as a where )");
+const QString kReportsSelect = QStringLiteral(
+    R"(select a.* from (select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.partener as deb_cred, d.data_incep, d.data_sf, d.reprezentind, d.activitate, l.data_incep as data_incep_list, l.data_sf as data_sf_list, cast(least(d.data_sf, l.data_sf) - greatest(d.data_incep, l.data_incep) + 1 as integer) as nr_zile from doc d cross join data_list l where d.tip_doc = 'Decont' and d.data_anulare is null and d.data_incep <= l.data_sf and d.data_sf >= l.data_incep) as a where )");
 const QString kSheetSelect = QStringLiteral(
     R"(select * from view_deb_cred_fisa_sah order by conts, conta, conts_coresp, conta_coresp, data_doc, tip_doc, nr_doc)");
 
 const QString kAccount = QStringLiteral(R"( conts=:conts and conta=:conta and )");
 
 ListCode debitoriCode(QStringList codes, const QString& dataset, const QString& select, const QString& order,
-              const char* layout, WhereKind where = WhereKind::Base, ExportKind exportKind = ExportKind::Same)
+                      const char* layout, WhereKind where = WhereKind::Base, ExportKind exportKind = ExportKind::Same)
 {
     ListCode c;
     c.codes = std::move(codes);
@@ -84,28 +85,33 @@ listbase::ListFormDescription TfrmBalanta_Debitori::describe()
         {kReports, QStringLiteral("RDSCDecontAC")},
         {kSheet, QStringLiteral("RDSCview_deb_cred_fisa_sah")},
     };
-    const QString balanceOrder = QStringLiteral(R"( order by eu_punct_lucru ,moneda ,conts, conta, deb_cred ,sortare,data_doc)");
-    const QString expensesOrder = QStringLiteral(R"( order by conts_coresp,conta_coresp,gr_chelt_ven_postc, loc ,deb_cred)");
+    const QString balanceOrder =
+        QStringLiteral(R"( order by eu_punct_lucru ,moneda ,conts, conta, deb_cred ,sortare,data_doc)");
+    const QString expensesOrder =
+        QStringLiteral(R"( order by conts_coresp,conta_coresp,gr_chelt_ven_postc, loc ,deb_cred)");
     d.codes = {
         debitoriCode({"LBalD"}, kBalance, kBalanceSelect, balanceOrder, "Balanta_deb_cred_detaliata"),
         debitoriCode({"LBalDC"}, kBalance, kBalanceSelect, balanceOrder, "Balanta_deb_cred_centralizata"),
         debitoriCode({"LSoldDeb"}, kBalance, kBalanceSelect,
-             QStringLiteral(R"( order by moneda ,conts, conta, deb_cred ,sortare,data_doc)"), "Sold_deb_cred"),
+                     QStringLiteral(R"( order by moneda ,conts, conta, deb_cred ,sortare,data_doc)"), "Sold_deb_cred"),
         debitoriCode({"LBalDLoc"}, kBalance, kBalanceSelect,
-             QStringLiteral(R"( order by gr_partener ,moneda ,conts, conta, deb_cred ,sortare,data_doc)"),
-             "Balanta_deb_cred_detaliata_loc"),
+                     QStringLiteral(R"( order by gr_partener ,moneda ,conts, conta, deb_cred ,sortare,data_doc)"),
+                     "Balanta_deb_cred_detaliata_loc"),
         // By the document each posting settles, or day by day.
         debitoriCode({"Ldecont"}, kTurnover, kTurnoverSelect,
-             QStringLiteral(R"( order by moneda ,conts, conta, deb_cred, nr_doc_baza, data_doc_baza )"), "Rulaj_decont"),
+                     QStringLiteral(R"( order by moneda ,conts, conta, deb_cred, nr_doc_baza, data_doc_baza )"),
+                     "Rulaj_decont"),
         debitoriCode({"LdecontZ"}, kTurnover, kTurnoverSelect,
-             QStringLiteral(R"( order by moneda ,conts, conta, deb_cred, data_doc, tip_doc, nr_doc )"), "Rulaj_decont_Z"),
+                     QStringLiteral(R"( order by moneda ,conts, conta, deb_cred, data_doc, tip_doc, nr_doc )"),
+                     "Rulaj_decont_Z"),
         debitoriCode({"LCheltD"}, kExpenses, kExpensesSelect, expensesOrder, "CheltD"),
         debitoriCode({"LCheltC"}, kExpenses, kExpensesSelect, expensesOrder, "CheltC"),
         debitoriCode({"LdecontAC"}, kReports, kReportsSelect,
-             QStringLiteral(R"( order by activitate,deb_cred,data_doc,tip_doc,nr_doc)"), "LDecontAC", WhereKind::Fixed),
+                     QStringLiteral(R"( order by activitate,deb_cred,data_doc,tip_doc,nr_doc)"), "LDecontAC",
+                     WhereKind::Fixed),
         debitoriCode({"LdecontNumeAC"}, kReports, kReportsSelect,
-             QStringLiteral(R"( order by deb_cred,activitate,data_doc,tip_doc,nr_doc)"), "LDecontNumeAC",
-             WhereKind::Fixed),
+                     QStringLiteral(R"( order by deb_cred,activitate,data_doc,tip_doc,nr_doc)"), "LDecontNumeAC",
+                     WhereKind::Fixed),
         // The sheet of every debtor account: no export.
         debitoriCode({"LRulajDeb"}, kSheet, kSheetSelect, QString(), "LRulajDeb", WhereKind::None, ExportKind::None),
     };
@@ -231,10 +237,13 @@ void TfrmBalanta_Debitori::listCode(const ListCode& c)
 
     if (chbxls->isChecked()) {
         if (c.exportKind != ExportKind::None)
-            listbase::writeWorkbook(this, ds, m_workbook, [ds] {
-                ds->open();
-                return true;
-            }, lblexport);
+            listbase::writeWorkbook(
+                this, ds, m_workbook,
+                [ds] {
+                    ds->open();
+                    return true;
+                },
+                lblexport);
         return;
     }
     ds->open();

@@ -32,6 +32,9 @@ TfrmDaNuListare::TfrmDaNuListare(QWidget* parent) : ui::Form(parent)
     main->addLayout(buttons);
 }
 
-void TfrmDaNuListare::formActivate() { core::traducereLaActivare(this); }
+void TfrmDaNuListare::formActivate()
+{
+    core::traducereLaActivare(this);
+}
 
 } // namespace yrk::suite_lists

@@ -2,9 +2,9 @@
 
 #include "core/choosers/multiselect.h"
 #include "core/dmyrk.h"
-#include "core/listsql.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
 #include "platform/ui/services.h"
@@ -60,8 +60,10 @@ const QString kQSah = QStringLiteral(
 const QString kQSahTva = QStringLiteral(
     R"(select data_doc,tip_doc,nr_doc,conts_venit,conta_venit,partener,conts_doc,conta_doc,proc_tva,eu_punct_lucru,sum(val_poz_lei) as val_poz_lei,sum(val_poz_tva_lei) as val_poz_tva_lei ,data_incep_list,data_sf_list from view_doc_poz  )");
 const QString kQSubc = QStringLiteral(R"(select * from view_subcontractari_emise )");
-const QString kSahOrder = QStringLiteral(
-    " group by data_doc, tip_doc,nr_doc, conts_venit,conta_venit,partener,conts_doc,conta_doc,eu_punct_lucru,data_incep_list,data_sf_list order by conts_doc, conta_doc, conts_venit, conta_venit,partener,data_doc,tip_doc,nr_doc ");
+const QString kSahOrder =
+    QStringLiteral(" group by data_doc, tip_doc,nr_doc, "
+                   "conts_venit,conta_venit,partener,conts_doc,conta_doc,eu_punct_lucru,data_incep_list,data_sf_list "
+                   "order by conts_doc, conta_doc, conts_venit, conta_venit,partener,data_doc,tip_doc,nr_doc ");
 const QString kNotInvoiced = QStringLiteral(R"(where tip_doc_factura is null and tip_doc = 'AVZ_C' )");
 
 // A workbook group: the list the workbook holds in place of the print's.
@@ -75,7 +77,7 @@ struct ExcelGroup {
 };
 
 ListCode emiseRow(const char* raport, Builder builder, const char* view, const QString& dataset, const QString& select,
-             const QString& where, const QString& order, const char* project, const char* layout)
+                  const QString& where, const QString& order, const char* project, const char* layout)
 {
     ListCode c;
     c.codes = {QString::fromLatin1(raport)};
@@ -130,9 +132,10 @@ bool fillCostList(listbase::TListForm& form, db::Dataset* ds)
         if (!chosen)
             conn.exec(QStringLiteral(R"(drop table if exists pg_temp.temp_mag_listare)"));
     }
-    core::ListReading::writePeriod(conn, db::Params()
-                                  .set(QStringLiteral("data_incep"), form.cxDateEdit1->date(), db::ParamType::Date)
-                                  .set(QStringLiteral("data_sf"), form.cxDateEdit2->date(), db::ParamType::Date));
+    core::ListReading::writePeriod(conn,
+                                   db::Params()
+                                       .set(QStringLiteral("data_incep"), form.cxDateEdit1->date(), db::ParamType::Date)
+                                       .set(QStringLiteral("data_sf"), form.cxDateEdit2->date(), db::ParamType::Date));
     ds->close();
     ds->setSql(TfrmList_Clienti_Emise::costListSql(chosen));
     ds->open();
@@ -147,8 +150,9 @@ bool printInterestNotice(listbase::TListForm& form, db::Dataset*)
     const listbase::CatalogueRow emiseRow = listbase::currentCatalogueRow();
     const QString service =
         core::dmYRK->conYRK
-            ->scalar(QStringLiteral(R"(select r_java_service from raport where raport = :r and aplicatie = :a)"),
-                     db::Params().set(QStringLiteral("r"), emiseRow.raport).set(QStringLiteral("a"), emiseRow.aplicatie))
+            ->scalar(
+                QStringLiteral(R"(select r_java_service from raport where raport = :r and aplicatie = :a)"),
+                db::Params().set(QStringLiteral("r"), emiseRow.raport).set(QStringLiteral("a"), emiseRow.aplicatie))
             .toString();
     const QDate today = ui::clock().today();
     const QString answer = core::procedures().printRaportDataList(
@@ -161,34 +165,64 @@ bool printInterestNotice(listbase::TListForm& form, db::Dataset*)
 
 std::vector<ListCode> emiseCodes()
 {
-    const ExcelGroup x1{Builder::PartnerPlace, QStringLiteral("view_avize"), kAvize, kQAvz, {},
+    const ExcelGroup x1{Builder::PartnerPlace,
+                        QStringLiteral("view_avize"),
+                        kAvize,
+                        kQAvz,
+                        {},
                         QStringLiteral(" order by loc,partener,articol,data_doc,tip_doc,nr_doc,scv")};
     const ExcelGroup x2{
-        Builder::PartnerPlace, QStringLiteral("view_avize"), kAvize,
+        Builder::PartnerPlace,
+        QStringLiteral("view_avize"),
+        kAvize,
         QStringLiteral(
             R"(select data_doc, tip_doc, nr_doc, magazie_dest, sum(valoare), sum(valoarecutva), loc from view_avize )"),
-        {}, QStringLiteral(" group by data_doc, tip_doc, nr_doc, magazie_dest, loc order by data_doc,tip_doc,nr_doc")};
-    const ExcelGroup x3{Builder::Partner, QStringLiteral("doc"), kDoc, kQDoc, kWDoc,
+        {},
+        QStringLiteral(" group by data_doc, tip_doc, nr_doc, magazie_dest, loc order by data_doc,tip_doc,nr_doc")};
+    const ExcelGroup x3{Builder::Partner,
+                        QStringLiteral("doc"),
+                        kDoc,
+                        kQDoc,
+                        kWDoc,
                         QStringLiteral(" order by moneda, gr_partener, partener, data_doc, tip_doc, nr_doc")};
-    const ExcelGroup x4{Builder::Partner, QStringLiteral("view_adaos_sum_art"), kAdaosDataset, kQAdaos1, {},
+    const ExcelGroup x4{Builder::Partner,
+                        QStringLiteral("view_adaos_sum_art"),
+                        kAdaosDataset,
+                        kQAdaos1,
+                        {},
                         QStringLiteral("order by magazie_sursa, data_doc, tip_doc, nr_doc, scv")};
-    const ExcelGroup x5{Builder::Partner, QStringLiteral("view_doc_com_doc_fin"), kIncasDataset,
-                        QStringLiteral(R"(select * from view_doc_com_doc_fin)"), QStringLiteral("where  urm_incasare    "),
-                        QStringLiteral(" order by  partener, moneda,data_doc,tip_doc,nr_doc,data_doc_fin,tip_doc_fin,nr_doc_fin")};
-    const ExcelGroup x6{Builder::Partner, QStringLiteral("view_subcontractari_emise"), kSubc, kQSubc, {},
+    const ExcelGroup x5{
+        Builder::Partner,
+        QStringLiteral("view_doc_com_doc_fin"),
+        kIncasDataset,
+        QStringLiteral(R"(select * from view_doc_com_doc_fin)"),
+        QStringLiteral("where  urm_incasare    "),
+        QStringLiteral(" order by  partener, moneda,data_doc,tip_doc,nr_doc,data_doc_fin,tip_doc_fin,nr_doc_fin")};
+    const ExcelGroup x6{Builder::Partner,
+                        QStringLiteral("view_subcontractari_emise"),
+                        kSubc,
+                        kQSubc,
+                        {},
                         QStringLiteral(" order by gr_doc,data_doc,tip_doc,nr_doc")};
     const ExcelGroup x7{
-        Builder::Partner, QStringLiteral("view_subcontractari_emise"), kSubc,
+        Builder::Partner,
+        QStringLiteral("view_subcontractari_emise"),
+        kSubc,
         QStringLiteral(
             R"(select partener,gr_doc,moneda,sum(val_marfa) as val_marfa,sum(val_mon_tva) as val_mon_tva,sum(val_mon) as val_mon, sum(val_subc) as val_subc from view_subcontractari_emise )"),
-        {}, QStringLiteral(" group by gr_doc,partener,moneda order by gr_doc,partener,moneda")};
+        {},
+        QStringLiteral(" group by gr_doc,partener,moneda order by gr_doc,partener,moneda")};
     const ExcelGroup x8{
-        Builder::Partner, QStringLiteral("view_avize"), kSubc,
+        Builder::Partner,
+        QStringLiteral("view_avize"),
+        kSubc,
         QStringLiteral(
             R"(select loc,data_doc_factura,nr_doc_factura,data_doc,nr_doc,partener,sum(valoare) as valoare from view_avize )"),
-        {}, QStringLiteral(" group by loc,data_doc_factura,nr_doc_factura,data_doc,nr_doc,partener order by loc,data_doc,nr_doc,data_doc_factura,nr_doc_factura,partener")};
-    const ExcelGroup x9{Builder::Partner, QStringLiteral("view_doc_poz"), kSah, kQSah, QStringLiteral("where urm_incasare"),
-                        kSahOrder};
+        {},
+        QStringLiteral(" group by loc,data_doc_factura,nr_doc_factura,data_doc,nr_doc,partener order by "
+                       "loc,data_doc,nr_doc,data_doc_factura,nr_doc_factura,partener")};
+    const ExcelGroup x9{
+        Builder::Partner, QStringLiteral("view_doc_poz"), kSah, kQSah, QStringLiteral("where urm_incasare"), kSahOrder};
 
     std::vector<ListCode> v;
     const auto add = [&](ListCode c, const ExcelGroup* g = nullptr) {
@@ -197,7 +231,8 @@ std::vector<ListCode> emiseCodes()
         v.push_back(std::move(c));
     };
     const Builder P = Builder::Partner;
-    add(emiseRow("CLFEmIncas", P, "view_doc_com_doc_fin", kIncasDataset, kQInc, QStringLiteral(" where  urm_incasare    "),
+    add(emiseRow(
+            "CLFEmIncas", P, "view_doc_com_doc_fin", kIncasDataset, kQInc, QStringLiteral(" where  urm_incasare    "),
             QStringLiteral(" order by  partener, moneda,data_doc,tip_doc,nr_doc,data_doc_fin,tip_doc_fin,nr_doc_fin"),
             kEmise, "CLFEmIncas"),
         &x5);
@@ -222,7 +257,8 @@ std::vector<ListCode> emiseCodes()
     };
     const Margin margins[] = {
         {"CLAdaosGestD", &kQAdaos1, "order by magazie_sursa, data_doc, tip_doc, nr_doc, scv", "CLAdaosGestD", true},
-        {"CLAdaosProdusDDen", &kQAdaos1, " order by articol, data_doc, tip_doc, nr_doc, scv", "CLAdaosProdusDDen", true},
+        {"CLAdaosProdusDDen", &kQAdaos1, " order by articol, data_doc, tip_doc, nr_doc, scv", "CLAdaosProdusDDen",
+         true},
         {"CLAdaosProdusC", &kQAdaos1, " order by furnizor, articol, data_doc, tip_doc, nr_doc, scv", "CLAdaosProdusC",
          true},
         {"CLAdaosClientC", &kQAdaos1, " order by tip_dealer, partener, data_doc, tip_doc, nr_doc, scv",
@@ -231,8 +267,8 @@ std::vector<ListCode> emiseCodes()
          true},
         {"CLAdaosGrPartGrProdC", &kQAdaos2, " order by gr_partener,grupa_articol, data_doc, tip_doc, nr_doc, scv",
          "CLAdaosGrPartenerGrProdusC", true},
-        {"CLAdaosGrCumPrC", &kQAdaos2, " order by conts_intrare, conta_intrare, articol, data_doc, tip_doc, nr_doc, scv",
-         "CLAdaosGrCumPrC", true},
+        {"CLAdaosGrCumPrC", &kQAdaos2,
+         " order by conts_intrare, conta_intrare, articol, data_doc, tip_doc, nr_doc, scv", "CLAdaosGrCumPrC", true},
         {"CLImpAdComGD28R10", &kQAdaos2, " order by magazie_sursa,data_doc,tip_doc,nr_doc,scv", "CLImpAdComGD28R10",
          false},
         {"CLImpfAdComD28R9", &kQAdaos2, " order by proc_impozitare_adaos,data_doc,tip_doc,nr_doc,scv",
@@ -241,32 +277,37 @@ std::vector<ListCode> emiseCodes()
          "CLImpAdComC28R11", false},
     };
     for (const Margin& m : margins)
-        add(emiseRow(m.code, P, "view_adaos_sum_art", kAdaosDataset, *m.select, {}, QString::fromLatin1(m.order), kAdaosProject,
-                m.layout),
+        add(emiseRow(m.code, P, "view_adaos_sum_art", kAdaosDataset, *m.select, {}, QString::fromLatin1(m.order),
+                     kAdaosProject, m.layout),
             m.workbook ? &x4 : nullptr);
 
     for (const char* code : {"CLSahMonContCliD7R3", "CLSahMonContC7R4"})
         add(emiseRow(code, P, "view_doc_poz", kSah, kQSah, QStringLiteral("where urm_incasare"), kSahOrder, kSahProject,
-                code),
+                     code),
             &x9);
-    add(emiseRow("CLSahMonContTVA", P, "view_doc_poz", kSah, kQSahTva, QStringLiteral("where urm_incasare"),
-            QStringLiteral(" group by data_doc, tip_doc,nr_doc, conts_venit,conta_venit,partener,conts_doc,conta_doc,proc_tva,eu_punct_lucru,data_incep_list,data_sf_list order by conts_doc,conta_doc,proc_tva,conts_venit,conta_venit,partener,data_doc,tip_doc,nr_doc "),
+    add(emiseRow(
+            "CLSahMonContTVA", P, "view_doc_poz", kSah, kQSahTva, QStringLiteral("where urm_incasare"),
+            QStringLiteral(
+                " group by data_doc, tip_doc,nr_doc, "
+                "conts_venit,conta_venit,partener,conts_doc,conta_doc,proc_tva,eu_punct_lucru,data_incep_list,data_sf_"
+                "list order by conts_doc,conta_doc,proc_tva,conts_venit,conta_venit,partener,data_doc,tip_doc,nr_doc "),
             kSahProject, "CLSahMonContTva"),
         &x9);
 
     ListCode subc = emiseRow("CLFEmSubc", P, "view_subcontractari_emise", kSubc, kQSubc, {},
-                        QStringLiteral(" order by gr_doc,data_doc,tip_doc,nr_doc"), kEmise, "CLFEmSubc");
+                             QStringLiteral(" order by gr_doc,data_doc,tip_doc,nr_doc"), kEmise, "CLFEmSubc");
     subc.printed = chooseEmiseAccount;
     add(subc, &x6);
-    ListCode subcC = emiseRow("CLFEmSubcC", P, "view_subcontractari_emise", kSubc, kQSubc, {},
-                         QStringLiteral(" order by gr_doc,partener,data_doc,tip_doc,nr_doc"), kEmise, "CLFEmSubcC");
+    ListCode subcC =
+        emiseRow("CLFEmSubcC", P, "view_subcontractari_emise", kSubc, kQSubc, {},
+                 QStringLiteral(" order by gr_doc,partener,data_doc,tip_doc,nr_doc"), kEmise, "CLFEmSubcC");
     subcC.printed = chooseEmiseAccount;
     add(subcC, &x7);
 
     const Builder L = Builder::PartnerPlace;
     for (const char* code : {"CLAvExpClientProdusD", "CLAvExpClientProdusC"})
         add(emiseRow(code, L, "view_avize", kAvize, kQAvz, {},
-                QStringLiteral(" order by loc,partener,articol,data_doc,tip_doc,nr_doc,scv"), kEmise, code),
+                     QStringLiteral(" order by loc,partener,articol,data_doc,tip_doc,nr_doc,scv"), kEmise, code),
             &x1);
 
     // The cost list: no builder, no "(F)" marker, no workbook.
@@ -275,32 +316,40 @@ std::vector<ListCode> emiseCodes()
     cost.partnerChoosers = false;
     add(cost);
 
-    const QString byPoint = QStringLiteral(" order by loc,partener,partener_punct_lucru,articol,data_doc,tip_doc,nr_doc,scv");
-    add(emiseRow("CLAvExpPctLucruCli", L, "view_avize", kAvize, kQAvz, {}, byPoint, kEmise, "CLAvExpClientPctLucruC"), &x1);
-    add(emiseRow("CLAvExpPctLucruCliD", L, "view_avize", kAvize, kQAvz, {}, byPoint, kEmise, "CLAvExpClientPctLucruD"), &x1);
+    const QString byPoint =
+        QStringLiteral(" order by loc,partener,partener_punct_lucru,articol,data_doc,tip_doc,nr_doc,scv");
+    add(emiseRow("CLAvExpPctLucruCli", L, "view_avize", kAvize, kQAvz, {}, byPoint, kEmise, "CLAvExpClientPctLucruC"),
+        &x1);
+    add(emiseRow("CLAvExpPctLucruCliD", L, "view_avize", kAvize, kQAvz, {}, byPoint, kEmise, "CLAvExpClientPctLucruD"),
+        &x1);
     add(emiseRow("CLAvExpProdusClientD", L, "view_avize", kAvize, kQAvzPl, {},
-            QStringLiteral(" order by loc, articol,partener, data_doc, tip_doc, nr_doc, scv "), kEmise,
-            "CLAvExpProdusClientD"),
+                 QStringLiteral(" order by loc, articol,partener, data_doc, tip_doc, nr_doc, scv "), kEmise,
+                 "CLAvExpProdusClientD"),
         &x1);
     add(emiseRow("CLAvExpProdusClientC", L, "view_avize", kAvize, kQAvz, {},
-            QStringLiteral(" order by loc,articol,partener,data_doc,tip_doc,nr_doc,scv"), kEmise, "CLAvExpProdusClientC"),
+                 QStringLiteral(" order by loc,articol,partener,data_doc,tip_doc,nr_doc,scv"), kEmise,
+                 "CLAvExpProdusClientC"),
         &x1);
     add(emiseRow("CLAvExpCritProdusC", L, "view_avize", kAvize, kQAvz, {},
-            QStringLiteral(" order by loc,gr_partener,articol,data_doc,tip_doc,nr_doc,scv"), kEmise, "CLAvExpCritProdusC"));
+                 QStringLiteral(" order by loc,gr_partener,articol,data_doc,tip_doc,nr_doc,scv"), kEmise,
+                 "CLAvExpCritProdusC"));
     ListCode avExp = emiseRow("CLAvExp", L, "view_avize", kAvize, kQAvz, kNotInvoiced,
-                         QStringLiteral(" order by loc,data_doc,tip_doc,nr_doc,partener,scv"), kEmise, "CLAvExp");
+                              QStringLiteral(" order by loc,data_doc,tip_doc,nr_doc,partener,scv"), kEmise, "CLAvExp");
     add(avExp, &x8);
     add(emiseRow("AvFaraFacturare", L, "view_avize", kAvize, QStringLiteral(R"(select * from view_avize)"),
-            QStringLiteral(R"(where coalesce(tip_doc_fel,null) like 'Fara factura%' )"),
-            QStringLiteral(" order by data_doc,tip_doc,nr_doc,scv"), kEmise, "AvFaraFacturare"),
+                 QStringLiteral(R"(where coalesce(tip_doc_fel,null) like 'Fara factura%' )"),
+                 QStringLiteral(" order by data_doc,tip_doc,nr_doc,scv"), kEmise, "AvFaraFacturare"),
         &x2);
     add(emiseRow("CLAvExpNefacturate", L, "view_avize", kAvize, kQAvz, kNotInvoiced,
-            QStringLiteral(" order by loc,data_doc,tip_doc,nr_doc,scv"), kEmise, "CLAvExp"),
+                 QStringLiteral(" order by loc,data_doc,tip_doc,nr_doc,scv"), kEmise, "CLAvExp"),
         &x1);
 
     add(emiseRow("CLSahContC7R5", P, "view_doc_poz", kSah, kQSah, QStringLiteral("where urm_incasare"),
-            QStringLiteral(" group by data_doc, tip_doc,nr_doc, conts_venit,conta_venit,partener,conts_doc,conta_doc,data_incep_list,data_sf_list,eu_punct_lucru order by eu_punct_lucru,conts_doc, conta_doc, conts_venit, conta_venit,partener,data_doc,tip_doc,nr_doc"),
-            kSahProject, "CLSahContC7R5"),
+                 QStringLiteral(" group by data_doc, tip_doc,nr_doc, "
+                                "conts_venit,conta_venit,partener,conts_doc,conta_doc,data_incep_list,data_sf_list,eu_"
+                                "punct_lucru order by eu_punct_lucru,conts_doc, conta_doc, conts_venit, "
+                                "conta_venit,partener,data_doc,tip_doc,nr_doc"),
+                 kSahProject, "CLSahContC7R5"),
         &x9);
 
     ListCode notice = emiseRow("Notificare Dobanda DC", Builder::Plain, "", kCost, {}, {}, {}, kEmise, "");
@@ -409,9 +458,9 @@ void TfrmList_Clienti_Emise::runCode(const ListCode& code)
 {
     // The document period, before any list is built.
     core::ListReading::writePeriod(*core::dmYRK->conYRK,
-                       db::Params()
-                           .set(QStringLiteral("data_incep"), cxDateEdit1->date(), db::ParamType::Date)
-                           .set(QStringLiteral("data_sf"), cxDateEdit2->date(), db::ParamType::Date));
+                                   db::Params()
+                                       .set(QStringLiteral("data_incep"), cxDateEdit1->date(), db::ParamType::Date)
+                                       .set(QStringLiteral("data_sf"), cxDateEdit2->date(), db::ParamType::Date));
     listbase::TListForm::runCode(code);
 }
 

@@ -1,17 +1,17 @@
 #include "suite_lists/frmlist_clienti_moneda_raportare.h"
 
 #include "core/dmyrk.h"
-#include "nomenclatures/nomenclatureform.h"
 #include "core/listsql.h"
+#include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/params.h"
 #include "platform/report/reportrun.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
 #include "suite_lists/datalistdates.h"
-#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -33,7 +33,8 @@ namespace {
 const QString kDatasetMoneda = QStringLiteral("dsview_adaos_articol");
 const QDate kNoDate(1900, 1, 1);
 
-const QString kSelectMoneda = QStringLiteral(R"(select articol, grupa_articol, grupa_articol_sup, grupa_articol_sup1, grupa_articol_sup2, grupa_articol_sup3, den_grupa_articol, cod_art, cod_bare, data_incep_list, data_sf_list, max(proc_impozitare_adaos) as proc_impozitare_adaos, da_nu_stocabil, data_curs_impus, moneda_raportare,
+const QString kSelectMoneda = QStringLiteral(
+    R"(select articol, grupa_articol, grupa_articol_sup, grupa_articol_sup1, grupa_articol_sup2, grupa_articol_sup3, den_grupa_articol, cod_art, cod_bare, data_incep_list, data_sf_list, max(proc_impozitare_adaos) as proc_impozitare_adaos, da_nu_stocabil, data_curs_impus, moneda_raportare,
  cast(sum(cant_stoc*pret_vanz_lei) as numeric(18,2)) as val_vanz_lei,
  cast(sum(cant_stoc*pret_intrare_lei) as numeric(18,2)) as val_intrare_lei,
  cast(sum(cant_stoc*(pret_vanz_lei-pret_intrare_lei)) as numeric(18,2)) as adaos_lei,
@@ -48,7 +49,8 @@ const QString kSelectMoneda = QStringLiteral(R"(select articol, grupa_articol, g
  cast(sum(cant_stoc) as numeric(18,3)) as cant_stoc,
  string_agg(distinct to_char(case when curs_raportare is null or curs_raportare = 0 then coalesce(data_curs_impus, data_doc) end, 'yyyy-mm-dd'), ',') as zile_fara_curs
  from view_adaos)");
-const QString kOrderMoneda = QStringLiteral(R"(group by articol, grupa_articol, grupa_articol_sup, grupa_articol_sup1, grupa_articol_sup2, grupa_articol_sup3, den_grupa_articol, cod_art, cod_bare, data_incep_list, data_sf_list, da_nu_stocabil, data_curs_impus, moneda_raportare order by moneda_raportare,grupa_articol_sup3,grupa_articol_sup2,grupa_articol_sup1,grupa_articol_sup,grupa_articol,articol)");
+const QString kOrderMoneda = QStringLiteral(
+    R"(group by articol, grupa_articol, grupa_articol_sup, grupa_articol_sup1, grupa_articol_sup2, grupa_articol_sup3, den_grupa_articol, cod_art, cod_bare, data_incep_list, data_sf_list, da_nu_stocabil, data_curs_impus, moneda_raportare order by moneda_raportare,grupa_articol_sup3,grupa_articol_sup2,grupa_articol_sup1,grupa_articol_sup,grupa_articol,articol)");
 
 // A sum in the reporting currency leaves out every sale of a day without a
 // rate; such a list would print less than the sales it names, so it is not
@@ -126,9 +128,10 @@ listbase::ListFormDescription TfrmList_Clienti_Moneda_Raportare::describe(TfrmLi
     c.printed = [](listbase::TListForm& form) {
         auto& f = static_cast<TfrmList_Clienti_Moneda_Raportare&>(form);
         f.reportRun().setParam(QStringLiteral("tip_curs_raportare"),
-                               f.imposedRate() ? QStringLiteral("-la curs impus ")
-                                                     + QLocale().toString(f.DateTimePicker3->date(), QLocale::ShortFormat)
-                                               : QStringLiteral("-la curs istoric"));
+                               f.imposedRate()
+                                   ? QStringLiteral("-la curs impus ")
+                                         + QLocale().toString(f.DateTimePicker3->date(), QLocale::ShortFormat)
+                                   : QStringLiteral("-la curs istoric"));
     };
     d.codes.push_back(c);
     return d;
@@ -171,7 +174,10 @@ TfrmList_Clienti_Moneda_Raportare::TfrmList_Clienti_Moneda_Raportare(QWidget* pa
     resize(420, 360);
 }
 
-bool TfrmList_Clienti_Moneda_Raportare::imposedRate() const { return rbImpus->isChecked(); }
+bool TfrmList_Clienti_Moneda_Raportare::imposedRate() const
+{
+    return rbImpus->isChecked();
+}
 
 void TfrmList_Clienti_Moneda_Raportare::formShow()
 {
@@ -204,7 +210,8 @@ void TfrmList_Clienti_Moneda_Raportare::runCode(const listbase::ListCode& code)
 {
     // The currency chosen with "..." is written with the period.
     if (!m_moneda.isEmpty()) {
-        core::ListReading::writePeriod(*core::dmYRK->conYRK, db::Params().set(QStringLiteral("moneda_raportare"), m_moneda));
+        core::ListReading::writePeriod(*core::dmYRK->conYRK,
+                                       db::Params().set(QStringLiteral("moneda_raportare"), m_moneda));
         m_moneda.clear();
     }
     listbase::TListForm::runCode(code);

@@ -33,8 +33,9 @@ const QString kLine = QStringLiteral(", data_doc, tip_doc, nr_doc, scv");
 const QString kDischarge = QStringLiteral("data_doc, tip_doc, nr_doc, scv, id_stoc_miscare");
 const QString kQAdaos = QStringLiteral("select * from view_adaos ");
 
-ListCode vinzariRow(const char* raport, Builder builder, const char* view, const QString& dataset, const QString& select,
-             const QString& where, const QString& order, const char* layout = nullptr, const char* project = nullptr)
+ListCode vinzariRow(const char* raport, Builder builder, const char* view, const QString& dataset,
+                    const QString& select, const QString& where, const QString& order, const char* layout = nullptr,
+                    const char* project = nullptr)
 {
     ListCode c;
     c.codes = {QString::fromLatin1(raport)};
@@ -133,9 +134,9 @@ std::vector<ListCode> vinzariCodes()
 
     // The margins of what the sale lines took out of the stock.
     v.push_back(vinzariRow("CLVanzCsGrpC25R15", L, "view_adaos", kAdaosVinzari, kQAdaos, {},
-                    QStringLiteral("order by comisionar, grupa_articol, ") + kDischarge));
+                           QStringLiteral("order by comisionar, grupa_articol, ") + kDischarge));
     v.push_back(vinzariRow("CLVanzAdaosC28R12", L, "view_adaos", kAdaosVinzari, kQAdaos, {},
-                    QStringLiteral("order by ") + kDischarge));
+                           QStringLiteral("order by ") + kDischarge));
 
     // Sale lines of a kind, narrowed by partners and groups only: the
     // philatelic articles (their code ends in '*') and what is not
@@ -144,13 +145,13 @@ std::vector<ListCode> vinzariCodes()
     const QString qDoc = QStringLiteral("select * from view_doc_poz ");
     const QString philatelic = QStringLiteral(" where urm_incasare and cod_art like '%*' ");
     v.push_back(vinzariRow("CLVanzFilatelice", P, "view_doc_poz", kDocPoz, qDoc, philatelic,
-                    QStringLiteral("order by grupa_articol,cod_art,pret_vanz_lei") + kLine));
+                           QStringLiteral("order by grupa_articol,cod_art,pret_vanz_lei") + kLine));
     v.push_back(vinzariRow("CLVanzFilateliceDet", P, "view_doc_poz", kDocPoz, qDoc, philatelic,
-                    QStringLiteral("order by grupa_articol,cod_art,data_doc,tip_doc,nr_doc,scv")));
+                           QStringLiteral("order by grupa_articol,cod_art,data_doc,tip_doc,nr_doc,scv")));
     v.push_back(vinzariRow("CLVanzProdSubventii", P, "view_doc_poz", kDocPoz, qDoc,
-                    QStringLiteral("where urm_incasare and coalesce(da_nu_subventie,false)=false "),
-                    QStringLiteral("order by judet, articol, partener, data_doc,nr_doc, tip_doc, scv "),
-                    "CLVanzSubventii"));
+                           QStringLiteral("where urm_incasare and coalesce(da_nu_subventie,false)=false "),
+                           QStringLiteral("order by judet, articol, partener, data_doc,nr_doc, tip_doc, scv "),
+                           "CLVanzSubventii"));
 
     // Sales by the supplier of the lots they came from. "CLVanzFurnCodC30R3"
     // lists its rows through the sales dataset, which its layout reads. Both
@@ -166,7 +167,8 @@ std::vector<ListCode> vinzariCodes()
         c.exportSql.dataset = kAdaosVinzari;
         return c;
     };
-    v.push_back(bySupplier("CLVanzFurnProdC30R2", kAdaosVinzari, QStringLiteral("order by furnizor, articol, ") + kDischarge));
+    v.push_back(
+        bySupplier("CLVanzFurnProdC30R2", kAdaosVinzari, QStringLiteral("order by furnizor, articol, ") + kDischarge));
     v.push_back(bySupplier("CLVanzFurnCodC30R3", kDocPoz, QStringLiteral("order by furnizor, cod_art, ") + kDischarge));
 
     // The top sellers, their grouping after the chooser's condition.
@@ -222,8 +224,8 @@ std::vector<ListCode> vinzariCodes()
 
     // The discounts granted, by article and partner.
     v.push_back(withWorkbook(vinzariRow("CLVanzRabat", L, "view_doc_poz_rabat", kRabat,
-                                 QStringLiteral("select * from view_doc_poz_rabat "), {},
-                                 QStringLiteral("order by articol, partener,data_doc, tip_doc, nr_doc, scv ")),
+                                        QStringLiteral("select * from view_doc_poz_rabat "), {},
+                                        QStringLiteral("order by articol, partener,data_doc, tip_doc, nr_doc, scv ")),
                              QStringLiteral("select * from view_doc_poz_rabat  order by articol, "
                                             "partener, data_doc, tip_doc, nr_doc, scv ")));
     const QString rabatC = QStringLiteral("select articol, partener, sum(cant) as cant, sum(valoare) as valoare, "

@@ -39,7 +39,7 @@ const QString kBefore2007 = QStringLiteral("dsview_jurnal_vinz");
 const QString kCodeCollection = QStringLiteral("CLJurnVTVALaIncasare");
 const QString kCodeHolding = QStringLiteral("CLJurnV2007_Holding");
 
-const QDate kFirst2007(2006, 12, 31);   // the register from 2007 starts after this day
+const QDate kFirst2007(2006, 12, 31);    // the register from 2007 starts after this day
 const QDate kCollectionFrom(2013, 1, 1); // VAT on collection exists from this day
 
 // The register from 2007: its columns, and the bases and VAT by rate that
@@ -56,7 +56,7 @@ const QString kHoldingSelect =
 // and its layout (empty: nothing is printed), and the workbook's list. The
 // orders end on the journal's key, so that two runs list alike.
 ListCode jurnalRow(const char* raport, const QString& dataset, const QString& select, const char* order,
-             const char* layout, const char* excelOrder, const QString& workbook = {})
+                   const char* layout, const char* excelOrder, const QString& workbook = {})
 {
     ListCode c;
     c.codes = {QString::fromLatin1(raport)};
@@ -86,36 +86,33 @@ std::vector<ListCode> codesFrom2007()
 {
     return {
         register2007("CLJurnVData", " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc", "CLJurnV2007",
-            " order by eu_punct_lucru,data_doc,nr_doc"),
-        register2007("CLJurnVNrDoc11R2", " order by nr_doc,data_doc", "CLJurnV2007",
-            " order by nr_doc,data_doc"),
+                     " order by eu_punct_lucru,data_doc,nr_doc"),
+        register2007("CLJurnVNrDoc11R2", " order by nr_doc,data_doc", "CLJurnV2007", " order by nr_doc,data_doc"),
         register2007("CLJurnVDataLoc", " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnV2007Loc",
-            " order by eu_punct_lucru,data_doc,nr_doc"),
+                     " order by eu_punct_lucru,data_doc,nr_doc"),
         register2007("CLJurnVNrDoc11R2Loc", " order by eu_punct_lucru,nr_doc,data_doc", "CLJurnV2007Loc",
-            " order by eu_punct_lucru,nr_doc,data_doc"),
+                     " order by eu_punct_lucru,nr_doc,data_doc"),
         register2007("CLJurnVMag", " order by magazie_sursa,data_doc,nr_doc", "CLJurnVMag",
-            " order by magazie_sursa,data_doc,nr_doc"),
-        register2007("CLJurnVTurism", " order by data_doc,nr_doc", "CLJurnVTurism",
-            " order by data_doc,nr_doc"),
+                     " order by magazie_sursa,data_doc,nr_doc"),
+        register2007("CLJurnVTurism", " order by data_doc,nr_doc", "CLJurnVTurism", " order by data_doc,nr_doc"),
         // The workbooks of these three list the period chosen now, in the
         // order of their print (the last two print nothing from 2007).
         register2007("CLJurnVConsignatie", " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnVConsignatie",
-            " order by eu_punct_lucru,data_doc,nr_doc"),
-        register2007("CLJurnVClient", " order by partener, data_doc,nr_doc", "",
-            " order by partener, data_doc,nr_doc"),
+                     " order by eu_punct_lucru,data_doc,nr_doc"),
+        register2007("CLJurnVClient", " order by partener, data_doc,nr_doc", "", " order by partener, data_doc,nr_doc"),
         register2007("CLJurnVMag11R10", " order by magazie_sursa,data_doc,nr_doc", "",
-            " order by magazie_sursa,data_doc,nr_doc"),
+                     " order by magazie_sursa,data_doc,nr_doc"),
         jurnalRow("CLJurnVTVALaIncasare", kCollection, kIncasJurnal,
-            " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,nr_doc_fin desc,data_doc_fin desc", "CLJurnVIncas",
-            " order by eu_punct_lucru,data_doc,nr_doc,nr_doc_fin desc,data_doc_fin desc"),
+                  " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,nr_doc_fin desc,data_doc_fin desc",
+                  "CLJurnVIncas", " order by eu_punct_lucru,data_doc,nr_doc,nr_doc_fin desc,data_doc_fin desc"),
     };
 }
 
 ListCode holdingRow()
 {
     ListCode c = jurnalRow("CLJurnV2007_Holding", kHolding, kHoldingSelect,
-                     " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,firma", "CLJurnV2007_Holding",
-                     " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,firma");
+                           " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,firma", "CLJurnV2007_Holding",
+                           " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,firma");
     // The heading reads the period once the group's rows are read.
     c.printed = [](listbase::TListForm& f) {
         if (auto* j = qobject_cast<TfrmList_Jurnale_Vanzari*>(&f))
@@ -131,11 +128,11 @@ const std::vector<ListCode>& codesBefore2007()
     static const std::vector<ListCode> codes = [] {
         std::vector<ListCode> v{
             jurnalRow("CLJurnVNrDoc11R2", kBefore2007, {}, " order by nr_doc,data_doc", "CLJurnVNrDoc11R2",
-                " order by nr_doc,data_doc"),
+                      " order by nr_doc,data_doc"),
             jurnalRow("CLJurnVData", kBefore2007, {}, " order by eu_punct_lucru, data_doc, nr_doc", "CLJurnVNrDoc11R2",
-                " order by eu_punct_lucru,data_doc,nr_doc"),
+                      " order by eu_punct_lucru,data_doc,nr_doc"),
             jurnalRow("CLJurnVClient", kBefore2007, {}, " order by partener, data_doc,nr_doc", "CLJurnVNrDocA4",
-                " order by partener, data_doc,nr_doc"),
+                      " order by partener, data_doc,nr_doc"),
         };
         // By client the register is printed for the printer chosen.
         v.back().chooseLayout = [](listbase::TListForm& f, const QString& layout) {
@@ -147,7 +144,10 @@ const std::vector<ListCode>& codesBefore2007()
     return codes;
 }
 
-QDate lastDayOfMonth(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+QDate lastDayOfMonth(const QDate& d)
+{
+    return QDate(d.year(), d.month(), d.daysInMonth());
+}
 
 } // namespace
 
@@ -171,10 +171,11 @@ ListFormDescription TfrmList_Jurnale_Vanzari::describe()
                      {kCollection, QStringLiteral("RvDSCview_jurnal_vinz_incas")},
                      {kHolding, QStringLiteral("RvDSCView_jurnal_vinz2007_holding")},
                      {kBefore2007, QStringLiteral("RvDSCView_jurnal_vinz")}};
-    d.storedSql = {{kJournal, QStringLiteral(R"(select * from view_jurnal_vinz2007 order by data_doc, nr_doc)")},
-                   {kCollection, QStringLiteral(R"(select *  from   view_jurnal_vinz_incas )")},
-                   {kHolding, kHoldingSelect + QStringLiteral(" order by eu_punct_lucru, gr_proc_tva, data_doc, nr_doc")},
-                   {kBefore2007, QStringLiteral(R"(select * from view_jurnal_vinz order by data_doc, nr_doc)")}};
+    d.storedSql = {
+        {kJournal, QStringLiteral(R"(select * from view_jurnal_vinz2007 order by data_doc, nr_doc)")},
+        {kCollection, QStringLiteral(R"(select *  from   view_jurnal_vinz_incas )")},
+        {kHolding, kHoldingSelect + QStringLiteral(" order by eu_punct_lucru, gr_proc_tva, data_doc, nr_doc")},
+        {kBefore2007, QStringLiteral(R"(select * from view_jurnal_vinz order by data_doc, nr_doc)")}};
     d.codes = codesFrom2007();
     d.codes.push_back(holdingRow());
     return d;
@@ -191,8 +192,8 @@ QString TfrmList_Jurnale_Vanzari::workPointCondition(const QStringList& selected
         return QStringLiteral(" true");
     QString p = QStringLiteral(" ( ");
     for (int i = 0; i < selected.size(); ++i)
-        p += (i == 0 ? QStringLiteral(" eu_punct_lucru=:pl") : QStringLiteral(" or eu_punct_lucru=:pl")) +
-             QString::number(i);
+        p += (i == 0 ? QStringLiteral(" eu_punct_lucru=:pl") : QStringLiteral(" or eu_punct_lucru=:pl"))
+             + QString::number(i);
     return p + QStringLiteral(" )");
 }
 
@@ -299,7 +300,8 @@ bool TfrmList_Jurnale_Vanzari::checksPass(const QString& raport, const QDate& st
     const bool collectionCode = raport == kCodeCollection;
 
     if (collectionCode && start < kCollectionFrom) {
-        ui::dialogs().information(QStringLiteral("Jurnalul de Vanzari cu TVA la Incasare se aplica dupa data de 1.1.2013"));
+        ui::dialogs().information(
+            QStringLiteral("Jurnalul de Vanzari cu TVA la Incasare se aplica dupa data de 1.1.2013"));
         return false;
     }
     if (!collectionCode && raport != kCodeHolding && collects && (start >= kCollectionFrom || end >= kCollectionFrom)) {
@@ -353,10 +355,10 @@ void TfrmList_Jurnale_Vanzari::writePeriod()
     // The period of the journal's views; the balance dates keep theirs.
     const QDate start = cxDateEdit1->date();
     core::ListReading::writePeriod(*core::dmYRK->conYRK,
-                       db::Params()
-                           .set(QStringLiteral("data_incep"), start, db::ParamType::Date)
-                           .set(QStringLiteral("data_sf"), cxDateEdit2->date(), db::ParamType::Date)
-                           .set(QStringLiteral("data_sf_f"), start.addDays(-1), db::ParamType::Date));
+                                   db::Params()
+                                       .set(QStringLiteral("data_incep"), start, db::ParamType::Date)
+                                       .set(QStringLiteral("data_sf"), cxDateEdit2->date(), db::ParamType::Date)
+                                       .set(QStringLiteral("data_sf_f"), start.addDays(-1), db::ParamType::Date));
 }
 
 void TfrmList_Jurnale_Vanzari::runCode(const ListCode& code)
@@ -396,8 +398,8 @@ void TfrmList_Jurnale_Vanzari::runCode(const ListCode& code)
         // The work points are bound, the same values at both levels.
         const QStringList points = selectedWorkPoints();
         const QString p = workPointCondition(points);
-        const QString q = QStringLiteral("select * from (") + QStringLiteral("select * from view_jurnal_vinz  where ") +
-                          p + QStringLiteral(") as a where ") + p;
+        const QString q = QStringLiteral("select * from (") + QStringLiteral("select * from view_jurnal_vinz  where ")
+                          + p + QStringLiteral(") as a where ") + p;
         db::Dataset* ds = dataset(kBefore2007);
         for (int i = 0; i < points.size(); ++i)
             ds->setParam(QStringLiteral("pl") + QString::number(i), points.at(i), db::ParamType::Text);

@@ -13,8 +13,8 @@ namespace {
 const QString kDatasetAbateri = QStringLiteral("dsView_discount_abateri");
 // One term, so that the choosers' conditions, added with "and", narrow every
 // line and not only the repriced ones.
-const QString kWhereAbateri = QStringLiteral(
-    R"(where ((proc_discount_aplicat<>0 and proc_discount_aplicat is not null) or pret_corect<>pret))");
+const QString kWhereAbateri =
+    QStringLiteral(R"(where ((proc_discount_aplicat<>0 and proc_discount_aplicat is not null) or pret_corect<>pret))");
 
 } // namespace
 
@@ -40,14 +40,18 @@ listbase::ListFormDescription TfrmListAbateri::describe()
     c.codes = {QStringLiteral("CLAbateriPreturi")};
     c.dataset = kDatasetAbateri;
     c.normal = listbase::ListSql{QStringLiteral(R"(select * from view_doc_poz_abatere)"),
-                                 QStringLiteral(R"( order by data_doc,tip_doc,nr_doc,scv)"), {}, {}};
+                                 QStringLiteral(R"( order by data_doc,tip_doc,nr_doc,scv)"),
+                                 {},
+                                 {}};
     c.where = listbase::WhereKind::Fixed;
     c.fixedWhere = kWhereAbateri;
     c.layout = QStringLiteral("Report1");
     c.exportKind = listbase::ExportKind::Same;
     c.printed = [](listbase::TListForm& f) {
-        f.reportRun().setParam(QStringLiteral("Data_Incep"), QLocale().toString(f.cxDateEdit1->date(), QLocale::ShortFormat));
-        f.reportRun().setParam(QStringLiteral("Data_Sf"), QLocale().toString(f.cxDateEdit2->date(), QLocale::ShortFormat));
+        f.reportRun().setParam(QStringLiteral("Data_Incep"),
+                               QLocale().toString(f.cxDateEdit1->date(), QLocale::ShortFormat));
+        f.reportRun().setParam(QStringLiteral("Data_Sf"),
+                               QLocale().toString(f.cxDateEdit2->date(), QLocale::ShortFormat));
     };
     d.codes.push_back(c);
     return d;

@@ -2,8 +2,8 @@
 
 #include "core/choosers/multiselect.h"
 #include "core/dmyrk.h"
-#include "core/listsql.h"
 #include "core/frmalegetipizat.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
 #include "platform/ui/form.h"
@@ -21,11 +21,11 @@ namespace yrk::suite_lists {
 
 namespace {
 
+using listbase::Builder;
 using listbase::ExportKind;
 using listbase::ListCode;
 using listbase::ListFormDescription;
 using listbase::ListPeriod;
-using listbase::Builder;
 using listbase::ListSql;
 using listbase::WhereKind;
 
@@ -45,8 +45,8 @@ const QString G5 = QStringLiteral(
 // Documents that carry a guarantee.
 const QString G6 = QStringLiteral(
     R"(where case when urm_incasare then true end and abs(cast(rest_mon_com as numeric(18,2))) >0.5 and coalesce(val_mon_gar,0)<>0)");
-const QString G7 =
-    QStringLiteral(R"(where case when urm_incasare then true end and abs(cast(rest_mon_com_gar as numeric(18,2))) <>0)");
+const QString G7 = QStringLiteral(
+    R"(where case when urm_incasare then true end and abs(cast(rest_mon_com_gar as numeric(18,2))) <>0)");
 const QString G8 =
     QStringLiteral(R"(where case when urm_incasare then true end and abs(cast(rest_mon_com as numeric(18,2))) >0)");
 
@@ -79,7 +79,6 @@ const QString kAvansD = QStringLiteral(
 const QString kAvansC = QStringLiteral(
     R"(select moneda,gr_partener,partener,sum(val_mon) as val_mon,sum(rest_mon_com) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest_cu_avans)");
 
-
 // The receivable filters of the lists by partner, group and place.
 const QString F2 = G8;
 const QString F3 =
@@ -111,8 +110,7 @@ const QString kNoticeTail = noticeSql(
     R"(V.data_sf,V.data_sf_f,V.data_scadenta,cast(sum(case when V.nr_zile_scadenta_intirz>0 or tip_doc.incasare_b or tip_doc.incasare_c or tip_doc.plata_b or tip_doc.plata_c then V.rest_mon_com else 0 end) as numeric(10,2)) as rest_mon_com_restant,cast(sum(case when V.nr_zile_scadenta_intirz>0 or tip_doc.incasare_b or tip_doc.incasare_c or tip_doc.plata_b or tip_doc.plata_c then V.rest_mon_com_fara_previz else 0 end) as numeric(10,2)) as rest_mon_com_fara_previz_restant from view_doc_com_rest_cu_avans inner join tip_doc on view_doc_com_rest_cu_avans.tip_doc=tip_doc.tip_doc )");
 const QString kNoticeIntirz = noticeSql(
     R"(cast(case when V.nr_zile_scadenta_intirz>0 then 'scadenta depasita' else 'scadenta nedepasita' end as varchar(20)) as intirz,)");
-const QString kNoticeWhere =
-    noticeSql(R"(where case when V.urm_incasare then true end and V.rest_mon_com <> 0)");
+const QString kNoticeWhere = noticeSql(R"(where case when V.urm_incasare then true end and V.rest_mon_com <> 0)");
 const QString kNoticeGroup = noticeSql(
     R"( group by V.partener,V.moneda,V.nr_doc,V.tip_doc,V.data_doc,V.val_mon,V.rest_mon_com,V.rest_mon_com_fara_previz,V.rest_mon_com_gar,V.nr_zile_scadenta_intirz,V.data_sf,V.data_sf_f,V.data_scadenta)");
 
@@ -126,8 +124,8 @@ const QString kPartnerBalWhere = QStringLiteral(R"(where case when urm_incasare 
 // The end dates of a statement must be one date.
 bool sameEndDates(listbase::TListForm& f)
 {
-    if (QLocale().toString(f.cxDateEdit1->date(), QLocale::ShortFormat) ==
-        QLocale().toString(f.cxDateEdit2->date(), QLocale::ShortFormat))
+    if (QLocale().toString(f.cxDateEdit1->date(), QLocale::ShortFormat)
+        == QLocale().toString(f.cxDateEdit2->date(), QLocale::ShortFormat))
         return true;
     ui::dialogs().information(
         QStringLiteral("Data Sfarsit Document trebuie sa fie egala cu Data Sfarsit Document Financiar "));
@@ -167,13 +165,12 @@ bool fillForProducer(listbase::TListForm& f, db::Dataset* ds)
 bool fillBankList(listbase::TListForm& f, db::Dataset* ds)
 {
     core::ListReading::writePeriod(*core::dmYRK->conYRK, db::Params()
-                                                 .set(QStringLiteral("data_sf"), f.cxDateEdit1->date())
-                                                 .set(QStringLiteral("data_sf_f"), f.cxDateEdit1->date()));
+                                                             .set(QStringLiteral("data_sf"), f.cxDateEdit1->date())
+                                                             .set(QStringLiteral("data_sf_f"), f.cxDateEdit1->date()));
     ds->close();
     ds->open();
     return true;
 }
-
 
 // The open invoices that hold articles of the chosen producer, where what
 // was collected differs from the value of those articles: a row per
@@ -203,17 +200,15 @@ select r.eu_punct_lucru, r.comisionar, a.producator, r.data_doc, r.tip_doc, r.nr
        cast(0 as numeric(18,2)), cast(0 as numeric(18,2)), cast(0 as numeric(18,2)), p.scv, cast(p.articol as varchar(80)),
        p.pret, p.cant, cast(p.pret*p.cant*(1+coalesce(p.proc_tva,0)/100) as numeric(18,5)), p.proc_tva,
        dl.data_sf, dl.data_sf_f)");
-const QString kProducerCheck =
-    QStringLiteral(" and abs(r.val_mon - r.rest_mon_com - vp.val_art_producatori) > 0.1\n");
+const QString kProducerCheck = QStringLiteral(" and abs(r.val_mon - r.rest_mon_com - vp.val_art_producatori) > 0.1\n");
 
 // Each row's amounts are in its invoice's currency, which it names.
 QString producerSql()
 {
     const QString extra = QStringLiteral(" r.moneda,");
-    return kProducerDoc.arg(extra) + kProducerParts + QStringLiteral(":pproducator") + kProducerCheck +
-           QStringLiteral("union all") + kProducerPoz.arg(extra) + kProducerParts +
-           QStringLiteral(":pproducator1") + kProducerCheck +
-           QStringLiteral("order by eu_punct_lucru, comisionar, partener, data_doc, nr_doc, scv");
+    return kProducerDoc.arg(extra) + kProducerParts + QStringLiteral(":pproducator") + kProducerCheck
+           + QStringLiteral("union all") + kProducerPoz.arg(extra) + kProducerParts + QStringLiteral(":pproducator1")
+           + kProducerCheck + QStringLiteral("order by eu_punct_lucru, comisionar, partener, data_doc, nr_doc, scv");
 }
 
 QString producerSumSql()
@@ -223,13 +218,14 @@ QString producerSumSql()
                           "tip_doc, nr_doc, partener, conts_doc, moneda, data_sf, data_sf_f, sum(val_mon) as val_mon, "
                           "sum(rest_mon_com) as rest_mon_com, sum(incasari) as incasari, "
                           "sum(val_art_producatori) as val_art_producatori, "
-                          "sum(rest_val_art_producatori) as rest_val_art_producatori, sum(val_poz) as val_poz from (") +
-           kProducerDoc.arg(extra) + kProducerParts + QStringLiteral(":pproducator") + kProducerCheck +
-           QStringLiteral("union all") + kProducerPoz.arg(extra) + kProducerParts + QStringLiteral(":pproducator1") +
-           kProducerCheck +
-           QStringLiteral(") x group by eu_punct_lucru, comisionar, gr_partener, data_scadenta, producator, data_doc, "
-                          "tip_doc, nr_doc, partener, conts_doc, moneda, data_sf, data_sf_f "
-                          "order by conts_doc, eu_punct_lucru, comisionar, producator, data_doc, tip_doc, nr_doc");
+                          "sum(rest_val_art_producatori) as rest_val_art_producatori, sum(val_poz) as val_poz from (")
+           + kProducerDoc.arg(extra) + kProducerParts + QStringLiteral(":pproducator") + kProducerCheck
+           + QStringLiteral("union all") + kProducerPoz.arg(extra) + kProducerParts + QStringLiteral(":pproducator1")
+           + kProducerCheck
+           + QStringLiteral(
+               ") x group by eu_punct_lucru, comisionar, gr_partener, data_scadenta, producator, data_doc, "
+               "tip_doc, nr_doc, partener, conts_doc, moneda, data_sf, data_sf_f "
+               "order by conts_doc, eu_punct_lucru, comisionar, producator, data_doc, tip_doc, nr_doc");
 }
 
 // The customers' invoices for the banks: revalued at the financial end and
@@ -260,7 +256,7 @@ const QString kRestPs = QStringLiteral("dsview_doc_com_rest_ps");
 // qualified by `view`), its project (set beside the program when `set`) and
 // layout. The Excel path lists the same unless the code says otherwise.
 ListCode fneincCode(const char* raport, const QString& dataset, const char* view, const QString& select,
-              const QString& where, const QString& order, const char* project, bool set, const char* layout)
+                    const QString& where, const QString& order, const char* project, bool set, const char* layout)
 {
     ListCode c;
     c.codes = {QString::fromLatin1(raport)};
@@ -279,8 +275,8 @@ ListCode fneincCode(const char* raport, const QString& dataset, const char* view
 ListCode& exportAs(ListCode& c, const QString& select, const QString& order, const QString& where = {})
 {
     c.exportKind = ExportKind::Own;
-    c.exportSql = ListSql{select.isEmpty() ? c.normal.select : select, order.isEmpty() ? c.normal.order : order,
-                          c.normal.view, {}};
+    c.exportSql = ListSql{
+        select.isEmpty() ? c.normal.select : select, order.isEmpty() ? c.normal.order : order, c.normal.view, {}};
     c.exportWhere = WhereKind::Fixed;
     c.exportFixedWhere = where;
     return c;
@@ -309,188 +305,218 @@ ListCode& withAccount(ListCode& c)
 
 std::vector<ListCode> fneincCodes()
 {
-    const QString o30 = QStringLiteral(" order by moneda,per_scad,nr_zile_scadenta_intirz, partener, rest_mon_com desc");
+    const QString o30 =
+        QStringLiteral(" order by moneda,per_scad,nr_zile_scadenta_intirz, partener, rest_mon_com desc");
     const QString oGar = QStringLiteral(" order by  moneda,gr_doc,  partener, data_doc, nr_doc ");
     const QString oGarExcel = QStringLiteral(" order by  moneda, gr_doc, partener, data_doc, nr_doc ");
     const QString oCont = QStringLiteral(" order by  moneda,conts_doc,conta_doc,partener,data_doc,nr_doc");
     std::vector<ListCode> v;
 
-    ListCode c30D = fneincCode("CLFNeinc30CliD", kRestPs, "view_doc_com_rest_ps", k30CliD, G1, o30, "Rv_FNeinc30CliD", true,
-                         "FNeinc30CliD");
+    ListCode c30D = fneincCode("CLFNeinc30CliD", kRestPs, "view_doc_com_rest_ps", k30CliD, G1, o30, "Rv_FNeinc30CliD",
+                               true, "FNeinc30CliD");
     withLei(c30D, k30CliDLei);
-    exportAs(c30D, {}, QStringLiteral(" order by moneda, per_scad, nr_zile_scadenta_intirz, partener, rest_mon_com desc"));
+    exportAs(c30D, {},
+             QStringLiteral(" order by moneda, per_scad, nr_zile_scadenta_intirz, partener, rest_mon_com desc"));
     v.push_back(c30D);
 
-    ListCode c30C = fneincCode("CLFNeinc30CliC", kRestPs, "view_doc_com_rest_ps", k30CliC, G1,
-                         QStringLiteral("group by moneda,per_scad,partener,data_sf,data_sf_f order by moneda,per_scad,partener"),
-                         "Rv_FNeinc30CliC", true, "FNeinc30CliC");
+    ListCode c30C = fneincCode(
+        "CLFNeinc30CliC", kRestPs, "view_doc_com_rest_ps", k30CliC, G1,
+        QStringLiteral("group by moneda,per_scad,partener,data_sf,data_sf_f order by moneda,per_scad,partener"),
+        "Rv_FNeinc30CliC", true, "FNeinc30CliC");
     withLei(c30C, k30CliCLei);
-    exportAs(c30C,
-             QStringLiteral(R"(select moneda,per_scad,partener, sum(rest_mon_com) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest_ps)"),
-             {});
+    exportAs(
+        c30C,
+        QStringLiteral(
+            R"(select moneda,per_scad,partener, sum(rest_mon_com) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest_ps)"),
+        {});
     v.push_back(c30C);
 
     ListCode c30CS = fneincCode(
         "CLFNeinc30CliCS", kRestPs, "view_doc_com_rest_ps",
-        QStringLiteral(R"(select moneda,per_scad,partener, sum(rest_mon_com) as rest_mon_com, data_sf,data_sf_f from view_doc_com_rest_ps)"),
+        QStringLiteral(
+            R"(select moneda,per_scad,partener, sum(rest_mon_com) as rest_mon_com, data_sf,data_sf_f from view_doc_com_rest_ps)"),
         G1, QStringLiteral("group by partener,moneda,per_scad,data_sf,data_sf_f order by partener,moneda,per_scad"),
         "Rv_FNeinc30CliC", true, "FNeinc30CliCS");
     withLei(c30CS, k30CliCLei);
     v.push_back(c30CS);
 
-    v.push_back(fneincCode("CLFNeinc30Orizontal", QStringLiteral("dsview_doc_com_rest_ps_oriz"),
-                     "view_doc_com_rest_ps_orizontal", QStringLiteral(R"(select * from view_doc_com_rest_ps_orizontal )"),
-                     G0, QStringLiteral(" order by conts_doc,conta_doc,partener"), "Rv_FNeinc30CliC", true,
-                     "FNeinc30Orizontal"));
+    v.push_back(fneincCode(
+        "CLFNeinc30Orizontal", QStringLiteral("dsview_doc_com_rest_ps_oriz"), "view_doc_com_rest_ps_orizontal",
+        QStringLiteral(R"(select * from view_doc_com_rest_ps_orizontal )"), G0,
+        QStringLiteral(" order by conts_doc,conta_doc,partener"), "Rv_FNeinc30CliC", true, "FNeinc30Orizontal"));
 
     // With the advances: the balance end is the collections' end.
     const auto advances = [](const QDate& start, const QDate& end, const QDate& today) {
         return ListPeriod{today, start, today, end, today, end};
     };
-    ListCode avD = fneincCode("CLFNeincCliDAvans", QStringLiteral("dsview_doc_com_rest_avans"), "view_doc_com_rest_cu_avans",
-                        kAvansD, G1, QStringLiteral(" order by  moneda, partener, data_doc,nr_doc"), "Rv_FNeincCliD",
-                        false, "FNeincCliDAvans");
+    ListCode avD = fneincCode(
+        "CLFNeincCliDAvans", QStringLiteral("dsview_doc_com_rest_avans"), "view_doc_com_rest_cu_avans", kAvansD, G1,
+        QStringLiteral(" order by  moneda, partener, data_doc,nr_doc"), "Rv_FNeincCliD", false, "FNeincCliDAvans");
     avD.dataList = advances;
     exportAs(avD, {}, QStringLiteral(" order by  moneda, partener, data_doc"));
     v.push_back(avD);
-    ListCode avC = fneincCode("CLFNeincGrCliCliCAvans", QStringLiteral("dsview_doc_com_rest_avans"),
-                        "view_doc_com_rest_cu_avans", kAvansC, G1,
-                        QStringLiteral(" group by moneda,gr_partener,partener,data_sf,data_sf_f order by  moneda, partener"),
-                        "Rv_FNeincGrCliCliC", false, "FNeincGrCliCliCAvans");
+    ListCode avC = fneincCode(
+        "CLFNeincGrCliCliCAvans", QStringLiteral("dsview_doc_com_rest_avans"), "view_doc_com_rest_cu_avans", kAvansC,
+        G1, QStringLiteral(" group by moneda,gr_partener,partener,data_sf,data_sf_f order by  moneda, partener"),
+        "Rv_FNeincGrCliCliC", false, "FNeincGrCliCliCAvans");
     avC.dataList = advances;
     v.push_back(avC);
 
     v.push_back(fneincCode("CLFNeincScadente", QStringLiteral("dsview_doc_com_rest_scadente"),
-                     "view_doc_com_rest_scadente_prompt",
-                     QStringLiteral(R"(select * from view_doc_com_rest_scadente_prompt )"), G0,
-                     QStringLiteral(" order by moneda,partener"), "Rv_FNeincCliD", true, "FNeincScadente"));
+                           "view_doc_com_rest_scadente_prompt",
+                           QStringLiteral(R"(select * from view_doc_com_rest_scadente_prompt )"), G0,
+                           QStringLiteral(" order by moneda,partener"), "Rv_FNeincCliD", true, "FNeincScadente"));
 
     ListCode fg30C = fneincCode("CLFNeincFaraGar30C", kRestPs, "view_doc_com_rest_ps", kNet, G2,
-                          QStringLiteral(" order by conts_doc,conta_doc,per_scad, partener "), "Rv_FNeinc30CliC", true,
-                          "FNeincFaraGar30C");
-    exportAs(fg30C,
-             QStringLiteral(R"(select moneda,per_scad,partener,nr_doc,data_doc,val_mon-coalesce(val_mon_gar,0) as val_mon,rest_mon_com-coalesce(rest_mon_com_gar,0) as rest_mon_com,nr_zile_scadenta_intirz,data_scadenta,data_sf,data_sf_f from view_doc_com_rest_ps)"),
-             QStringLiteral(" order by moneda,per_scad, partener "));
+                                QStringLiteral(" order by conts_doc,conta_doc,per_scad, partener "), "Rv_FNeinc30CliC",
+                                true, "FNeincFaraGar30C");
+    exportAs(
+        fg30C,
+        QStringLiteral(
+            R"(select moneda,per_scad,partener,nr_doc,data_doc,val_mon-coalesce(val_mon_gar,0) as val_mon,rest_mon_com-coalesce(rest_mon_com_gar,0) as rest_mon_com,nr_zile_scadenta_intirz,data_scadenta,data_sf,data_sf_f from view_doc_com_rest_ps)"),
+        QStringLiteral(" order by moneda,per_scad, partener "));
     v.push_back(fg30C);
     ListCode fg30D = fneincCode("CLFNeincFaraGar30D", kRestPs, "view_doc_com_rest_ps", kNet, G2,
-                          QStringLiteral(" order by conts_doc,conta_doc,per_scad, partener,data_doc,nr_doc "),
-                          "Rv_FNeinc30CliD", true, "FNeincFaraGar30D");
+                                QStringLiteral(" order by conts_doc,conta_doc,per_scad, partener,data_doc,nr_doc "),
+                                "Rv_FNeinc30CliD", true, "FNeincFaraGar30D");
     exportAs(fg30D, {}, QStringLiteral(" order by moneda,per_scad, partener,data_doc,nr_doc "));
     v.push_back(fg30D);
 
     const QString garPs = QStringLiteral("dsview_rest_gar_termen_scadent_ps");
     ListCode gar30C = fneincCode("CLGarNeinc30CliC", garPs, "view_rest_gar_termen_scadent_ps",
-                           QStringLiteral(R"(select *  from view_rest_gar_termen_scadent_ps)"), G3,
-                           QStringLiteral("order by conts_gar,conta_gar,per_scad,partener"), "Rv_FNeinc30CliC", true,
-                           "GarNeinc30CliC");
+                                 QStringLiteral(R"(select *  from view_rest_gar_termen_scadent_ps)"), G3,
+                                 QStringLiteral("order by conts_gar,conta_gar,per_scad,partener"), "Rv_FNeinc30CliC",
+                                 true, "GarNeinc30CliC");
     // The workbook holds every guarantee, whatever is left of it.
     exportAs(gar30C, QStringLiteral(R"(select * from view_rest_gar_termen_scadent_ps)"),
              QStringLiteral("order by moneda,per_scad,partener"), G0);
     v.push_back(gar30C);
     ListCode gar30D = fneincCode("CLGarNeinc30CliD", garPs, "view_rest_gar_termen_scadent_ps",
-                           QStringLiteral(R"(select *  from view_rest_gar_termen_scadent_ps)"), G3,
-                           QStringLiteral(" order by conts_gar,conta_gar,per_scad,partener"), "Rv_FNeinc30CliD", true,
-                           "GarNeinc30CliD");
+                                 QStringLiteral(R"(select *  from view_rest_gar_termen_scadent_ps)"), G3,
+                                 QStringLiteral(" order by conts_gar,conta_gar,per_scad,partener"), "Rv_FNeinc30CliD",
+                                 true, "GarNeinc30CliD");
     exportAs(gar30D, {}, QStringLiteral("order by moneda,per_scad,partener"));
     v.push_back(gar30D);
 
     ListCode c30Em = fneincCode("CLFNeinc30DataEmD", kRestPs, "view_doc_com_rest_ps", k30DataEm, G1,
-                          QStringLiteral(" order by moneda,per_scad, data_doc, nr_doc"), "Rv_FNeinc30DataEmD", true,
-                          "FNeinc30DataEmD");
+                                QStringLiteral(" order by moneda,per_scad, data_doc, nr_doc"), "Rv_FNeinc30DataEmD",
+                                true, "FNeinc30DataEmD");
     withLei(c30Em, k30DataEmLei);
-    exportAs(c30Em,
-             QStringLiteral(R"(select moneda,curs,curs_sf_luna,conts_doc,conta_doc,per_scad,nr_doc,data_doc,partener,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest_ps)"),
-             {});
+    exportAs(
+        c30Em,
+        QStringLiteral(
+            R"(select moneda,curs,curs_sf_luna,conts_doc,conta_doc,per_scad,nr_doc,data_doc,partener,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest_ps)"),
+        {});
     v.push_back(c30Em);
 
-    ListCode contD = fneincCode("CLFNeincCliDCont", kRest, "view_doc_com_rest", kAccountUnion, G8, oCont, "Rv_FNeincCliD",
-                          false, "FNeincCliDCont");
+    ListCode contD = fneincCode("CLFNeincCliDCont", kRest, "view_doc_com_rest", kAccountUnion, G8, oCont,
+                                "Rv_FNeincCliD", false, "FNeincCliDCont");
     v.push_back(withAccount(contD));
-    ListCode contC = fneincCode("CLFNeincCliCCont", kRest, "view_doc_com_rest", kAccountUnion, G8, oCont, "Rv_FNeincCliD",
-                          false, "FNeincCliCCont");
+    ListCode contC = fneincCode("CLFNeincCliCCont", kRest, "view_doc_com_rest", kAccountUnion, G8, oCont,
+                                "Rv_FNeincCliD", false, "FNeincCliCCont");
     // The workbook lists every document once, on its receivable account.
-    exportAs(contC,
-             QStringLiteral(R"(select moneda,conts_doc,conta_doc,nr_doc,data_doc,partener,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest)"),
-             {});
+    exportAs(
+        contC,
+        QStringLiteral(
+            R"(select moneda,conts_doc,conta_doc,nr_doc,data_doc,partener,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest)"),
+        {});
     v.push_back(withAccount(contC));
 
-    ListCode gar = fneincCode("CLFNeincGar", kRest, "view_doc_com_rest", kGuarantee, G1, oGar, "Rv_FNeincDestComD", false,
-                        "FNeincGar");
+    ListCode gar = fneincCode("CLFNeincGar", kRest, "view_doc_com_rest", kGuarantee, G1, oGar, "Rv_FNeincDestComD",
+                              false, "FNeincGar");
     exportAs(gar, {}, oGarExcel);
     v.push_back(withAccount(gar));
     ListCode fGar = fneincCode("CLFNeincFaraGar", kRest, "view_doc_com_rest", kGuarantee, G5, oGar, "Rv_FNeincDestComD",
-                         false, "FNeincFaraGar");
+                               false, "FNeincFaraGar");
     exportAs(fGar, {}, oGarExcel);
     v.push_back(withAccount(fGar));
-    ListCode fGarL = fneincCode("CLFNeincFaraGarLunD", QStringLiteral("dsview_doc_com_rest_farag_l"), "view_doc_com_rest",
-                          kGuarantee, G5,
-                          QStringLiteral(" order by  moneda,gr_doc, an_doc,luna_doc, partener, data_doc, nr_doc "),
-                          "Rv_FNeincDestComD", false, "FNeincFaraGarLunD");
+    ListCode fGarL = fneincCode(
+        "CLFNeincFaraGarLunD", QStringLiteral("dsview_doc_com_rest_farag_l"), "view_doc_com_rest", kGuarantee, G5,
+        QStringLiteral(" order by  moneda,gr_doc, an_doc,luna_doc, partener, data_doc, nr_doc "), "Rv_FNeincDestComD",
+        false, "FNeincFaraGarLunD");
     exportAs(fGarL, {}, QStringLiteral(" order by  moneda, an,luna,gr_doc, partener, data_doc, nr_doc "));
     fGarL.exportSql.dataset = QStringLiteral("dsview_doc_com_rest_l");
     v.push_back(withAccount(fGarL));
     ListCode garN = fneincCode("CLGarNeinc", kRest, "view_doc_com_rest", kGuarantee, G6,
-                         QStringLiteral(" order by  moneda,  partener, data_doc, nr_doc "), "Rv_FNeincDestComD", false,
-                         "GarNeinc");
+                               QStringLiteral(" order by  moneda,  partener, data_doc, nr_doc "), "Rv_FNeincDestComD",
+                               false, "GarNeinc");
     exportAs(garN, {}, oGarExcel);
     v.push_back(withAccount(garN));
-    ListCode garT = fneincCode("CLGarNeincTermenSc", QStringLiteral("dsview_rest_gar_termen_scadent"),
-                         "view_rest_gar_termen_scadent", QStringLiteral(R"(select * from view_rest_gar_termen_scadent  )"),
-                         G4,
-                         QStringLiteral(" order by  conts_gar,conta_gar,an_sc_gar,luna_sc_gar, partener, data_doc, nr_doc "),
-                         "Rv_FNeincDestComD", false, "GarNeincTermenSc");
+    ListCode garT = fneincCode(
+        "CLGarNeincTermenSc", QStringLiteral("dsview_rest_gar_termen_scadent"), "view_rest_gar_termen_scadent",
+        QStringLiteral(R"(select * from view_rest_gar_termen_scadent  )"), G4,
+        QStringLiteral(" order by  conts_gar,conta_gar,an_sc_gar,luna_sc_gar, partener, data_doc, nr_doc "),
+        "Rv_FNeincDestComD", false, "GarNeincTermenSc");
     v.push_back(withAccount(garT));
 
     ListCode garDC = fneincCode("CLFNeincGarDestComD", kRest, "view_doc_com_rest",
-                          QStringLiteral(R"(select * from view_doc_com_rest)"), G7,
-                          QStringLiteral(" order by moneda,loc,com_int,data_doc, nr_doc"), "Rv_FNeincGarDestComD", false,
-                          "FNeincGarDestComD");
-    exportAs(garDC, {}, {},
-             QStringLiteral(R"(where case when urm_incasare then true end and abs(cast(rest_mon_com_gar as numeric(18,2))) >0.5)"));
+                                QStringLiteral(R"(select * from view_doc_com_rest)"), G7,
+                                QStringLiteral(" order by moneda,loc,com_int,data_doc, nr_doc"), "Rv_FNeincGarDestComD",
+                                false, "FNeincGarDestComD");
+    exportAs(
+        garDC, {}, {},
+        QStringLiteral(
+            R"(where case when urm_incasare then true end and abs(cast(rest_mon_com_gar as numeric(18,2))) >0.5)"));
     v.push_back(garDC);
 
     // ---------------------------------------------------------------- by partner, group and place
-    ListCode cliD = fneincCode("CLFNeincCliD", kRest, "view_doc_com_rest",
-                         QStringLiteral(R"(select moneda,nr_doc,data_doc,partener,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta,com_int from view_doc_com_rest)"),
-                         F2, QStringLiteral(" order by  moneda, partener, data_doc,nr_doc"), "Rv_FNeincCliD", false,
-                         "FNeincCliD");
+    ListCode cliD = fneincCode(
+        "CLFNeincCliD", kRest, "view_doc_com_rest",
+        QStringLiteral(
+            R"(select moneda,nr_doc,data_doc,partener,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta,com_int from view_doc_com_rest)"),
+        F2, QStringLiteral(" order by  moneda, partener, data_doc,nr_doc"), "Rv_FNeincCliD", false, "FNeincCliD");
     v.push_back(exportAs(cliD, {}, QStringLiteral(" order by  moneda, partener, data_doc")));
-    ListCode cliPL = fneincCode("CLFNeincCliPLD", kRest, "view_doc_com_rest",
-                          QStringLiteral(R"(select moneda,nr_doc,data_doc,partener,partener_punct_lucru,eu_punct_lucru,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest)"),
-                          F3, QStringLiteral(" order by moneda,partener,partener_punct_lucru,data_doc,nr_doc"),
-                          "Rv_FNeincCliD", false, "FNeincCliPLD");
+    ListCode cliPL = fneincCode(
+        "CLFNeincCliPLD", kRest, "view_doc_com_rest",
+        QStringLiteral(
+            R"(select moneda,nr_doc,data_doc,partener,partener_punct_lucru,eu_punct_lucru,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest)"),
+        F3, QStringLiteral(" order by moneda,partener,partener_punct_lucru,data_doc,nr_doc"), "Rv_FNeincCliD", false,
+        "FNeincCliPLD");
     // The workbook is the list by due band.
-    exportAs(cliPL,
-             QStringLiteral(R"(select moneda,per_scad,partener,nr_doc,data_doc,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest_ps)"),
-             QStringLiteral(" order by moneda,per_scad, partener, rest_mon_com desc"), F3);
+    exportAs(
+        cliPL,
+        QStringLiteral(
+            R"(select moneda,per_scad,partener,nr_doc,data_doc,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest_ps)"),
+        QStringLiteral(" order by moneda,per_scad, partener, rest_mon_com desc"), F3);
     cliPL.exportSql.view = QStringLiteral("view_doc_com_rest_ps");
     cliPL.exportSql.dataset = kRestPs;
     v.push_back(cliPL);
 
     const QString kLei = QStringLiteral("dsview_doc_com_rest_lei");
     ListCode grD = fneincCode("CLFNeincGrCliCliD", kRest, "view_doc_com_rest", kPlain, F4,
-                        QStringLiteral(" order by  moneda,gr_partener,partener,data_doc"), "Rv_FNeincGrCliCliD", true,
-                        "FNeincGrCliCliD");
-    exportAs(grD,
-             QStringLiteral(R"(select gr_partener,partener,moneda,nr_doc,data_doc,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest)"),
-             QStringLiteral(" order by  moneda,gr_partener,partener,data_doc,nr_doc"), G1);
-    grD.lei = ListSql{QStringLiteral(R"(select *,(curs_sf_luna*rest_mon_com) as rest_lei_com,data_sf,data_sf_f from view_doc_com_rest)"),
-                      QStringLiteral(" order by  gr_partener,partener,moneda,data_doc"), grD.normal.view, kLei};
-    grD.exportLei = ListSql{QStringLiteral(R"(select gr_partener,partener,moneda,nr_doc,data_doc,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_scadenta,data_sf,data_sf_f,(curs_sf_luna*rest_mon_com) as rest_lei_com from view_doc_com_rest)"),
-                            QStringLiteral(" order by  gr_partener,partener,moneda,data_doc,nr_doc"), grD.normal.view,
-                            kLei};
+                              QStringLiteral(" order by  moneda,gr_partener,partener,data_doc"), "Rv_FNeincGrCliCliD",
+                              true, "FNeincGrCliCliD");
+    exportAs(
+        grD,
+        QStringLiteral(
+            R"(select gr_partener,partener,moneda,nr_doc,data_doc,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest)"),
+        QStringLiteral(" order by  moneda,gr_partener,partener,data_doc,nr_doc"), G1);
+    grD.lei =
+        ListSql{QStringLiteral(
+                    R"(select *,(curs_sf_luna*rest_mon_com) as rest_lei_com,data_sf,data_sf_f from view_doc_com_rest)"),
+                QStringLiteral(" order by  gr_partener,partener,moneda,data_doc"), grD.normal.view, kLei};
+    grD.exportLei = ListSql{
+        QStringLiteral(
+            R"(select gr_partener,partener,moneda,nr_doc,data_doc,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_scadenta,data_sf,data_sf_f,(curs_sf_luna*rest_mon_com) as rest_lei_com from view_doc_com_rest)"),
+        QStringLiteral(" order by  gr_partener,partener,moneda,data_doc,nr_doc"), grD.normal.view, kLei};
     grD.leiWhere = G1;
     grD.leiProject = QStringLiteral("Rv_FNeincGrCliCli_DC_lei");
     grD.leiProjectBesideProgram = true;
     grD.leiLayout = QStringLiteral("Rv_FNeincGrCliCli_D_Lei");
     v.push_back(grD);
-    ListCode grC = fneincCode("CLFNeincGrCliCliC", kRest, "view_doc_com_rest",
-                        QStringLiteral(R"(select moneda,gr_partener,partener, sum(val_mon) as val_mon, sum(rest_mon_com) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest)"),
-                        G1, QStringLiteral(" group by moneda,gr_partener,partener,data_sf,data_sf_f order by  moneda,gr_partener,partener"),
-                        "Rv_FNeincGrCliCliC", true, "FNeincGrCliCliC");
-    grC.lei = ListSql{QStringLiteral(R"(select curs,moneda,gr_partener,partener, sum(val_mon) as val_mon, sum(rest_mon_com) as rest_mon_com,(sum(rest_mon_com*curs_sf_luna)) as rest_lei_com,data_sf,data_sf_f from view_doc_com_rest)"),
-                      QStringLiteral(" group by gr_partener,partener,moneda,curs,data_sf,data_sf_f order by  gr_partener,partener,moneda"),
-                      grC.normal.view, kLei};
+    ListCode grC = fneincCode(
+        "CLFNeincGrCliCliC", kRest, "view_doc_com_rest",
+        QStringLiteral(
+            R"(select moneda,gr_partener,partener, sum(val_mon) as val_mon, sum(rest_mon_com) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest)"),
+        G1,
+        QStringLiteral(" group by moneda,gr_partener,partener,data_sf,data_sf_f order by  moneda,gr_partener,partener"),
+        "Rv_FNeincGrCliCliC", true, "FNeincGrCliCliC");
+    grC.lei = ListSql{
+        QStringLiteral(
+            R"(select curs,moneda,gr_partener,partener, sum(val_mon) as val_mon, sum(rest_mon_com) as rest_mon_com,(sum(rest_mon_com*curs_sf_luna)) as rest_lei_com,data_sf,data_sf_f from view_doc_com_rest)"),
+        QStringLiteral(
+            " group by gr_partener,partener,moneda,curs,data_sf,data_sf_f order by  gr_partener,partener,moneda"),
+        grC.normal.view, kLei};
     grC.exportLei = grC.lei;
     grC.leiProject = grD.leiProject;
     grC.leiProjectBesideProgram = true;
@@ -501,52 +527,62 @@ std::vector<ListCode> fneincCodes()
     // at the document's own rate.
     const QString oZile = QStringLiteral(" order by  moneda, nr_zile_scadenta_intirz desc,partener, data_doc,nr_doc");
     ListCode zile = fneincCode("CLFNeincNrZileScD", kRest, "view_doc_com_rest", kPlain, G1, oZile, "Rv_FNeincNrZileScD",
-                         false, "FNeincNrZileScD");
+                               false, "FNeincNrZileScD");
     exportAs(zile, {}, QStringLiteral(" order by  moneda, nr_zile_scadenta_intirz desc,partener, data_doc"));
-    zile.lei = ListSql{QStringLiteral(R"(select (val_mon*curs_sf_luna) as val_mon, (rest_mon_com*curs_sf_luna) as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest)"),
-                       oZile, zile.normal.view, kLei};
-    zile.exportLei = ListSql{QStringLiteral(R"(select (val_mon*curs) as val_mon, (rest_mon_com*curs) as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest)"),
-                             oZile, zile.normal.view, kLei};
+    zile.lei = ListSql{
+        QStringLiteral(
+            R"(select (val_mon*curs_sf_luna) as val_mon, (rest_mon_com*curs_sf_luna) as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest)"),
+        oZile, zile.normal.view, kLei};
+    zile.exportLei = ListSql{
+        QStringLiteral(
+            R"(select (val_mon*curs) as val_mon, (rest_mon_com*curs) as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest)"),
+        oZile, zile.normal.view, kLei};
     v.push_back(zile);
 
     const QString oGrFact = QStringLiteral(" order by  moneda, gr_doc, partener, data_doc, nr_doc");
-    const ListSql grFactLei{QStringLiteral(R"(select (val_mon_gar*curs_sf_luna) as val_mon_gar, (rest_mon_com*curs_sf_luna) as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest)"),
-                            oGrFact, QStringLiteral("view_doc_com_rest"), kLei};
+    const ListSql grFactLei{
+        QStringLiteral(
+            R"(select (val_mon_gar*curs_sf_luna) as val_mon_gar, (rest_mon_com*curs_sf_luna) as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest)"),
+        oGrFact, QStringLiteral("view_doc_com_rest"), kLei};
     ListCode grFactD = fneincCode("CLFNeincGrFactCliD", kRest, "view_doc_com_rest", kPlain, G1, oGrFact,
-                            "Rv_FNeincGrFactCliD", false, "FNeincGrFactCliD");
+                                  "Rv_FNeincGrFactCliD", false, "FNeincGrFactCliD");
     grFactD.lei = grFactLei;
     grFactD.exportLei = grFactLei;
     v.push_back(grFactD);
     // The box is hidden for the due documents: they print as they stand.
     v.push_back(fneincCode("CLFNeincGrFactCliDScadente", kRest, "view_doc_com_rest", kPlain, F6, oGrFact,
-                     "Rv_FNeincGrFactCliD", false, "FNeincGrFactCliDScadente"));
+                           "Rv_FNeincGrFactCliD", false, "FNeincGrFactCliDScadente"));
 
     const QString oJud = QStringLiteral(" order by  moneda,zona,judet,localit,partener,data_doc,nr_doc");
-    v.push_back(fneincCode("CLFNeincJudLocCliD", kRest, "view_doc_com_rest", kPlain, G1, oJud, "Rv_FNeincJudLocCliD", false,
-                     "FNeincJudLocCliD"));
-    ListCode judC = fneincCode("CLFNeincJudLocCliC", kRest, "view_doc_com_rest",
-                         QStringLiteral(R"(select data_sf, data_sf_f, moneda,zona,judet,localit,partener,sum(val_mon) as val_mon,sum(rest_mon_com) as rest_mon_com from view_doc_com_rest)"),
-                         G1, QStringLiteral(" group by moneda,zona,judet,localit,partener, data_sf, data_sf_f order by moneda,zona,judet,localit,partener"),
-                         "Rv_FNeincJudLocCliC", false, "FNeincJudLocCliC");
+    v.push_back(fneincCode("CLFNeincJudLocCliD", kRest, "view_doc_com_rest", kPlain, G1, oJud, "Rv_FNeincJudLocCliD",
+                           false, "FNeincJudLocCliD"));
+    ListCode judC = fneincCode(
+        "CLFNeincJudLocCliC", kRest, "view_doc_com_rest",
+        QStringLiteral(
+            R"(select data_sf, data_sf_f, moneda,zona,judet,localit,partener,sum(val_mon) as val_mon,sum(rest_mon_com) as rest_mon_com from view_doc_com_rest)"),
+        G1,
+        QStringLiteral(" group by moneda,zona,judet,localit,partener, data_sf, data_sf_f order by "
+                       "moneda,zona,judet,localit,partener"),
+        "Rv_FNeincJudLocCliC", false, "FNeincJudLocCliC");
     // The workbook holds the documents, not the totals.
     v.push_back(exportAs(judC, kPlain, oJud));
 
     const QString kMonthDs = QStringLiteral("dsview_doc_com_rest_l");
     const QString oMonthExcel = QStringLiteral(" order by moneda,an,luna,partener_grup,partener,data_doc,nr_doc");
     ListCode lun = fneincCode("CLFNeincLunD", kMonthDs, "view_doc_com_rest", kMonth, G1,
-                        QStringLiteral(" order by conts_doc,conta_doc,moneda,an,luna,partener,data_doc,nr_doc"),
-                        "Rv_FNeincLunD", true, "FNeincLunD");
+                              QStringLiteral(" order by conts_doc,conta_doc,moneda,an,luna,partener,data_doc,nr_doc"),
+                              "Rv_FNeincLunD", true, "FNeincLunD");
     v.push_back(exportAs(lun, {}, oMonthExcel));
     // Its group chooser offers the conversion groups.
     ListCode grup = fneincCode("CLFNeincGrup", kMonthDs, "view_doc_com_rest", kMonth, G1,
-                         QStringLiteral(" order by moneda,an,luna,partener_grup,data_doc,nr_doc"), "Rv_FNeincLunD", true,
-                         "FNeincGrup");
+                               QStringLiteral(" order by moneda,an,luna,partener_grup,data_doc,nr_doc"),
+                               "Rv_FNeincLunD", true, "FNeincGrup");
     v.push_back(exportAs(grup, {}, oMonthExcel));
 
     // ---------------------------------------------------------------- by agent
     const auto agent = [&](const char* raport, const char* order, const char* project, const char* layout) {
-        ListCode c = fneincCode(raport, kRest, "view_doc_com_rest", kPlain, G1, QString::fromLatin1(order), project, false,
-                          layout);
+        ListCode c = fneincCode(raport, kRest, "view_doc_com_rest", kPlain, G1, QString::fromLatin1(order), project,
+                                false, layout);
         c.builder = Builder::Agent;
         c.partnerChoosers = false;
         return c;
@@ -564,42 +600,49 @@ std::vector<ListCode> fneincCodes()
                       "Rv_FNeincCsGrFactCliC", "FNeincCsGrFactCliC"));
 
     // ---------------------------------------------------------------- by place, order and document group
-    v.push_back(fneincCode("CLFNeincDestComD", kRest, "view_doc_com_rest",
-                     QStringLiteral(R"(select view_doc_com_rest.*,coalesce(rest_mon_com,0)-coalesce(rest_mon_com_gar,0) as rest_mon_com_fara_gar from view_doc_com_rest)"),
-                     G1, QStringLiteral(" order by  moneda, loc, com_int, partener, data_doc, nr_doc "),
-                     "Rv_FNeincDestComD", false, "FNeincDestComD"));
+    v.push_back(fneincCode(
+        "CLFNeincDestComD", kRest, "view_doc_com_rest",
+        QStringLiteral(
+            R"(select view_doc_com_rest.*,coalesce(rest_mon_com,0)-coalesce(rest_mon_com_gar,0) as rest_mon_com_fara_gar from view_doc_com_rest)"),
+        G1, QStringLiteral(" order by  moneda, loc, com_int, partener, data_doc, nr_doc "), "Rv_FNeincDestComD", false,
+        "FNeincDestComD"));
     // Today's remainders beside the expected collections.
-    v.push_back(fneincCode("CLFNeincValCliC", QStringLiteral("dsSum_view_doc_com_rest"), "view_doc_com_rest_curent_cu_previz",
-                     QStringLiteral(R"(select moneda,partener,sum(val_mon) as tot_val_mon,sum(rest_mon_com) as tot_rest_mon_com from view_doc_com_rest_curent_cu_previz)"),
-                     G1, QStringLiteral(" group by moneda,partener order by moneda,sum(rest_mon_com) desc "),
-                     "Rv_FNeincValCliC", false, "FNeincValCliC"));
+    v.push_back(fneincCode(
+        "CLFNeincValCliC", QStringLiteral("dsSum_view_doc_com_rest"), "view_doc_com_rest_curent_cu_previz",
+        QStringLiteral(
+            R"(select moneda,partener,sum(val_mon) as tot_val_mon,sum(rest_mon_com) as tot_rest_mon_com from view_doc_com_rest_curent_cu_previz)"),
+        G1, QStringLiteral(" group by moneda,partener order by moneda,sum(rest_mon_com) desc "), "Rv_FNeincValCliC",
+        false, "FNeincValCliC"));
     v.push_back(fneincCode("CLFNeincGestD", kRest, "view_doc_com_rest", kPlain, G1,
-                     QStringLiteral(" order by moneda,magazie_sursa,partener,data_scadenta,nr_doc "), "Rv_FNeincGestD",
-                     false, "FNeincGestD"));
+                           QStringLiteral(" order by moneda,magazie_sursa,partener,data_scadenta,nr_doc "),
+                           "Rv_FNeincGestD", false, "FNeincGestD"));
     v.push_back(fneincCode("CLFNeincLocD", kRest, "view_doc_com_rest", kPlain, G1,
-                     QStringLiteral(" order by moneda,loc,partener,data_scadenta,nr_doc "), "Rv_FNeincGestD", false,
-                     "FNeincLocD"));
+                           QStringLiteral(" order by moneda,loc,partener,data_scadenta,nr_doc "), "Rv_FNeincGestD",
+                           false, "FNeincLocD"));
     v.push_back(fneincCode("CLFNeincSupraincasD", kRest, "view_doc_com_rest", kPlain, F5,
-                     QStringLiteral(" order by moneda,partener,data_scadenta,nr_doc"), "Rv_FNeincSupraincasD", false,
-                     "FNeincSupraincasD"));
+                           QStringLiteral(" order by moneda,partener,data_scadenta,nr_doc"), "Rv_FNeincSupraincasD",
+                           false, "FNeincSupraincasD"));
     v.push_back(fneincCode("CLFNeincCliDestComD", kRest, "view_doc_com_rest", kPlain, G1,
-                     QStringLiteral(" order by moneda,partener,loc,com_int,nr_doc"), "Rv_FNeincCliDestComD", false,
-                     "FNeincCliDestComD"));
+                           QStringLiteral(" order by moneda,partener,loc,com_int,nr_doc"), "Rv_FNeincCliDestComD",
+                           false, "FNeincCliDestComD"));
     v.push_back(fneincCode("CLFNeincComCliD", kRest, "view_doc_com_rest", kPlain, G1,
-                     QStringLiteral(" order by  moneda,partener,com_int,nr_doc"), "Rv_FNeincComCliD", false,
-                     "FNeincComCliD"));
+                           QStringLiteral(" order by  moneda,partener,com_int,nr_doc"), "Rv_FNeincComCliD", false,
+                           "FNeincComCliD"));
     v.push_back(fneincCode("CLFNeincDestGrClComD", kRest, "view_doc_com_rest", kPlain, G1,
-                     QStringLiteral(" order by  moneda,loc, gr_partener, com_int, partener, data_doc, nr_doc"),
-                     "Rv_FNeincDestGrCliComD", false, "FNeincDestGrCliComD"));
+                           QStringLiteral(" order by  moneda,loc, gr_partener, com_int, partener, data_doc, nr_doc"),
+                           "Rv_FNeincDestGrCliComD", false, "FNeincDestGrCliComD"));
     // The totals in the order the database gives them.
-    v.push_back(fneincCode("CLFNeincGrFactC", kRest, "view_doc_com_rest",
-                     QStringLiteral(R"(select moneda,gr_doc, sum(coalesce(rest_mon_com,0)) as rest_mon_com,sum(coalesce(rest_mon_com_gar,0)) as rest_mon_com_gar,data_sf,data_sf_f from view_doc_com_rest)"),
-                     G0, QStringLiteral(" group by moneda,gr_doc,data_sf,data_sf_f"), "Rv_FNeincGrFactC", false,
-                     "FNeincGrFactC"));
-    v.push_back(fneincCode("CLFNeincGrFactCliC", kRest, "view_doc_com_rest",
-                     QStringLiteral(R"(select moneda,gr_doc, partener,sum(coalesce(rest_mon_com,0)) as rest_mon_com, sum(coalesce(val_mon,0)) as val_mon,data_sf,data_sf_f from view_doc_com_rest)"),
-                     G1, QStringLiteral(" group by moneda,gr_doc,partener,data_sf,data_sf_f order by moneda,gr_doc,partener"),
-                     "Rv_FNeincGrFactCliC", false, "FNeincGrFactCliC"));
+    v.push_back(fneincCode(
+        "CLFNeincGrFactC", kRest, "view_doc_com_rest",
+        QStringLiteral(
+            R"(select moneda,gr_doc, sum(coalesce(rest_mon_com,0)) as rest_mon_com,sum(coalesce(rest_mon_com_gar,0)) as rest_mon_com_gar,data_sf,data_sf_f from view_doc_com_rest)"),
+        G0, QStringLiteral(" group by moneda,gr_doc,data_sf,data_sf_f"), "Rv_FNeincGrFactC", false, "FNeincGrFactC"));
+    v.push_back(fneincCode(
+        "CLFNeincGrFactCliC", kRest, "view_doc_com_rest",
+        QStringLiteral(
+            R"(select moneda,gr_doc, partener,sum(coalesce(rest_mon_com,0)) as rest_mon_com, sum(coalesce(val_mon,0)) as val_mon,data_sf,data_sf_f from view_doc_com_rest)"),
+        G1, QStringLiteral(" group by moneda,gr_doc,partener,data_sf,data_sf_f order by moneda,gr_doc,partener"),
+        "Rv_FNeincGrFactCliC", false, "FNeincGrFactCliC"));
 
     // ---------------------------------------------------------------- statements
     // The dates of the statements: documents and collections up to the end
@@ -608,9 +651,9 @@ std::vector<ListCode> fneincCodes()
         return ListPeriod{today, start, today, end, today, end};
     };
     ListCode notice = fneincCode("CLNotificareSold", QStringLiteral("ViewDocComRest"), "view_doc_com_rest_cu_avans",
-                           kNoticeColumns + kNoticeIntirz + kNoticeTail, kNoticeWhere,
-                           kNoticeGroup + QStringLiteral(" order by partener,moneda,intirz,data_doc,nr_doc"),
-                           "Rv_FNeincCliD", false, "CLNotificareSold");
+                                 kNoticeColumns + kNoticeIntirz + kNoticeTail, kNoticeWhere,
+                                 kNoticeGroup + QStringLiteral(" order by partener,moneda,intirz,data_doc,nr_doc"),
+                                 "Rv_FNeincCliD", false, "CLNotificareSold");
     exportAs(notice, kNoticeColumns + kNoticeTail,
              kNoticeGroup + QStringLiteral(" order by partener,moneda,data_doc,nr_doc"), kNoticeWhere);
     notice.dataList = statementDates;
@@ -619,7 +662,7 @@ std::vector<ListCode> fneincCodes()
     v.push_back(notice);
 
     ListCode confirm = fneincCode("CLExtrConfirmSold", kRest, "view_doc_com_rest_cu_avans", kConfirm, kConfirmWhere,
-                            kConfirmOrder, "Rv_FNeincCliD", false, "ExtrConfirmSold");
+                                  kConfirmOrder, "Rv_FNeincCliD", false, "ExtrConfirmSold");
     confirm.codes << QStringLiteral("ExtrConfirmSold");
     confirm.dataList = statementDates;
     confirm.check = sameEndDates;
@@ -628,16 +671,21 @@ std::vector<ListCode> fneincCodes()
     confirm.exportPartnerFilter = QStringLiteral("da_nu_client");
     v.push_back(confirm);
 
-    ListCode confirmC = fneincCode("CLExtrConfirmSoldC", kRest, "view_doc_com_rest_cu_avans",
-                             QStringLiteral(R"( select view_doc_com_rest_cu_avans.partener,view_doc_com_rest_cu_avans.moneda,data_sf, sum(rest_mon_com) as rest_mon_com,sum(rest_mon_com_fara_previz) as rest_mon_com_fara_previz from view_doc_com_rest_cu_avans join partener on view_doc_com_rest_cu_avans.partener=partener.partener )"),
-                             QStringLiteral(R"( where case when urm_incasare then true end and partener.da_nu_persoana_juridica )"),
-                             QStringLiteral("group by view_doc_com_rest_cu_avans.partener,view_doc_com_rest_cu_avans.moneda,data_sf order by view_doc_com_rest_cu_avans.partener,view_doc_com_rest_cu_avans.moneda,data_sf"),
-                             "Rv_FNeincCliD", false, "ExtrConfirmSoldC");
+    ListCode confirmC = fneincCode(
+        "CLExtrConfirmSoldC", kRest, "view_doc_com_rest_cu_avans",
+        QStringLiteral(
+            R"( select view_doc_com_rest_cu_avans.partener,view_doc_com_rest_cu_avans.moneda,data_sf, sum(rest_mon_com) as rest_mon_com,sum(rest_mon_com_fara_previz) as rest_mon_com_fara_previz from view_doc_com_rest_cu_avans join partener on view_doc_com_rest_cu_avans.partener=partener.partener )"),
+        QStringLiteral(R"( where case when urm_incasare then true end and partener.da_nu_persoana_juridica )"),
+        QStringLiteral("group by view_doc_com_rest_cu_avans.partener,view_doc_com_rest_cu_avans.moneda,data_sf order "
+                       "by view_doc_com_rest_cu_avans.partener,view_doc_com_rest_cu_avans.moneda,data_sf"),
+        "Rv_FNeincCliD", false, "ExtrConfirmSoldC");
     // Totals for the legal persons on paper; every partner's documents in
     // the workbook.
-    exportAs(confirmC,
-             QStringLiteral(R"(select moneda,nr_doc,data_doc,partener,val_mon,rest_mon_com,rest_mon_com_fara_previz,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta,  coalesce(rest_mon_com_gar,0) as rest_mon_com_gar,coalesce(rest_mon_com,0)-coalesce(rest_mon_com_gar,0) as rest_mon_com_fara_gar from view_doc_com_rest_cu_avans)"),
-             kConfirmOrder, kConfirmWhere);
+    exportAs(
+        confirmC,
+        QStringLiteral(
+            R"(select moneda,nr_doc,data_doc,partener,val_mon,rest_mon_com,rest_mon_com_fara_previz,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta,  coalesce(rest_mon_com_gar,0) as rest_mon_com_gar,coalesce(rest_mon_com,0)-coalesce(rest_mon_com_gar,0) as rest_mon_com_fara_gar from view_doc_com_rest_cu_avans)"),
+        kConfirmOrder, kConfirmWhere);
     confirmC.dataList = statementDates;
     confirmC.check = sameEndDates;
     confirmC.chooseLayout = templateOf("ExtrasCLC");
@@ -646,18 +694,20 @@ std::vector<ListCode> fneincCodes()
     // The statement with the year's opening balance and the turnover up to
     // the end of the month of the first date.
     ListCode rulaje = fneincCode("CLExtrConfirmSoldC_R", QStringLiteral("dsview_partener_bal"), "view_partener_bal",
-                           QStringLiteral(R"(select * from view_partener_bal)"), kPartnerBalWhere,
-                           QStringLiteral(" order by partener, moneda, data_sortare , nr_sortare"), "Rv_FNeincCliD",
-                           false, "ExtrConfSoldC_Rulaje");
+                                 QStringLiteral(R"(select * from view_partener_bal)"), kPartnerBalWhere,
+                                 QStringLiteral(" order by partener, moneda, data_sortare , nr_sortare"),
+                                 "Rv_FNeincCliD", false, "ExtrConfSoldC_Rulaje");
     rulaje.dataList = [](const QDate& start, const QDate&, const QDate& today) {
         const QDate yearStart(start.year(), 1, 1);
         const QDate monthEnd(start.year(), start.month(), start.daysInMonth());
         return ListPeriod{today, yearStart.addDays(-1), today, yearStart.addDays(-1), yearStart, monthEnd};
     };
     // The workbook: the totals per partner, without a chooser.
-    exportAs(rulaje,
-             QStringLiteral(R"(select moneda,partener, sum(sold_initial) as sold_initial,sum(val_mon) as val_mon,sum(incasare) as incasare,sum(sold_final) as sold_final from view_partener_bal)"),
-             QStringLiteral(" group by moneda,partener order by moneda,partener"), kPartnerBalWhere);
+    exportAs(
+        rulaje,
+        QStringLiteral(
+            R"(select moneda,partener, sum(sold_initial) as sold_initial,sum(val_mon) as val_mon,sum(incasare) as incasare,sum(sold_final) as sold_final from view_partener_bal)"),
+        QStringLiteral(" group by moneda,partener order by moneda,partener"), kPartnerBalWhere);
     rulaje.exportSql.dataset = QStringLiteral("dsview_partener_bal_c");
     rulaje.exportBuilder = Builder::Period;
     rulaje.check = sameEndDates;
@@ -674,8 +724,8 @@ std::vector<ListCode> fneincCodes()
         prod.partnerChoosers = false;
         v.push_back(prod);
     }
-    ListCode banci = fneincCode("CLCreanteBanci", QStringLiteral("dscreante_banci"), "", {}, {}, {}, "Rv_CreanteBanci", false,
-                          "CLCreanteBanci");
+    ListCode banci = fneincCode("CLCreanteBanci", QStringLiteral("dscreante_banci"), "", {}, {}, {}, "Rv_CreanteBanci",
+                                false, "CLCreanteBanci");
     banci.builder = Builder::Plain;
     banci.fill = fillBankList;
     banci.partnerChoosers = false;
@@ -688,7 +738,7 @@ std::vector<ListCode> fneincCodes()
 const QSet<QString>& TfrmListClienti_FNeinc::accountCodes()
 {
     static const QSet<QString> fneincCodes{"CLFNeincGar", "CLGarNeinc", "CLFNeincFaraGar", "CLFNeincCliDCont",
-                                     "CLFNeincCliCCont"};
+                                           "CLFNeincCliCCont"};
     return fneincCodes;
 }
 

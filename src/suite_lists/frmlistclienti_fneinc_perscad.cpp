@@ -1,9 +1,9 @@
 #include "suite_lists/frmlistclienti_fneinc_perscad.h"
 
 #include "platform/db/dataset.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/services.h"
 #include "suite_lists/datalistdates.h"
-#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -42,9 +42,8 @@ void TfrmListVanzariAbonamente::runCode(const listbase::ListCode&)
 {
     const QDate d = cxDateEdit1->date();
     // The PDF is written; the user is told when it could not be opened.
-    const QString shellError = core::procedures().printRaportDataList(d, d, d, d, d, d, QStringLiteral("Lei"), 1,
-                                                                      QString(), QString(), kReport, kReport,
-                                                                      QStringLiteral("Open"), 1);
+    const QString shellError = core::procedures().printRaportDataList(
+        d, d, d, d, d, d, QStringLiteral("Lei"), 1, QString(), QString(), kReport, kReport, QStringLiteral("Open"), 1);
     if (!shellError.isEmpty())
         ui::dialogs().error(shellError);
 }

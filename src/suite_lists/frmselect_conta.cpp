@@ -52,8 +52,8 @@ TfrmSelect_Conta::TfrmSelect_Conta(QWidget* parent) : ui::Form(parent)
         c.readOnly = true;
     cxGrid1->setColumns(columns);
     navigator = new grid::Navigator(cxGrid1, this);
-    navigator->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next,
-                           grid::Navigator::Last, grid::Navigator::Refresh});
+    navigator->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next, grid::Navigator::Last,
+                           grid::Navigator::Refresh});
     Label1 = new QLabel(QStringLiteral("Cautare Cont: "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
@@ -88,7 +88,10 @@ void TfrmSelect_Conta::formShow()
     Edit1->setFocus();
 }
 
-void TfrmSelect_Conta::formActivate() { core::traducereLaActivare(this); }
+void TfrmSelect_Conta::formActivate()
+{
+    core::traducereLaActivare(this);
+}
 
 void TfrmSelect_Conta::search(const QString& text)
 {
@@ -101,9 +104,8 @@ void TfrmSelect_Conta::search(const QString& text)
     // A prefix of the synthetic account, compared as text: an apostrophe is
     // an apostrophe.
     const int col = dsconta_select->field(QStringLiteral("conts")).index();
-    dsconta_select->setFilter([col, text](const db::Dataset& ds, int raw) {
-        return ds.rawValue(raw, col).toString().startsWith(text);
-    });
+    dsconta_select->setFilter(
+        [col, text](const db::Dataset& ds, int raw) { return ds.rawValue(raw, col).toString().startsWith(text); });
 }
 
 void TfrmSelect_Conta::accept()

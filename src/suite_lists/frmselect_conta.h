@@ -24,7 +24,7 @@ class QPushButton;
 namespace yrk::grid {
 class DataGrid;
 class Navigator;
-}
+} // namespace yrk::grid
 
 namespace yrk::suite_lists {
 

@@ -7,17 +7,13 @@
 
 #include <QStringList>
 
-
 namespace yrk::test {
 
 class AddonsFixture : public NomFixture {
 public:
     void setUp();
     // The window registered under `className`, created on first use.
-    template <class T> T* window(const QString& className)
-    {
-        return ui::FormRegistry::instance().get<T>(className);
-    }
+    template <class T> T* window(const QString& className) { return ui::FormRegistry::instance().get<T>(className); }
     // One column of a query as text, rows joined by "|" (null as "<null>").
     QString joined(const QString& sql, const db::Params& params = {});
 };

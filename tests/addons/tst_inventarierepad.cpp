@@ -103,10 +103,10 @@ private slots:
     {
         const QString path = file("pad.txt", "5940000000103;30\n5940000000110\t27\n\nMAG005;5\nMAG005;2,5\n");
         QCOMPARE(import(path), QStringList{QStringLiteral("OK")});
-        QCOMPARE(m_status, (QStringList{QStringLiteral("Se preia fisierul ") + path,
-                                        QStringLiteral("S-a preluat fisierul TXT"),
-                                        QStringLiteral("S-au preluat5 inregistrari din fisierul TXT"),
-                                        QStringLiteral("Se incearca scrierea in baza de date YRK")}));
+        QCOMPARE(m_status,
+                 (QStringList{QStringLiteral("Se preia fisierul ") + path, QStringLiteral("S-a preluat fisierul TXT"),
+                              QStringLiteral("S-au preluat5 inregistrari din fisierul TXT"),
+                              QStringLiteral("Se incearca scrierea in baza de date YRK")}));
         QCOMPARE(table("temp_pad"), QStringLiteral("5940000000103;30|5940000000110\t27||MAG005;5|MAG005;2,5"));
         QCOMPARE(table("varu_inventar_txt"), table("temp_pad"));
         QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 30|Magazin Biscuiti Aurora 200g 26 27|"
@@ -121,8 +121,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("capital extension") << "pad.TXT" << QByteArray("MAG005;1\n")
-                                           << "Fisierul de import trebuie sa aiba extensia .txt !";
+        QTest::newRow("capital extension")
+            << "pad.TXT" << QByteArray("MAG005;1\n") << "Fisierul de import trebuie sa aiba extensia .txt !";
         QTest::newRow("other extension") << "pad.csv" << QByteArray("MAG005;1\n")
                                          << "Fisierul de import trebuie sa aiba extensia .txt !";
         QTest::newRow("not UTF-8") << "rau.txt" << QByteArray("MAG005;1\nMAG\xff\xfe;2\n") << "UTF-8";
@@ -219,8 +219,8 @@ private slots:
             db::Connection* conn = shops.clerk(1).pgConn;
             second = std::thread([&, conn, theirs] {
                 try {
-                    theirRefusal = importPadFile(*conn, theirs, {QDate(2025, 3, 31), QStringLiteral("Inv"),
-                                                                 QStringLiteral("INV-2")});
+                    theirRefusal = importPadFile(*conn, theirs,
+                                                 {QDate(2025, 3, 31), QStringLiteral("Inv"), QStringLiteral("INV-2")});
                 } catch (const std::exception& e) {
                     theirRefusal = QString::fromUtf8(e.what());
                 }
@@ -260,7 +260,8 @@ private slots:
         QCOMPARE(ds->value("operator").toString(), QStringLiteral("YRK"));
         ds->setValue("magazie_sursa", "M02");
         ds->post();
-        const QString numbered = m_fx.joined("select nr_doc from doc where tip_doc = 'Inv' and data_doc = '2025-04-10'");
+        const QString numbered =
+            m_fx.joined("select nr_doc from doc where tip_doc = 'Inv' and data_doc = '2025-04-10'");
         QVERIFY(!numbered.isEmpty());
         QCOMPARE(ds->value("nr_doc").toString(), numbered);
         QCOMPARE(m_f->DenMag->text(), QStringLiteral("Magazin Ploiesti"));

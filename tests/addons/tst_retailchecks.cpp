@@ -46,10 +46,14 @@ private slots:
 
     void theShopEntriesOfTheMenuOpenTheirWindows()
     {
-        const QStringList ids = {"Analiza adaosuri", "Analiza Promotii", "Analiza cod_ean dublate",
+        const QStringList ids = {"Analiza adaosuri",
+                                 "Analiza Promotii",
+                                 "Analiza cod_ean dublate",
                                  "Monitorizare erori CodBare, PretVanz NIR, %Adaos",
-                                 "Corectare preturi de vanzare lipsa", "Corectare coduri de bare lipsa",
-                                 "Inventariere PAD", "Stoc curent cumulat pe furnizori"};
+                                 "Corectare preturi de vanzare lipsa",
+                                 "Corectare coduri de bare lipsa",
+                                 "Inventariere PAD",
+                                 "Stoc curent cumulat pe furnizori"};
         int found = 0;
         for (const auto& e : core::TfrmMenuFurnizor::dispatchTable()) {
             if (!ids.contains(e.id))
@@ -82,9 +86,9 @@ private slots:
         f->dsArticol->edit();
         f->dsArticol->setValue("pret_vanz_lei", 74.97); // 63 without VAT: 26% on 50
         f->dsArticol->post();
-        QCOMPARE(m_fx.scalar("select pret_vanz_lei from articol where articol = 'Magazin Biscuiti Aurora 200g'")
-                     .toDouble(),
-                 74.97);
+        QCOMPARE(
+            m_fx.scalar("select pret_vanz_lei from articol where articol = 'Magazin Biscuiti Aurora 200g'").toDouble(),
+            74.97);
         // Back within the admitted deviation: gone from the analysis.
         QCOMPARE(shopRows(f->cxGrid1), QStringList());
 
@@ -193,7 +197,8 @@ private slots:
         f->show();
         QVERIFY(f->dsArtCodBare->isOpen());
         QCOMPARE(test::gridColumn(f->cxGrid1, "articol").contains(articol), listed);
-        QCOMPARE(f->lblVerificati->text(), QStringLiteral("Verificati articolele din grid  inainte de a exporta Nomenclatorul"));
+        QCOMPARE(f->lblVerificati->text(),
+                 QStringLiteral("Verificati articolele din grid  inainte de a exporta Nomenclatorul"));
         f->close();
         QVERIFY(!f->dsArtCodBare->isOpen());
     }

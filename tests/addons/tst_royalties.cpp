@@ -11,9 +11,9 @@
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "gridtools/frmgridstyle.h"
-#include "platform/db/error.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/dataset.h"
+#include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "support/pdfgridprinting.h"
 #include "support/screenshot.h"
@@ -90,7 +90,10 @@ private:
     QVariantMap m_row;
 };
 
-QString text(const QVariant& v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); }
+QString text(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
 
 // The dataset's rows, the fields joined by "|".
 QStringList rows(db::Dataset* ds, const QStringList& fields)
@@ -111,8 +114,8 @@ void keepPrint(analysisframe::AnalysisForm* f, const char* name)
     const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
     if (dir.isEmpty())
         return;
-    const test::PdfGridPrinting printing(QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(name) +
-                                         QStringLiteral(".pdf"));
+    const test::PdfGridPrinting printing(QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(name)
+                                         + QStringLiteral(".pdf"));
     f->printButton->click();
 }
 
@@ -159,12 +162,17 @@ private slots:
 
     void theRoyaltyEntriesOfTheMenuOpenTheirWindows()
     {
-        const QStringList ids = {"Contracte Drepturi Autor ", "Contracte Drepturi Autor nou", "Contracte Drept Autor",
-                                 "Istoric vanzari titluri pe autori", "Drepturi autori pe titluri la data",
-                                 "Analiza Vanzari Contracte Drepturi Autor", "Analiza Drepturi Autor detaliat",
+        const QStringList ids = {"Contracte Drepturi Autor ",
+                                 "Contracte Drepturi Autor nou",
+                                 "Contracte Drept Autor",
+                                 "Istoric vanzari titluri pe autori",
+                                 "Drepturi autori pe titluri la data",
+                                 "Analiza Vanzari Contracte Drepturi Autor",
+                                 "Analiza Drepturi Autor detaliat",
                                  "Analiza Vanzari Contracte Drepturi Autor (Nou)",
                                  "Analiza Contracte cu Termen Scadent in Perioada",
-                                 "Analiza Contracte cu Tiraj Epuizat in Perioada", "Analiza Rest de Plata pe Autori"};
+                                 "Analiza Contracte cu Tiraj Epuizat in Perioada",
+                                 "Analiza Rest de Plata pe Autori"};
         int found = 0;
         for (const auto& e : core::TfrmMenuFurnizor::dispatchTable()) {
             if (!ids.contains(e.id))
@@ -258,9 +266,10 @@ private slots:
         QCOMPARE(f->dsDocPoz->value("scv").toInt(), 3); // the count + 1 would be 2, still in use
 
         // The article's empty columns leave the line's own.
-        Picker::install("TfrmArticol",
-                        QVariantMap{{"articol", "Carte Fara Autor"}, {"proc_tva", QVariant()}, {"um", "BUC"},
-                                    {"pret_vanz_lei", QVariant()}});
+        Picker::install("TfrmArticol", QVariantMap{{"articol", "Carte Fara Autor"},
+                                                   {"proc_tva", QVariant()},
+                                                   {"um", "BUC"},
+                                                   {"pret_vanz_lei", QVariant()}});
         f->dsDocPoz->setValue("proc_tva", 9);
         f->dsDocPoz->setValue("pret", 100);
         f->alegeArticol();
@@ -433,8 +442,8 @@ private slots:
         QFETCH(QVariant, currency);
         QFETCH(QVariant, rate);
         m_fx.exec("update doc set moneda = 'USD', curs = 4.5 where nr_doc = 'CDA-1' and tip_doc = 'Contr_F'");
-        Picker::install("TfrmMoneda", currency.isValid() ? std::optional(QVariantMap{{"moneda", currency}})
-                                                         : std::nullopt);
+        Picker::install("TfrmMoneda",
+                        currency.isValid() ? std::optional(QVariantMap{{"moneda", currency}}) : std::nullopt);
         if (rate.typeId() == QMetaType::QString)
             Picker::install("TfrmMonedaCurs", std::nullopt);
         else
@@ -470,16 +479,21 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("carte");
         QTest::addColumn<QString>("expected"); // aparitie|valabilitate|%Total|autori|tiraj
-        QTest::newRow("earliest print note, 3 years") << "" << "Carte Nopti de Iarna"
+        QTest::newRow("earliest print note, 3 years") << ""
+                                                      << "Carte Nopti de Iarna"
                                                       << "2018-02-05|2021-02-04|100|POPESCU ION; VASILESCU ANA|2000";
-        QTest::newRow("no years: 5 x 365 days") << "" << "Carte Ecouri" << "2018-03-01|2023-02-28|100|VASILESCU ANA|500";
-        QTest::newRow("no print note: its own date, no authors")
-            << "" << "Carte Fara Autor" << "2018-04-01|2023-03-31|<null>|<null>|<null>";
+        QTest::newRow("no years: 5 x 365 days") << ""
+                                                << "Carte Ecouri"
+                                                << "2018-03-01|2023-02-28|100|VASILESCU ANA|500";
+        QTest::newRow("no print note: its own date, no authors") << ""
+                                                                 << "Carte Fara Autor"
+                                                                 << "2018-04-01|2023-03-31|<null>|<null>|<null>";
         QTest::newRow("33.3 + 33.3 shows 67")
             << "insert into articol_autor_carte (articol, autor_carte, regula_calcul, proc_drept_autor_pret_net, "
                "moneda) values ('Carte Fara Autor', 'POPESCU ION', 'PRET_NET', 33.3, 'Lei'), "
                "('Carte Fara Autor', 'VASILESCU ANA', 'PRET_NET', 33.3, 'Lei')"
-            << "Carte Fara Autor" << "2018-04-01|2023-03-31|67|POPESCU ION; VASILESCU ANA|<null>";
+            << "Carte Fara Autor"
+            << "2018-04-01|2023-03-31|67|POPESCU ION; VASILESCU ANA|<null>";
     }
 
     void titlesShowTheirContractFigures()
@@ -492,8 +506,8 @@ private slots:
         f->show();
         QVERIFY(f->dsDoc->locate("carte", carte));
         QStringList v;
-        for (const char* c : {"data_aparitie", "data_valabilitate_contract_drept_autor", "total_procent",
-                              "autori_carte_str", "tiraj"})
+        for (const char* c :
+             {"data_aparitie", "data_valabilitate_contract_drept_autor", "total_procent", "autori_carte_str", "tiraj"})
             v << text(f->dsDoc->value(QString::fromLatin1(c)));
         QTEST(v.join(u'|'), "expected");
         QCOMPARE(rowsOf("select art_np || ' ' || data_aparitie_np from contract_da_data_aparitie "
@@ -625,18 +639,18 @@ private slots:
         const auto row = [](const char* tag, const char* name, QDate today, QDate start, QDate end) {
             QTest::newRow(tag) << QString::fromLatin1(name) << today << start << end;
         };
-        row("sales: previous month to today", "TfrmAnalizaVanzariContracteDrepturiAutor", {2023, 5, 20},
-            {2023, 4, 1}, {2023, 5, 20});
+        row("sales: previous month to today", "TfrmAnalizaVanzariContracteDrepturiAutor", {2023, 5, 20}, {2023, 4, 1},
+            {2023, 5, 20});
         row("sales in January", "TfrmAnalizaVanzariContracteDrepturiAutor", {2023, 1, 10}, {2022, 12, 1},
             {2023, 1, 10});
         row("expiring, January 2023", "TfrmAnalizaContracteCuTermenScadentInPerioada", {2023, 1, 10}, {2023, 2, 1},
             {2023, 3, 31});
         row("expiring, January 2024 (leap)", "TfrmAnalizaContracteCuTermenScadentInPerioada", {2024, 1, 10},
             {2024, 2, 1}, {2024, 2, 29});
-        row("expiring, December 2023", "TfrmAnalizaContracteCuTermenScadentInPerioada", {2023, 12, 10},
-            {2024, 1, 1}, {2024, 1, 31});
-        row("expiring, December 2024", "TfrmAnalizaContracteCuTermenScadentInPerioada", {2024, 12, 10},
-            {2025, 1, 1}, {2025, 2, 28});
+        row("expiring, December 2023", "TfrmAnalizaContracteCuTermenScadentInPerioada", {2023, 12, 10}, {2024, 1, 1},
+            {2024, 1, 31});
+        row("expiring, December 2024", "TfrmAnalizaContracteCuTermenScadentInPerioada", {2024, 12, 10}, {2025, 1, 1},
+            {2025, 2, 28});
         row("sold: this month (leap February)", "TfrmAnalizaContracteCuTirajEpuizatInPerioada", {2024, 2, 10},
             {2024, 2, 1}, {2024, 2, 29});
         row("balance: last year", "TfrmAnalizaRestDePlataPeAutori", {2024, 3, 1}, {2023, 1, 1}, {2023, 12, 31});
@@ -687,11 +701,11 @@ private slots:
         f->setPeriod(QDate(2018, 4, 1), QDate(2018, 4, 30));
         f->searchButton->click();
         QCOMPARE(rowsOf("select data_incep || ' ' || data_sf from data_list"), QStringLiteral("2018-04-01 2018-04-30"));
-        QCOMPARE(rows(f->rezultat(), {"autor_carte", "articol", "luna_an", "cant", "venit_brut", "impozit",
-                                      "rest_plata"}),
-                 (QStringList{"POPESCU ION|Carte Nopti de Iarna|2018-04|40|76.8|3|57.67",
-                              "VASILESCU ANA|Carte Ecouri|2018-04|20|0|0|0",
-                              "VASILESCU ANA|Carte Nopti de Iarna|2018-04|40|51.2|2|38.45"}));
+        QCOMPARE(
+            rows(f->rezultat(), {"autor_carte", "articol", "luna_an", "cant", "venit_brut", "impozit", "rest_plata"}),
+            (QStringList{"POPESCU ION|Carte Nopti de Iarna|2018-04|40|76.8|3|57.67",
+                         "VASILESCU ANA|Carte Ecouri|2018-04|20|0|0|0",
+                         "VASILESCU ANA|Carte Nopti de Iarna|2018-04|40|51.2|2|38.45"}));
         QCOMPARE(f->cxGrid1->grouping(), QStringList{"autor_cnp"});
         QVERIFY(!f->cxGrid1->isColumnVisible(f->cxGrid1->columnOfField("autor_cnp")));
         keep(f, "analiza_vanzari_contracte_da");
@@ -708,8 +722,8 @@ private slots:
         QTest::newRow("a return; a title without print orders")
             << QDate(2018, 4, 1) << QDate(2018, 4, 30)
             << QStringList{"Carte Ecouri|20|0|<null>", "Carte Nopti de Iarna|40|2000|1960"};
-        QTest::newRow("sales and returns summing to 0 are left out") << QDate(2018, 5, 1) << QDate(2018, 5, 31)
-                                                                    << QStringList{};
+        QTest::newRow("sales and returns summing to 0 are left out")
+            << QDate(2018, 5, 1) << QDate(2018, 5, 31) << QStringList{};
     }
 
     void soldAgainstThePrintRun()
@@ -751,8 +765,7 @@ private slots:
         f->show();
         f->searchImage->click();
         QCOMPARE(rows(f->rezultat(), {"nr_doc", "obligatie_de_plata", "plata_efectuata", "rest_de_plata"}),
-                 (QStringList{"OB-DA1|300|0|300", "PL-DA1|0|300|-300", "OB-DA2|1500|0|1500",
-                              "PL-DA2|0|1000|-1000"}));
+                 (QStringList{"OB-DA1|300|0|300", "PL-DA1|0|300|-300", "OB-DA2|1500|0|1500", "PL-DA2|0|1000|-1000"}));
         QCOMPARE(f->cxGrid1->footerText("rest_de_plata"), QStringLiteral("500"));
         keep(f, "analiza_rest_de_plata");
         f->cxGrid1->setGrouping({QStringLiteral("autor")});
@@ -773,9 +786,11 @@ private slots:
         QTest::addColumn<QString>("lines");
         // OB-DA2: the fixed amount of "Carte Ecouri" owed to VASILESCU ANA,
         // 1,500.00 Lei on the expense 628.DA it names, credited to 462 .AUT
-        QTest::newRow("obligation") << "DA_Obl OB-DA2" << "628 628.DA 462 .AUT 1500.00 Lei 1500";
+        QTest::newRow("obligation") << "DA_Obl OB-DA2"
+                                    << "628 628.DA 462 .AUT 1500.00 Lei 1500";
         // PL-DA2: 1,000.00 Lei of it paid from the bank 5121.01
-        QTest::newRow("payment") << "DA_Pl PL-DA2" << "462 .AUT 5121 5121.01 1000.00 Lei 1000";
+        QTest::newRow("payment") << "DA_Pl PL-DA2"
+                                 << "462 .AUT 5121 5121.01 1000.00 Lei 1000";
     }
     void theRightsAndTheirPaymentsPostOnTheAuthorsAccount()
     {
@@ -790,10 +805,11 @@ private slots:
         // The author's account holds what is left to pay him: 300.00 +
         // 1,500.00 owed, 300.00 + 1,000.00 paid, 500.00 credit, the rest the
         // balance per author shows.
-        QCOMPARE(m_fx.joined("select round(sum(case when conts_coresp = '462' and conta_coresp = '.AUT' then valoare_lei "
-                             "else 0 end - case when conts = '462' and conta = '.AUT' then valoare_lei else 0 end)"
-                             "::numeric, 2) from o_contab_det(date '2018-01-01', date '2018-12-31')"),
-                 QStringLiteral("500.00"));
+        QCOMPARE(
+            m_fx.joined("select round(sum(case when conts_coresp = '462' and conta_coresp = '.AUT' then valoare_lei "
+                        "else 0 end - case when conts = '462' and conta = '.AUT' then valoare_lei else 0 end)"
+                        "::numeric, 2) from o_contab_det(date '2018-01-01', date '2018-12-31')"),
+            QStringLiteral("500.00"));
     }
 
     void monthlyRightsRunOverWholeMonths()
@@ -819,11 +835,11 @@ private slots:
         f->searchButton->click();
         QCOMPARE(m_fx.dialogs().messages(), QStringList{"OK!"});
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(rows(f->rezultat(), {"autor", "titlu", "cant_vandute", "drept_autor_vanzare", "val_platita",
-                                      "rest_plata"}),
-                 (QStringList{"POPESCU ION|Carte Nopti de Iarna|140|268.8|300|-31.2",
-                              "VASILESCU ANA|Carte Ecouri|20|1500|1000|500",
-                              "VASILESCU ANA|Carte Nopti de Iarna|140|179.2|0|179.2"}));
+        QCOMPARE(
+            rows(f->rezultat(), {"autor", "titlu", "cant_vandute", "drept_autor_vanzare", "val_platita", "rest_plata"}),
+            (QStringList{"POPESCU ION|Carte Nopti de Iarna|140|268.8|300|-31.2",
+                         "VASILESCU ANA|Carte Ecouri|20|1500|1000|500",
+                         "VASILESCU ANA|Carte Nopti de Iarna|140|179.2|0|179.2"}));
         keep(f, "analiza_drepturi_autor_detaliat");
 
         m_fx.dialogs().clear();
@@ -898,12 +914,14 @@ private slots:
                                             << "AnalizaContracteCuTirajEpuizatInPerioada" << true << a;
         QTest::newRow("rest to pay") << "TfrmAnalizaRestDePlataPeAutori" << frame << "AnalizaRestPlataPeAutori" << true
                                      << b;
-        QTest::newRow("statement per title") << "TfrmDrepturiAutoriTitluriLaData" << frame << "DreptAutTitluriLaData"
-                                             << true << a;
-        QTest::newRow("monthly details") << "TfrmDreptAutorDetalii" << "Salvare/Restaurare mod prezentare grid"
+        QTest::newRow("statement per title")
+            << "TfrmDrepturiAutoriTitluriLaData" << frame << "DreptAutTitluriLaData" << true << a;
+        QTest::newRow("monthly details") << "TfrmDreptAutorDetalii"
+                                         << "Salvare/Restaurare mod prezentare grid"
                                          << "DetDreptAut" << false << QString();
-        QTest::newRow("payment details") << "TfrmDreptAutorDetPlati" << "Salvare/Restaurare grid" << "DetPlatiDA"
-                                         << false << QString();
+        QTest::newRow("payment details") << "TfrmDreptAutorDetPlati"
+                                         << "Salvare/Restaurare grid"
+                                         << "DetPlatiDA" << false << QString();
     }
 
     void theFrameButtonsOfEachForm()

@@ -25,10 +25,10 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/report/recordingreportrunner.h"
-#include "support/screenshot.h"
-#include "support/twoclerks.h"
 #include "support/heldtable.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
+#include "support/twoclerks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,11 +87,12 @@ class TstTravel : public QObject {
     // The voucher's header and detail as one line, to read back after a step.
     QString voucherRow(const QString& nr)
     {
-        return q("select coalesce(d.partener, '-') || ' ' || coalesce(d.data_listare::date::text, '-') || ' ' "
-                 "|| coalesce(d.data_anulare::date::text, '-') || ' ' || coalesce(v.hotel, '-') || ' ' "
-                 "|| coalesce(v.nr_nopti::text, '-') from doc d left join doc_voucher v using (data_doc, tip_doc, nr_doc) "
-                 "where d.tip_doc = 'VOUCHER' and d.nr_doc = :nr",
-                 db::Params().set("nr", nr));
+        return q(
+            "select coalesce(d.partener, '-') || ' ' || coalesce(d.data_listare::date::text, '-') || ' ' "
+            "|| coalesce(d.data_anulare::date::text, '-') || ' ' || coalesce(v.hotel, '-') || ' ' "
+            "|| coalesce(v.nr_nopti::text, '-') from doc d left join doc_voucher v using (data_doc, tip_doc, nr_doc) "
+            "where d.tip_doc = 'VOUCHER' and d.nr_doc = :nr",
+            db::Params().set("nr", nr));
     }
     // A supplier invoice of the test, shown in the newer editor.
     invoices::TfrmFurnizorFactFI* invoice(const QString& nr, const QString& partener, const QString& moneda,
@@ -147,18 +148,30 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("active");
         QTest::addColumn<QString>("retired");
-        QTest::newRow("localit") << "TfrmVouch_localit" << "localitate"
-                                 << "Antalya|Nisipurile de Aur|Palma de Mallorca|Rimini" << "Mamaia";
-        QTest::newRow("hotel") << "TfrmVouch_hotel" << "hotel"
-                               << "Hotel Marina Golden|Hotel Playa Azul|Hotel Riviera Rimini" << "Hotel Vechi Mamaia";
-        QTest::newRow("cazare") << "TfrmVouch_cazare" << "cazare" << "Apartament|Camera dubla|Camera single"
+        QTest::newRow("localit") << "TfrmVouch_localit"
+                                 << "localitate"
+                                 << "Antalya|Nisipurile de Aur|Palma de Mallorca|Rimini"
+                                 << "Mamaia";
+        QTest::newRow("hotel") << "TfrmVouch_hotel"
+                               << "hotel"
+                               << "Hotel Marina Golden|Hotel Playa Azul|Hotel Riviera Rimini"
+                               << "Hotel Vechi Mamaia";
+        QTest::newRow("cazare") << "TfrmVouch_cazare"
+                                << "cazare"
+                                << "Apartament|Camera dubla|Camera single"
                                 << "Camera tripla";
-        QTest::newRow("masa") << "TfrmVouch_masa" << "masa" << "All inclusive|Demipensiune|Mic dejun"
+        QTest::newRow("masa") << "TfrmVouch_masa"
+                              << "masa"
+                              << "All inclusive|Demipensiune|Mic dejun"
                               << "Pensiune completa";
-        QTest::newRow("transfer") << "TfrmVouch_transfer" << "transfer" << "Aeroport - hotel - aeroport|Fara transfer"
+        QTest::newRow("transfer") << "TfrmVouch_transfer"
+                                  << "transfer"
+                                  << "Aeroport - hotel - aeroport|Fara transfer"
                                   << "Autocar";
-        QTest::newRow("companie_aeriana") << "TfrmVouch_companie_aeriana" << "companie_aeriana"
-                                          << "Air Carpatia|Blue Sky Airlines" << "Vechi Air";
+        QTest::newRow("companie_aeriana") << "TfrmVouch_companie_aeriana"
+                                          << "companie_aeriana"
+                                          << "Air Carpatia|Blue Sky Airlines"
+                                          << "Vechi Air";
     }
     // Every showing starts on the active rows; "QueryInactive" lists the
     // retired ones, which can be picked from there; closing with an edit
@@ -341,9 +354,12 @@ private slots:
     {
         QTest::addColumn<QString>("nr");
         QTest::addColumn<QString>("message");
-        QTest::newRow("on computer and printed") << "V-9001" << "Nu se pot sterge Vouchere pe Calculator si Listate ";
-        QTest::newRow("cancelled") << "V-9002" << "Nu se pot sterge Vouchere Anulate";
-        QTest::newRow("not on computer") << "V-9003" << "";
+        QTest::newRow("on computer and printed") << "V-9001"
+                                                 << "Nu se pot sterge Vouchere pe Calculator si Listate ";
+        QTest::newRow("cancelled") << "V-9002"
+                                   << "Nu se pot sterge Vouchere Anulate";
+        QTest::newRow("not on computer") << "V-9003"
+                                         << "";
     }
     void deleteRules()
     {
@@ -599,13 +615,16 @@ private slots:
         QTest::addColumn<double>("restLei");
         QTest::addColumn<QString>("moneda");
         QTest::addColumn<QString>("expected"); // cant pret proc_tva, or the refusal
-        QTest::newRow("lei, 19%") << 2100.0 << 399.0 << 2100.0 << 399.0 << 2100.0 << 2100.0 << "Lei" << "1 2100 19";
+        QTest::newRow("lei, 19%") << 2100.0 << 399.0 << 2100.0 << 399.0 << 2100.0 << 2100.0 << "Lei"
+                                  << "1 2100 19";
         QTest::newRow("negative: quantity -1, price positive")
-            << -120.0 << 0.0 << -120.0 << 0.0 << -120.0 << -120.0 << "Lei" << "-1 120 0";
+            << -120.0 << 0.0 << -120.0 << 0.0 << -120.0 << -120.0 << "Lei"
+            << "-1 120 0";
         QTest::newRow("currency invoice takes the currency rest")
-            << 350.0 << 0.0 << 1750.0 << 0.0 << 300.0 << 1500.0 << "EUR" << "1 300 0";
-        QTest::newRow("lei invoice takes the lei rest")
-            << 350.0 << 0.0 << 1750.0 << 0.0 << 300.0 << 1500.0 << "Lei" << "1 1500 0";
+            << 350.0 << 0.0 << 1750.0 << 0.0 << 300.0 << 1500.0 << "EUR"
+            << "1 300 0";
+        QTest::newRow("lei invoice takes the lei rest") << 350.0 << 0.0 << 1750.0 << 0.0 << 300.0 << 1500.0 << "Lei"
+                                                        << "1 1500 0";
         QTest::newRow("a half rounds to even (12.5)") << 200.0 << 25.0 << 200.0 << 25.0 << 200.0 << 200.0 << "Lei"
                                                       << "1 200 12";
         QTest::newRow("a half rounds to even (13.5)") << 200.0 << 27.0 << 200.0 << 27.0 << 200.0 << 200.0 << "Lei"
@@ -626,12 +645,18 @@ private slots:
         QFETCH(double, restLei);
         QFETCH(QString, moneda);
         QFETCH(QString, expected);
-        const QVariantMap line{{"val_furn_previz", val},      {"val_tva_furn_previz", tva},
-                               {"val_furn_previz_lei", valLei}, {"val_tva_furn_previz_lei", tvaLei},
-                               {"rest_furn_previz", rest},    {"rest_furn_previz_lei", restLei},
-                               {"articol", "Cazare"},         {"detaliu_articol", "Rimini"},
-                               {"nr_doc", "TUR-1"},           {"scv", 4},
-                               {"conts_cump", "628"},         {"conta_cump", "628.01"}};
+        const QVariantMap line{{"val_furn_previz", val},
+                               {"val_tva_furn_previz", tva},
+                               {"val_furn_previz_lei", valLei},
+                               {"val_tva_furn_previz_lei", tvaLei},
+                               {"rest_furn_previz", rest},
+                               {"rest_furn_previz_lei", restLei},
+                               {"articol", "Cazare"},
+                               {"detaliu_articol", "Rimini"},
+                               {"nr_doc", "TUR-1"},
+                               {"scv", 4},
+                               {"conts_cump", "628"},
+                               {"conta_cump", "628.01"}};
         try {
             const QVariantMap p = addons::tourismPosition(line, moneda);
             QCOMPARE(QStringLiteral("%1 %2 %3")
@@ -671,8 +696,9 @@ private slots:
         QVERIFY(lines->dsFurnizor->locate({"nr_doc", "scv"}, {"TUR-9001", 2}));
         lines->btnOk->click();
         // the hotel's VAT the demo forecast, at the standard rate of its day
-        QCOMPARE(positions("HG-1"), QStringLiteral("Pachet turistic 1 2100 %1 TUR-9001/1|Pachet turistic -1 120 0 TUR-9001/2")
-                                        .arg(q("select o_cota_tva(date '2026-05-12', 1)")));
+        QCOMPARE(positions("HG-1"),
+                 QStringLiteral("Pachet turistic 1 2100 %1 TUR-9001/1|Pachet turistic -1 120 0 TUR-9001/2")
+                     .arg(q("select o_cota_tva(date '2026-05-12', 1)")));
         QCOMPARE(q("select detaliu_articol || ' ' || coalesce(cod_rezervare_furn, '-') from doc_poz "
                    "where nr_doc = 'HG-1' order by scv"),
                  QStringLiteral("Cazare Rimini F.TUR-9001 HG-5512|Anulare excursie F.TUR-9001 HG-5513"));
@@ -713,8 +739,9 @@ private slots:
         QCOMPARE(m_fx.dialogs().messages(), QStringList{"Functia se executa pt facturi cu tip Autofacturare!"});
         QCOMPARE(q("select count(*) from doc_poz where nr_doc = 'LIC-N'"), QStringLiteral("0"));
         // refused before anything is written
-        QCOMPARE(core::dmYRK->pgConn->scalar("select count(*) from pg_tables where tablename = 'temp_doc_sursa'").toInt(),
-                 0);
+        QCOMPARE(
+            core::dmYRK->pgConn->scalar("select count(*) from pg_tables where tablename = 'temp_doc_sursa'").toInt(),
+            0);
         QCOMPARE(q("select count(*) from licitatie_lot where nr_doc_deponent is not null"), QStringLiteral("0"));
     }
 
@@ -730,11 +757,11 @@ private slots:
         // 1000 + 190 + 150 + 100 x 1,24 = 1464
         QTest::newRow("frame with VAT") << 10000.0 << QVariant(100.0) << QVariant(0.0) << 1464.0 << 8536.0 << 24.0;
         // 1000 + 190 + 150 + 100 x 1,21 = 1461
-        QTest::newRow("frame with VAT at 21%") << 10000.0 << QVariant(100.0) << QVariant(0.0) << 1461.0 << 8539.0
-                                               << 21.0;
+        QTest::newRow("frame with VAT at 21%")
+            << 10000.0 << QVariant(100.0) << QVariant(0.0) << 1461.0 << 8539.0 << 21.0;
         QTest::newRow("empty amounts count as 0") << 10000.0 << QVariant() << QVariant() << 1340.0 << 8660.0 << 24.0;
-        QTest::newRow("four decimals kept until stored") << 5000.0 << QVariant(0.01) << QVariant(0.005) << 1340.02
-                                                         << 3659.98 << 24.0;
+        QTest::newRow("four decimals kept until stored")
+            << 5000.0 << QVariant(0.01) << QVariant(0.005) << 1340.02 << 3659.98 << 24.0;
     }
     void auctionRetentions()
     {
@@ -792,8 +819,9 @@ private slots:
         // 847,00, of 4.000,00 hammer price 3.153,00 paid
         QCOMPARE(afterEdit, QStringLiteral("847.00 3153.00 true"));
         // 1.000 + 190 + 150 + 100 x 1,21 + 9.000 = 10.461,00
-        QCOMPARE(warned, QStringList{"Atentie! Retinerile lotului \"Peisaj de iarna, ulei pe panza\" din licitatia L26 "
-                                     "(10461.00) depasesc pretul adjudecat (10000.00): de plata deponentului -461.00."});
+        QCOMPARE(warned,
+                 QStringList{"Atentie! Retinerile lotului \"Peisaj de iarna, ulei pe panza\" din licitatia L26 "
+                             "(10461.00) depasesc pretul adjudecat (10000.00): de plata deponentului -461.00."});
         QCOMPARE(overdrawn, QStringLiteral("10461.00 -461.00"));
         QCOMPARE(positions("LIC-1"), QStringLiteral("Natura statica cu flori 1 4000 0 -/-"));
         QCOMPARE(q("select nr_doc_deponent || ' ' || da_nu_dispozitie_plata || ' ' || rama from licitatie_lot "
@@ -802,8 +830,9 @@ private slots:
         QCOMPARE(q("select data_incep || ' ' || data_sf from data_list"), QStringLiteral("2011-01-01 2026-06-10"));
         QCOMPARE(ed->dsDoc->value("nr_doc").toString(), QStringLiteral("LIC-1"));
         QCOMPARE(ed->dsDocPoz->recordCount(), 1);
-        QCOMPARE(core::dmYRK->pgConn->scalar("select count(*) from pg_tables where tablename = 'temp_doc_sursa'").toInt(),
-                 0);
+        QCOMPARE(
+            core::dmYRK->pgConn->scalar("select count(*) from pg_tables where tablename = 'temp_doc_sursa'").toInt(),
+            0);
 
         // cancelled: nothing written; the lot already invoiced is not offered again
         test::whenModal("Tfrmdoc_sursa_licitatie", [&](ui::Form* form) {
@@ -867,7 +896,8 @@ private slots:
                   "('REZ-T2', 'Emitere bilete avion', date '2026-09-17')");
         auto* comenzi = m_fx.window<nomenclatures::TfrmCom_int>("TfrmCom_int");
         comenzi->show();
-        comenzi->setCautare(QStringLiteral("REZ"), QStringLiteral("com_int"), nomenclatures::CautareComInt::Pozitie::Inceput);
+        comenzi->setCautare(QStringLiteral("REZ"), QStringLiteral("com_int"),
+                            nomenclatures::CautareComInt::Pozitie::Inceput);
         comenzi->setDoarDeschise(false);
         QVERIFY(comenzi->dataset()->locate("com_int", QStringLiteral("REZ-T1")));
         auto* t = m_fx.window<TfrmToDoListAgTurismRezervare>("TfrmToDoListAgTurismRezervare");
@@ -903,9 +933,9 @@ private slots:
         auto* f = m_fx.window<TfrmImportCurseAvioaneExcel>("TfrmImportCurseAvioaneExcel");
         f->show();
         test::keepScreenshot(f, "flight_import");
-        const QString acurse = QStringLiteral(
-            "select coalesce(zi, '-') || ' ' || coalesce(nrcursa, '-') || ' ' || coalesce(sosire, '-') "
-            "from acurse_avion order by zi, nrcursa");
+        const QString acurse =
+            QStringLiteral("select coalesce(zi, '-') || ' ' || coalesce(nrcursa, '-') || ' ' || coalesce(sosire, '-') "
+                           "from acurse_avion order by zi, nrcursa");
         auto import = [&](const QString& path) {
             m_fx.dialogs().clear();
             m_fx.dialogs().answerFile(path);
@@ -926,8 +956,9 @@ private slots:
         QVERIFY2(wide.first().contains(QLatin1String("7 coloane")), qPrintable(wide.first()));
         QCOMPARE(own("select count(*) from acurse_avion"), QStringLiteral("4"));
         // unreadable: refused, the last load kept
-        QCOMPARE(import(file("vechi.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(64, '\0'))).size(),
-                 1);
+        QCOMPARE(
+            import(file("vechi.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(64, '\0'))).size(),
+            1);
         QCOMPARE(own("select count(*) from acurse_avion"), QStringLiteral("4"));
         // no file chosen
         QCOMPARE(import(QString()), QStringList{"Nu s-a ales niciun fisier..."});
@@ -977,8 +1008,7 @@ private slots:
         m_fx.dialogs().answerFile(QStringLiteral(YRK_SOURCE_DIR "/db/samples/curse_avion.csv"));
         f->btnImporta->click();
         f->btnInsereaza->click();
-        QCOMPARE(m_fx.dialogs().messages(),
-                 QStringList({"Fisierul a fost importat!", "Comenzile au fost inserate!"}));
+        QCOMPARE(m_fx.dialogs().messages(), QStringList({"Fisierul a fost importat!", "Comenzile au fost inserate!"}));
         QCOMPARE(q("select count(*) from com_int where com_int like 'RO%-2026070%'"), QStringLiteral("4"));
     }
 
@@ -1026,10 +1056,10 @@ private slots:
     // The menu entries and the internal orders' buttons open the windows.
     void reachable()
     {
-        for (const char* c : {"TfrmVoucher_turism", "TfrmVoucher_turism_Cauta", "TfrmAnalizaVouchere_turism",
-                              "TfrmToDoListAgTurismRezervare", "TfrmImportCurseAvioaneExcel", "TfrmBilete",
-                              "TfrmFurnizorSelect", "TfrmFurnizoriDinTurism", "TfrmTurismFurnizori",
-                              "Tfrmdoc_sursa_licitatie"})
+        for (const char* c :
+             {"TfrmVoucher_turism", "TfrmVoucher_turism_Cauta", "TfrmAnalizaVouchere_turism",
+              "TfrmToDoListAgTurismRezervare", "TfrmImportCurseAvioaneExcel", "TfrmBilete", "TfrmFurnizorSelect",
+              "TfrmFurnizoriDinTurism", "TfrmTurismFurnizori", "Tfrmdoc_sursa_licitatie"})
             QVERIFY2(ui::FormRegistry::instance().isRegistered(QString::fromLatin1(c)), c);
         auto* comenzi = m_fx.window<nomenclatures::TfrmCom_int>("TfrmCom_int");
         QVERIFY(comenzi->findChild<QPushButton*>("btnToDoList")->isEnabled());

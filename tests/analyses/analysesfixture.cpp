@@ -5,13 +5,13 @@
 #include "nomenclatures/articol/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
 
-#include <poppler-qt6.h>
 #include <QDir>
 #include <QImage>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <poppler-qt6.h>
 
 namespace yrk::test {
 

@@ -16,10 +16,7 @@ namespace yrk::test {
 class AnalysesFixture : public NomFixture {
 public:
     void setUp();
-    template <class T> T* window(const QString& className)
-    {
-        return ui::FormRegistry::instance().get<T>(className);
-    }
+    template <class T> T* window(const QString& className) { return ui::FormRegistry::instance().get<T>(className); }
     // Statements separated by ";" (outside quotes), each given the
     // parameters it names.
     void exec(const QString& sql, const db::Params& params = {});

@@ -45,12 +45,18 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("digits");
-        QTest::newRow("twelve digits get their check digit") << "590123412345" << "5901234123457";
-        QTest::newRow("thirteen with the right check digit") << "4006381333931" << "4006381333931";
-        QTest::newRow("a wrong check digit draws nothing") << "4006381333932" << "";
-        QTest::newRow("letters draw nothing") << "40063813339A1" << "";
-        QTest::newRow("too short draws nothing") << "12345" << "";
-        QTest::newRow("blanks around are ignored") << " 4006381333931 " << "4006381333931";
+        QTest::newRow("twelve digits get their check digit") << "590123412345"
+                                                             << "5901234123457";
+        QTest::newRow("thirteen with the right check digit") << "4006381333931"
+                                                             << "4006381333931";
+        QTest::newRow("a wrong check digit draws nothing") << "4006381333932"
+                                                           << "";
+        QTest::newRow("letters draw nothing") << "40063813339A1"
+                                              << "";
+        QTest::newRow("too short draws nothing") << "12345"
+                                                 << "";
+        QTest::newRow("blanks around are ignored") << " 4006381333931 "
+                                                   << "4006381333931";
     }
     void ean13()
     {
@@ -61,7 +67,10 @@ private slots:
         QCOMPARE(modules.size(), digits.isEmpty() ? 0 : 95);
         if (digits == QLatin1String("4006381333931"))
             // 4 sets the left half to L G L L G G; the right half is R codes
-            QCOMPARE(modules, QStringLiteral("10100011010100111010111101111010001001011001101010100001010000101000010111010010000101100110101"));
+            QCOMPARE(
+                modules,
+                QStringLiteral(
+                    "10100011010100111010111101111010001001011001101010100001010000101000010111010010000101100110101"));
     }
 
     void theArticleListsMenuOpensTheAnalysesOnItsArticle()

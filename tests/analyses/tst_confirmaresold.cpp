@@ -28,9 +28,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -176,7 +176,8 @@ private slots:
         QCOMPARE(m_fx.joined("select data_sf || ' ' || data_sf_f from data_list"),
                  QStringLiteral("2023-06-30 2023-06-30"));
         const QStringList parteneri = test::gridColumn(f->cxGrid1, "partener").filter(QStringLiteral("ANALIZE"));
-        QCOMPARE(parteneri, (QStringList{"FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA", "O'NEILL ANALIZE SRL"}));
+        QCOMPARE(parteneri,
+                 (QStringList{"FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA", "O'NEILL ANALIZE SRL"}));
         QVERIFY(f->dsConfirmariSold->locate("partener", "FURNIZOR ANALIZE SA"));
         QCOMPARE(f->dsConfirmariSold->value("rest_lei_reevaluat").toDouble(), 1428.0);
         QCOMPARE(f->dsConfirmariSold->value("max_zile_intirz").toInt(), 10);
@@ -207,10 +208,11 @@ private slots:
         QVERIFY(msg.contains("ExtrasContD.pdf"));
         QVERIFY(msg.contains("--GRANITA"));
 
-        QCOMPARE(logRows(),
-                 QStringLiteral("O'NEILL ANALIZE SRL contabil@oneill-analize.ro ExtrasContFurnizorDetaliat Manual trimis|"
-                                "FURNIZOR ANALIZE FARA EMAIL SA - ExtrasContFurnizorDetaliat Manual eroare|"
-                                "FURNIZOR ANALIZE SA plati@analize-furnizor.ro ExtrasContFurnizorDetaliat Manual trimis"));
+        QCOMPARE(
+            logRows(),
+            QStringLiteral("O'NEILL ANALIZE SRL contabil@oneill-analize.ro ExtrasContFurnizorDetaliat Manual trimis|"
+                           "FURNIZOR ANALIZE FARA EMAIL SA - ExtrasContFurnizorDetaliat Manual eroare|"
+                           "FURNIZOR ANALIZE SA plati@analize-furnizor.ro ExtrasContFurnizorDetaliat Manual trimis"));
         QCOMPARE(stamped(), QStringLiteral("FURNIZOR ANALIZE SA|O'NEILL ANALIZE SRL"));
         QCOMPARE(m_fx.scalar("select email_adr from partener where partener = 'FURNIZOR ANALIZE SA'").toString(),
                  QStringLiteral("oferte@analize-furnizor.ro"));
@@ -218,9 +220,8 @@ private slots:
         QCOMPARE(memo.first(), QStringLiteral("O'NEILL ANALIZE SRL"));
         QCOMPARE(memo.at(1), QStringLiteral("Mail NETRANSMIS la partenerul FURNIZOR ANALIZE FARA EMAIL SA"));
         QVERIFY(memo.contains(QStringLiteral("FURNIZOR ANALIZE SA")));
-        QCOMPARE(memo.mid(memo.size() - 3),
-                 (QStringList{"", "-----------------------------------",
-                              "S-a incercat transmiterea pentru  2 e-mail-uri."}));
+        QCOMPARE(memo.mid(memo.size() - 3), (QStringList{"", "-----------------------------------",
+                                                         "S-a incercat transmiterea pentru  2 e-mail-uri."}));
         // Each statement went to the service for its own partner.
         QCOMPARE(m_service->calls, 3);
     }
@@ -275,8 +276,9 @@ private slots:
         f->cxGrid1->view()->selectionModel()->clearSelection();
         f->btnTrimite->click();
         QCOMPARE(m_smtp->sent.size(), 0);
-        QCOMPARE(f->cxMemoErr->toPlainText(),
-                 QStringLiteral("\n-----------------------------------\nS-a incercat transmiterea pentru  0 e-mail-uri."));
+        QCOMPARE(
+            f->cxMemoErr->toPlainText(),
+            QStringLiteral("\n-----------------------------------\nS-a incercat transmiterea pentru  0 e-mail-uri."));
         QCOMPARE(logRows(), QString());
     }
 
@@ -289,8 +291,9 @@ private slots:
         f->btnTrimite->click();
         QVERIFY(!m_fx.dialogs().lastMessage().isEmpty());
         QCOMPARE(m_smtp->sent.size(), 1);
-        QCOMPARE(logRows(),
-                 QStringLiteral("O'NEILL ANALIZE SRL contabil@oneill-analize.ro ExtrasContFurnizorDetaliat Manual trimis"));
+        QCOMPARE(
+            logRows(),
+            QStringLiteral("O'NEILL ANALIZE SRL contabil@oneill-analize.ro ExtrasContFurnizorDetaliat Manual trimis"));
         QCOMPARE(stamped(), QStringLiteral("O'NEILL ANALIZE SRL"));
         QCOMPARE(f->cxMemoErr->toPlainText(), QStringLiteral("O'NEILL ANALIZE SRL"));
     }
@@ -329,9 +332,10 @@ private slots:
         f->chkSendNou->setChecked(false);
         selecteaza(f, {"FURNIZOR ANALIZE SA", "O'NEILL ANALIZE SRL"});
         f->btnTrimite->click();
-        QCOMPARE(logRows(),
-                 QStringLiteral("FURNIZOR ANALIZE SA oferte@analize-furnizor.ro ExtrasContFurnizorDetaliat Manual eroare|"
-                                "O'NEILL ANALIZE SRL contabil@oneill-analize.ro ExtrasContFurnizorDetaliat Manual eroare"));
+        QCOMPARE(
+            logRows(),
+            QStringLiteral("FURNIZOR ANALIZE SA oferte@analize-furnizor.ro ExtrasContFurnizorDetaliat Manual eroare|"
+                           "O'NEILL ANALIZE SRL contabil@oneill-analize.ro ExtrasContFurnizorDetaliat Manual eroare"));
         QCOMPARE(stamped(), QString());
         const QString memo = f->cxMemoErr->toPlainText();
         QVERIFY(memo.startsWith(QStringLiteral("Mail NETRANSMIS la partenerul FURNIZOR ANALIZE SA\n")));

@@ -58,7 +58,8 @@ struct Context {
         header.setParam(QStringLiteral("nr"), nr);
         header.open();
         positions.setConnection(core::dmYRK->pgConn);
-        positions.setSql(QStringLiteral("select * from doc_poz where tip_doc = 'FactFI' and nr_doc = :nr order by scv"));
+        positions.setSql(
+            QStringLiteral("select * from doc_poz where tip_doc = 'FactFI' and nr_doc = :nr order by scv"));
         positions.setParam(QStringLiteral("nr"), nr);
         positions.open();
         ctx.formName = QStringLiteral("frmFurnizorFacturiInterne");
@@ -189,8 +190,7 @@ private slots:
                  (QStringList{"1 Cafea boabe Zarivo 1kg 50 FURNIZOR ANALIZE SA 47 3",
                               "1 Cafea boabe Zarivo 1kg 50 O'BRIEN TRADING SRL 44 6",
                               "2 Cafea boabe Zarivo 1kg 50 FURNIZOR ANALIZE SA 47 3",
-                              "2 Cafea boabe Zarivo 1kg 50 O'BRIEN TRADING SRL 44 6",
-                              "3 Set cafea cadou 40   "}));
+                              "2 Cafea boabe Zarivo 1kg 50 O'BRIEN TRADING SRL 44 6", "3 Set cafea cadou 40   "}));
         QVERIFY(!f->cxGrid1->isColumnVisible(f->cxGrid1->columnOfField("nr_doc")));
         test::keepScreenshot(f, QStringLiteral("diferente_preturi_achizitie"));
     }

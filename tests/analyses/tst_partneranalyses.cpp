@@ -64,23 +64,44 @@ private slots:
         QTest::addColumn<QString>("dataList");
         const QString moneda = QStringLiteral("Completati moneda de referinta !");
         const QString curs = QStringLiteral("Completati cursul de referinta pozitiv !");
-        QTest::newRow("no currency") << "" << "5" << moneda << "Lei 1";
-        QTest::newRow("blank currency") << "  " << "5" << moneda << "Lei 1";
-        QTest::newRow("no rate") << "EUR" << "" << curs << "Lei 1";
-        QTest::newRow("zero") << "EUR" << "0" << curs << "Lei 1";
-        QTest::newRow("negative") << "EUR" << "-1" << curs << "Lei 1";
+        QTest::newRow("no currency") << ""
+                                     << "5" << moneda << "Lei 1";
+        QTest::newRow("blank currency") << "  "
+                                        << "5" << moneda << "Lei 1";
+        QTest::newRow("no rate") << "EUR"
+                                 << "" << curs << "Lei 1";
+        QTest::newRow("zero") << "EUR"
+                              << "0" << curs << "Lei 1";
+        QTest::newRow("negative") << "EUR"
+                                  << "-1" << curs << "Lei 1";
         // text that is no number is refused like a rate that is not positive
-        QTest::newRow("not a number") << "EUR" << "cinci" << curs << "Lei 1";
-        QTest::newRow("nan") << "EUR" << "nan" << curs << "Lei 1";
-        QTest::newRow("inf") << "EUR" << "inf" << curs << "Lei 1";
-        QTest::newRow("beyond a double") << "EUR" << "1e999" << curs << "Lei 1";
+        QTest::newRow("not a number") << "EUR"
+                                      << "cinci" << curs << "Lei 1";
+        QTest::newRow("nan") << "EUR"
+                             << "nan" << curs << "Lei 1";
+        QTest::newRow("inf") << "EUR"
+                             << "inf" << curs << "Lei 1";
+        QTest::newRow("beyond a double") << "EUR"
+                                         << "1e999" << curs << "Lei 1";
         // a rate no amount can be divided by: refused before the period row
-        QTest::newRow("below the smallest rate") << "EUR" << "0,000000000000001" << curs << "Lei 1";
-        QTest::newRow("a denormal rate") << "EUR" << "1e-320" << curs << "Lei 1";
-        QTest::newRow("just below the smallest rate") << "EUR" << "0,00009" << curs << "Lei 1";
-        QTest::newRow("the smallest rate") << "EUR" << "0,0001" << "" << "EUR 0.0001";
-        QTest::newRow("positive") << "EUR" << "5" << "" << "EUR 5";
-        QTest::newRow("decimal comma") << "USD" << "4,5" << "" << "USD 4.5";
+        QTest::newRow("below the smallest rate") << "EUR"
+                                                 << "0,000000000000001" << curs << "Lei 1";
+        QTest::newRow("a denormal rate") << "EUR"
+                                         << "1e-320" << curs << "Lei 1";
+        QTest::newRow("just below the smallest rate") << "EUR"
+                                                      << "0,00009" << curs << "Lei 1";
+        QTest::newRow("the smallest rate") << "EUR"
+                                           << "0,0001"
+                                           << ""
+                                           << "EUR 0.0001";
+        QTest::newRow("positive") << "EUR"
+                                  << "5"
+                                  << ""
+                                  << "EUR 5";
+        QTest::newRow("decimal comma") << "USD"
+                                       << "4,5"
+                                       << ""
+                                       << "USD 4.5";
     }
     void referenceCurrencyAndRate()
     {

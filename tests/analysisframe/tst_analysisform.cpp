@@ -3,15 +3,14 @@
 
 #include "analysisframe/analysisform.h"
 #include "analysisframe/gridprinter.h"
+#include "core/dmyrk.h"
 #include "gridtools/frm_export_grid.h"
 #include "nomenclatures/nomfixture.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
-#include "core/dmyrk.h"
 #include "support/pdfgridprinting.h"
 #include "support/testmain.h"
 
-#include <poppler-qt6.h>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <poppler-qt6.h>
 
 using namespace yrk;
 
@@ -36,8 +36,8 @@ analysisframe::AnalysisSpec memberSpec(const char* className, ui::ShellWording w
     s.printButton = QStringLiteral("cxButton3");
     s.search = {QStringLiteral("cxButton4"), QStringLiteral("Cauta")};
     s.closeDatasetsOnClose = true;
-    s.grid.columns = {grid::column("articol", "Articol"), grid::column("um", "UM"),
-                      grid::column("proc_tva", "%TVA"), grid::column("pret_vanz_lei", "PretVanzLei")};
+    s.grid.columns = {grid::column("articol", "Articol"), grid::column("um", "UM"), grid::column("proc_tva", "%TVA"),
+                      grid::column("pret_vanz_lei", "PretVanzLei")};
     s.grid.summaries = {{QStringLiteral("pret_vanz_lei"), grid::SummaryKind::Sum, QStringLiteral("#,##0.00")},
                         {QStringLiteral("pret_vanz_lei"), grid::SummaryKind::Sum, QStringLiteral("#,##0.00"),
                          grid::SummarySpec::GroupFooter}};
@@ -147,13 +147,20 @@ private slots:
         QTest::addColumn<QString>("wordingB");
         const QString alpl = QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!");
         const QString nicio = QStringLiteral("Nu exista nicio aplicatie asociata acestui tip de fisier!");
-        QTest::newRow("0") << 0 << "Insuficienta memorie sau resurse system!" << "Insuficienta memorie sau resurse system!";
-        QTest::newRow("2") << 2 << "Fisier Inexistent!" << "Fisier Inexistent!";
-        QTest::newRow("3") << 3 << "Director Inexistent!" << "Director Inexistent!";
-        QTest::newRow("5") << 5 << "Nu aveti acces asupra fisierului!" << "Nu aveti acces asupra fisierului!";
-        QTest::newRow("8") << 8 << "Insuficienta memorie!" << "Insuficienta memorie!";
-        QTest::newRow("26") << 26 << "Sharing violation!" << "Sharing violation!";
-        QTest::newRow("27") << 27 << "Aplicatie asocitata in mod eronat!" << "Aplicatie asocitata in mod eronat!";
+        QTest::newRow("0") << 0 << "Insuficienta memorie sau resurse system!"
+                           << "Insuficienta memorie sau resurse system!";
+        QTest::newRow("2") << 2 << "Fisier Inexistent!"
+                           << "Fisier Inexistent!";
+        QTest::newRow("3") << 3 << "Director Inexistent!"
+                           << "Director Inexistent!";
+        QTest::newRow("5") << 5 << "Nu aveti acces asupra fisierului!"
+                           << "Nu aveti acces asupra fisierului!";
+        QTest::newRow("8") << 8 << "Insuficienta memorie!"
+                           << "Insuficienta memorie!";
+        QTest::newRow("26") << 26 << "Sharing violation!"
+                            << "Sharing violation!";
+        QTest::newRow("27") << 27 << "Aplicatie asocitata in mod eronat!"
+                            << "Aplicatie asocitata in mod eronat!";
         QTest::newRow("31") << 31 << alpl << nicio;
         for (int silent : {28, 29, 30, 32, 33, 42})
             QTest::newRow(qPrintable(QString::number(silent))) << silent << QString() << QString();

@@ -81,11 +81,16 @@ void TestHelpers::culoareDinHexRefused_data()
 {
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("message");
-    QTest::newRow("too short") << "FF00" << "'$' is not a valid integer value";
-    QTest::newRow("five digits") << "FF000" << "'$0' is not a valid integer value";
-    QTest::newRow("not hexadecimal") << "GG0000" << "'$GG' is not a valid integer value";
-    QTest::newRow("empty") << "" << "'$' is not a valid integer value";
-    QTest::newRow("sign") << "+F0000" << "'$+F' is not a valid integer value";
+    QTest::newRow("too short") << "FF00"
+                               << "'$' is not a valid integer value";
+    QTest::newRow("five digits") << "FF000"
+                                 << "'$0' is not a valid integer value";
+    QTest::newRow("not hexadecimal") << "GG0000"
+                                     << "'$GG' is not a valid integer value";
+    QTest::newRow("empty") << ""
+                           << "'$' is not a valid integer value";
+    QTest::newRow("sign") << "+F0000"
+                          << "'$+F' is not a valid integer value";
 }
 
 void TestHelpers::culoareDinHexRefused()

@@ -218,8 +218,8 @@ private:
 void TestMenuFurnizor::initTestCase()
 {
     for (const char* name :
-         {"TfrmFurnizoriTurism", "TfrmFurnizorFacturiInterne", "TfrmFurnizorFacturiInterne_Cauta",
-          "TfrmNecesar_Cauta", "TfrmAnalizaNecesarAprovizionat", "TfrmRaportNou", "TfrmFurnizorFactFI_Cauta"})
+         {"TfrmFurnizoriTurism", "TfrmFurnizorFacturiInterne", "TfrmFurnizorFacturiInterne_Cauta", "TfrmNecesar_Cauta",
+          "TfrmAnalizaNecesarAprovizionat", "TfrmRaportNou", "TfrmFurnizorFactFI_Cauta"})
         registerDummy(QString::fromLatin1(name));
     ui::registerFormClass<DummyRaport>(QStringLiteral("TfrmRaport"));
     ui::registerFormClass<DummyBlocari>(QStringLiteral("TfrmFurnizoriBlocari"));
@@ -571,10 +571,14 @@ void TestMenuFurnizor::captionPrefix_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("expected"); // %1 stands for the upper-cased database name
-    QTest::newRow("prefixed") << "Facturi" << "%1 - Facturi";
-    QTest::newRow("name already inside") << "Lista %1 pe luna" << "Lista %1 pe luna";
-    QTest::newRow("lower-case name is no match") << "Lista %2" << "%1 - Lista %2";
-    QTest::newRow("empty caption") << "" << "%1 - ";
+    QTest::newRow("prefixed") << "Facturi"
+                              << "%1 - Facturi";
+    QTest::newRow("name already inside") << "Lista %1 pe luna"
+                                         << "Lista %1 pe luna";
+    QTest::newRow("lower-case name is no match") << "Lista %2"
+                                                 << "%1 - Lista %2";
+    QTest::newRow("empty caption") << ""
+                                   << "%1 - ";
 }
 
 void TestMenuFurnizor::captionPrefix()
@@ -623,12 +627,12 @@ void TestMenuFurnizor::qtTextsFollowTheIssuer_data()
     QTest::addColumn<QStringList>("menu");    // of a date box, without the shortcuts
     QTest::addColumn<QString>("month");       // November in the calendar
     QTest::newRow("YRK") << "YRK" << QStringList{"&Da", "&Nu"}
-                         << QStringList{"&Anuleaza", "&Refa", "&Taie", "&Copiaza", "&Lipeste", "Sterge",
-                                        "&Selecteaza tot", "&Creste", "&Scade"}
+                         << QStringList{"&Anuleaza", "&Refa",           "&Taie",   "&Copiaza", "&Lipeste",
+                                        "Sterge",    "&Selecteaza tot", "&Creste", "&Scade"}
                          << "noiembrie";
     QTest::newRow("YRK_EN") << "YRK_EN" << QStringList{"&Yes", "&No"}
-                            << QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "&Select All",
-                                           "&Step up", "Step &down"}
+                            << QStringList{"&Undo",  "&Redo",       "Cu&t",     "&Copy",     "&Paste",
+                                           "Delete", "&Select All", "&Step up", "Step &down"}
                             << "November";
 }
 

@@ -257,11 +257,9 @@ void TestProcedures::tabDelimitedFile_data()
     QTest::newRow("trailing line break adds no row")
         << QByteArray("cod\tden\n1\tMere\n2\tPere\n") << true << QStringList{"1\tMere", "2\tPere"};
     QTest::newRow("windows line breaks") << QByteArray("cod\tden\r\n1\tMere\r\n") << true << QStringList{"1\tMere"};
-    QTest::newRow("tabs and empty columns kept")
-        << QByteArray("a\tb\tc\n\t\tx\t\n") << true << QStringList{"\t\tx\t"};
+    QTest::newRow("tabs and empty columns kept") << QByteArray("a\tb\tc\n\t\tx\t\n") << true << QStringList{"\t\tx\t"};
     QTest::newRow("apostrophes and SQL in the data")
-        << QByteArray("h\nO'Brien\t'); drop table den; --\n") << true
-        << QStringList{"O'Brien\t'); drop table den; --"};
+        << QByteArray("h\nO'Brien\t'); drop table den; --\n") << true << QStringList{"O'Brien\t'); drop table den; --"};
     QTest::newRow("header only") << QByteArray("cod\tden\n") << false << QStringList{};
     QTest::newRow("empty file") << QByteArray() << false << QStringList{};
 }
@@ -301,8 +299,7 @@ void TestProcedures::tabDelimitedChosenFile()
     const QString path = writeFile("h\nales\n");
     m_ui->dialogs().answerFile(QString()); // cancelled
     QCOMPARE(procedures().fncPreluareFisierTabDelimited("ignorat.txt", true, "tmp_ales"), false);
-    QCOMPARE(test::queryColumn(*m_db, "select count(*) from pg_tables where tablename = 'tmp_ales'"),
-             QStringList{"0"});
+    QCOMPARE(test::queryColumn(*m_db, "select count(*) from pg_tables where tablename = 'tmp_ales'"), QStringList{"0"});
 
     m_ui->dialogs().answerFile(path);
     QCOMPARE(procedures().fncPreluareFisierTabDelimited("ignorat.txt", true, "tmp_ales"), true);
@@ -312,8 +309,8 @@ void TestProcedures::tabDelimitedChosenFile()
 void TestProcedures::tabDelimitedMissingFileKeepsPreviousImport()
 {
     QVERIFY(procedures().fncPreluareFisierTabDelimited(writeFile("h\nvechi\n"), false, "tmp_import"));
-    QVERIFY_THROWS_EXCEPTION(db::UserError, procedures().fncPreluareFisierTabDelimited(
-                                                m_dir->filePath("nu_exista.txt"), false, "tmp_import"));
+    QVERIFY_THROWS_EXCEPTION(db::UserError, procedures().fncPreluareFisierTabDelimited(m_dir->filePath("nu_exista.txt"),
+                                                                                       false, "tmp_import"));
     QCOMPARE(test::queryColumn(*dmYRK->pgConn, "select rand from tmp_import"), QStringList{"vechi"});
 }
 

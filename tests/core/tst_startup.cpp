@@ -8,10 +8,10 @@
 #include "core/startup.h"
 #include "core/traducere.h"
 #include "corefixture.h"
-#include "support/testdatabase.h"
 #include "platform/db/connection.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
@@ -103,8 +103,8 @@ void TestStartup::commandLineCount_data()
     const QStringList defaults{"192.168.1.10", "yrk1", "YRK", "kqz", "5432"};
     QTest::newRow("none") << QStringList{} << defaults;
     QTest::newRow("four: all defaults, no mix") << QStringList{"srv", "db", "EM", "pw"} << defaults;
-    QTest::newRow("five: taken in order") << QStringList{"srv", "db", "EM", "pw", "6000"}
-                                          << QStringList{"srv", "db", "EM", "pw", "6000"};
+    QTest::newRow("five: taken in order")
+        << QStringList{"srv", "db", "EM", "pw", "6000"} << QStringList{"srv", "db", "EM", "pw", "6000"};
     QTest::newRow("six: all defaults, no mix") << QStringList{"srv", "db", "EM", "pw", "6000", "extra"} << defaults;
 }
 
@@ -120,19 +120,32 @@ void TestStartup::reportHost_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("10.x is inside") << "10.0.0.5" << "intern";
-    QTest::newRow("100.x is outside") << "100.1.1.1" << "extern";
-    QTest::newRow("172.15.x is outside") << "172.15.0.1" << "extern";
-    QTest::newRow("172.16.x is inside") << "172.16.0.1" << "intern";
-    QTest::newRow("172.20.x is inside") << "172.20.3.4" << "intern";
-    QTest::newRow("172.31.x is inside") << "172.31.255.1" << "intern";
-    QTest::newRow("172.32.x is outside") << "172.32.0.1" << "extern";
-    QTest::newRow("172.1.x is outside") << "172.1.0.1" << "extern";
-    QTest::newRow("192.168.x is inside") << "192.168.1.10" << "intern";
-    QTest::newRow("192.169.x is outside") << "192.169.0.1" << "extern";
-    QTest::newRow("loopback is outside") << "127.0.0.1" << "extern";
-    QTest::newRow("host name is outside") << "srv.firma.ro" << "extern";
-    QTest::newRow("host name beginning like a private address") << "10.firma.ro" << "intern";
+    QTest::newRow("10.x is inside") << "10.0.0.5"
+                                    << "intern";
+    QTest::newRow("100.x is outside") << "100.1.1.1"
+                                      << "extern";
+    QTest::newRow("172.15.x is outside") << "172.15.0.1"
+                                         << "extern";
+    QTest::newRow("172.16.x is inside") << "172.16.0.1"
+                                        << "intern";
+    QTest::newRow("172.20.x is inside") << "172.20.3.4"
+                                        << "intern";
+    QTest::newRow("172.31.x is inside") << "172.31.255.1"
+                                        << "intern";
+    QTest::newRow("172.32.x is outside") << "172.32.0.1"
+                                         << "extern";
+    QTest::newRow("172.1.x is outside") << "172.1.0.1"
+                                        << "extern";
+    QTest::newRow("192.168.x is inside") << "192.168.1.10"
+                                         << "intern";
+    QTest::newRow("192.169.x is outside") << "192.169.0.1"
+                                          << "extern";
+    QTest::newRow("loopback is outside") << "127.0.0.1"
+                                         << "extern";
+    QTest::newRow("host name is outside") << "srv.firma.ro"
+                                          << "extern";
+    QTest::newRow("host name beginning like a private address") << "10.firma.ro"
+                                                                << "intern";
 }
 
 void TestStartup::reportHost()
@@ -247,7 +260,8 @@ void TestStartup::emitentSettings()
     QFETCH(int, expected);
     m_db = std::make_unique<TestDatabase>();
     test::pointGeneralDatabaseAtTestServer(*m_db);
-    test::execSql(*m_db, QStringLiteral("update emitent set nr_zile_prezentare_doc = %1 where emitent = 'YRK'").arg(value));
+    test::execSql(*m_db,
+                  QStringLiteral("update emitent set nr_zile_prezentare_doc = %1 where emitent = 'YRK'").arg(value));
 
     QCOMPARE(test::startCore(*m_db, "YRK", *m_dir), kExitOk);
     QCOMPARE(gNrZilePrezentareDoc, expected);
@@ -525,15 +539,18 @@ void TestStartup::unreachableServer_data()
     QTest::addColumn<QString>("expectedStart");
     const db::ConnectionParams server = TestDatabase::adminParams();
     QTest::newRow("nothing listens on the port")
-        << server.host << "yrk1" << "1"
-        << QStringLiteral("Nu se poate realiza conexiunea la serverul %1, portul 1, baza de date yrk1").arg(server.host);
+        << server.host << "yrk1"
+        << "1"
+        << QStringLiteral("Nu se poate realiza conexiunea la serverul %1, portul 1, baza de date yrk1")
+               .arg(server.host);
     QTest::newRow("missing database")
         << server.host << "nu_exista_baza" << QString::number(server.port)
         << QStringLiteral("Nu se poate realiza conexiunea la serverul %1, portul %2, baza de date nu_exista_baza")
                .arg(server.host)
                .arg(server.port);
     QTest::newRow("port is not a number")
-        << server.host << "yrk1" << "54x29"
+        << server.host << "yrk1"
+        << "54x29"
         << QStringLiteral("Portul \"54x29\" nu este un numar valid: nu se poate realiza conexiunea la serverul %1, "
                           "portul 54x29, baza de date yrk1.")
                .arg(server.host);

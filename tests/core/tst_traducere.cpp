@@ -3,9 +3,9 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "core/traducere.h"
+#include "corefixture.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
-#include "corefixture.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
@@ -20,11 +20,11 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QTest>
 #include <memory>
 
 using namespace yrk;
@@ -197,14 +197,22 @@ void TestTraducere::lookupIgnoresCaseAndBlanks_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("as stored") << "Salvare" << "Save";
-    QTest::newRow("capitals") << "SALVARE" << "Save";
-    QTest::newRow("blanks around") << "  salvare  " << "Save";
-    QTest::newRow("row stored with blanks and capitals") << "inchide fereastra" << "Close  Window ";
-    QTest::newRow("other language only") << "Furnizor" << "Furnizor";
-    QTest::newRow("inner blank differs") << "Sal vare" << "Sal vare";
-    QTest::newRow("no row") << "Necunoscut" << "Necunoscut";
-    QTest::newRow("apostrophe") << "Data d'emitere" << "Issue date";
+    QTest::newRow("as stored") << "Salvare"
+                               << "Save";
+    QTest::newRow("capitals") << "SALVARE"
+                              << "Save";
+    QTest::newRow("blanks around") << "  salvare  "
+                                   << "Save";
+    QTest::newRow("row stored with blanks and capitals") << "inchide fereastra"
+                                                         << "Close  Window ";
+    QTest::newRow("other language only") << "Furnizor"
+                                         << "Furnizor";
+    QTest::newRow("inner blank differs") << "Sal vare"
+                                         << "Sal vare";
+    QTest::newRow("no row") << "Necunoscut"
+                            << "Necunoscut";
+    QTest::newRow("apostrophe") << "Data d'emitere"
+                                << "Issue date";
 }
 
 void TestTraducere::lookupIgnoresCaseAndBlanks()
@@ -270,8 +278,9 @@ void TestTraducere::databaseErrorLeavesTheWindowAsItWas()
     QCOMPARE(w.captions(), before);
     QCOMPARE(m_ui->dialogs().calls().size(), 1);
     QCOMPARE(m_ui->dialogs().calls().first().kind, QStringLiteral("error"));
-    QCOMPARE(m_ui->dialogs().lastMessage(), QStringLiteral("Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a "
-                                                           "facut nimic. Anuntati administratorul."));
+    QCOMPARE(m_ui->dialogs().lastMessage(),
+             QStringLiteral("Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a "
+                            "facut nimic. Anuntati administratorul."));
     QVERIFY(!dmYRK->dsTraducerePg->isOpen());
 }
 

@@ -24,9 +24,10 @@ QStringList sources()
     QStringList out;
     const QDir root(kRoot);
     for (const char* folder : {"db", "src", "tools"}) {
-        QDirIterator it(kRoot + QLatin1Char('/') + QLatin1String(folder),
-                        {QStringLiteral("*.sql"), QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.py")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(
+            kRoot + QLatin1Char('/') + QLatin1String(folder),
+            {QStringLiteral("*.sql"), QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.py")},
+            QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             out << root.relativeFilePath(it.next());
     }
@@ -88,7 +89,8 @@ QRegularExpression periodReadByHand()
 {
     // the end of a rate's period compared, or taken in its place
     return QRegularExpression(
-        QStringLiteral(R"(\bdata_sf_aplicare\s*(?:is\s+(?:not\s+)?null|<=|>=|<|>|=)|coalesce\s*\(\s*(?:\w+\.)?data_(?:sf_)?aplicare\s*,)"),
+        QStringLiteral(
+            R"(\bdata_sf_aplicare\s*(?:is\s+(?:not\s+)?null|<=|>=|<|>|=)|coalesce\s*\(\s*(?:\w+\.)?data_(?:sf_)?aplicare\s*,)"),
         kOptions);
 }
 
@@ -129,8 +131,8 @@ void TestVatRuleOnce::patternsFindWhatTheyAreFor_data()
     QTest::newRow("call with the standard group") << groupTypedInACall() << "o_cota_tva(t.data_doc, 1)" << true;
     QTest::newRow("call with a day of a call")
         << groupTypedInACall() << "o_cota_tva(coalesce(l.data_licitatie, current_date), 1)::numeric" << true;
-    QTest::newRow("call with a group read") << groupTypedInACall()
-                                            << "o_cota_tva(p.data_doc, o_grupa_tva(p.proc_tva, p.data_doc))" << false;
+    QTest::newRow("call with a group read")
+        << groupTypedInACall() << "o_cota_tva(p.data_doc, o_grupa_tva(p.proc_tva, p.data_doc))" << false;
     QTest::newRow("the standard rate's function") << groupTypedInACall() << "o_cota_tva_standard(pdata)" << false;
     QTest::newRow("a group's row with the standard group")
         << groupTypedInACall() << "cross join o_tva_grupa_zi(d.data_doc, 1) c" << true;

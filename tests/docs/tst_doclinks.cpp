@@ -19,8 +19,8 @@ QStringList pages()
 {
     QStringList out{QStringLiteral("README.md")};
     const QDir root(kRoot);
-    for (const QString& name : QDir(kRoot + QStringLiteral("/docs")).entryList({QStringLiteral("*.md")}, QDir::Files,
-                                                                             QDir::Name)) {
+    for (const QString& name :
+         QDir(kRoot + QStringLiteral("/docs")).entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
         out << QStringLiteral("docs/") + name;
     }
     static const QRegularExpression notOurs(QStringLiteral(R"(^(build[^/]*|\.[^/]*|Testing)/)"));
@@ -169,8 +169,8 @@ void TstDocLinks::linkResolves()
     const QString file = target.section(QLatin1Char('#'), 0, 0);
     const QString anchor = target.section(QLatin1Char('#'), 1);
     const QDir pageDir = QFileInfo(kRoot + QLatin1Char('/') + page).dir();
-    const QString path = file.isEmpty() ? kRoot + QLatin1Char('/') + page
-                                        : QDir::cleanPath(pageDir.absoluteFilePath(file));
+    const QString path =
+        file.isEmpty() ? kRoot + QLatin1Char('/') + page : QDir::cleanPath(pageDir.absoluteFilePath(file));
     QVERIFY2(path.startsWith(kRoot + QLatin1Char('/')), qPrintable(path + QStringLiteral(" is outside the checkout")));
     QVERIFY2(QFileInfo::exists(path), qPrintable(path + QStringLiteral(" does not exist")));
     if (!anchor.isEmpty()) {

@@ -44,10 +44,22 @@ namespace yrk::test {
 namespace {
 
 // What the server or a program's inside says, never a clerk's message.
-const char* const kNotForTheClerk[] = {"ERROR", "duplicate key", "violates", "relation \"", "column \"",
-                                       "syntax error", "null value in", "does not exist", "DETAIL:", "CONTEXT:",
-                                       "permission denied", "setul de date", "nu are conexiune", " failed",
-                                       "cannot ", "Unable"};
+const char* const kNotForTheClerk[] = {"ERROR",
+                                       "duplicate key",
+                                       "violates",
+                                       "relation \"",
+                                       "column \"",
+                                       "syntax error",
+                                       "null value in",
+                                       "does not exist",
+                                       "DETAIL:",
+                                       "CONTEXT:",
+                                       "permission denied",
+                                       "setul de date",
+                                       "nu are conexiune",
+                                       " failed",
+                                       "cannot ",
+                                       "Unable"};
 
 } // namespace
 
@@ -667,8 +679,9 @@ void EditorWalk::refuseInBox(docbase::DocumentEditorForm* ed, QWidget* box)
     const db::Field* f = fieldOf(ed, box);
     if (caption.isEmpty())
         m_wrong << nameOf(box) + QStringLiteral(": no caption beside it on the screen");
-    const std::optional<test::Refusal> r = f ? test::refusalFor(*f, caption, false)
-                                             : test::refusalFor(db::FieldType::Date, 0, caption, false); // a date picker
+    const std::optional<test::Refusal> r =
+        f ? test::refusalFor(*f, caption, false)
+          : test::refusalFor(db::FieldType::Date, 0, caption, false); // a date picker
     if (!r)
         return;
     const QString where = nameOf(box) + u' ' + r->typed.left(12);
@@ -790,10 +803,11 @@ int EditorWalk::refuseInNewLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
     const int expected = firstCellToType(g);
     if (!test::openCellEditor(v) || v->currentIndex().row() != g->currentPosition()
         || v->currentIndex().column() != expected)
-        m_wrong << name + QStringLiteral(" +: the keyboard is in %1 (column %2), not in the new line's column %3")
-                            .arg(nameOf(QApplication::focusWidget()))
-                            .arg(v->currentIndex().column())
-                            .arg(expected);
+        m_wrong << name
+                       + QStringLiteral(" +: the keyboard is in %1 (column %2), not in the new line's column %3")
+                             .arg(nameOf(QApplication::focusWidget()))
+                             .arg(v->currentIndex().column())
+                             .arg(expected);
     int cells = 0;
     // from the first cell to type on, as Tab walks them: those before it
     // the line's defaults filled (its number)
@@ -857,7 +871,8 @@ int EditorWalk::retypeFirstLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
         const grid::ColumnSpec& col = g->column(c);
         const db::Field* f = ds->findField(col.field);
         const QModelIndex cell = g->model()->indexOfPosition(g->currentPosition(), c);
-        if (col.readOnly || !f || f->readOnly || !(cell.flags() & Qt::ItemIsEditable) || f->type() == db::FieldType::Boolean)
+        if (col.readOnly || !f || f->readOnly || !(cell.flags() & Qt::ItemIsEditable)
+            || f->type() == db::FieldType::Boolean)
             continue;
         v->setCurrentIndex(cell);
         v->edit(cell);
@@ -878,7 +893,7 @@ int EditorWalk::retypeFirstLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
         QCoreApplication::processEvents();
         if (!m_fx.dialogs().messages().isEmpty())
             m_wrong << name + u' ' + col.field + QStringLiteral(" retyped '") + typed + QStringLiteral("' said: ")
-                         + m_fx.dialogs().messages().join(u'/');
+                           + m_fx.dialogs().messages().join(u'/');
         if (QWidget* open = v->indexWidget(v->currentIndex()))
             QTest::keyClick(open, Qt::Key_Escape);
     }
@@ -893,7 +908,8 @@ int EditorWalk::retypeFirstLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
     if (ed->dsDoc->isEditing()) {
         ed->navAntet->button(ui::RecordNavigator::Post)->click();
         if (ed->dsDoc->isEditing()) {
-            m_wrong << name + QStringLiteral(" header not saved after the line: ") + m_fx.dialogs().messages().join(u'/');
+            m_wrong << name + QStringLiteral(" header not saved after the line: ")
+                           + m_fx.dialogs().messages().join(u'/');
             ed->dsDoc->cancel();
         }
     }
@@ -1363,10 +1379,10 @@ void EditorWalk::compareWithTheDatabase(docbase::DocumentEditorForm* ed, const Q
     db::Dataset& d = *ed->dsDoc;
     if (!d.isOpen() || d.isEmpty() || d.isEditing())
         return;
-    const QString key = QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
-                            .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
-                                 d.value(QStringLiteral("tip_doc")).toString(),
-                                 d.value(QStringLiteral("nr_doc")).toString());
+    const QString key =
+        QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
+            .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
+                 d.value(QStringLiteral("tip_doc")).toString(), d.value(QStringLiteral("nr_doc")).toString());
     // the header's boxes against the stored row
     for (QWidget* box : boundHeaderWidgets(ed)) {
         const db::Field* f = fieldOf(ed, box);
@@ -1390,10 +1406,11 @@ void EditorWalk::compareWithTheDatabase(docbase::DocumentEditorForm* ed, const Q
         case db::FieldType::Integer:
         case db::FieldType::LargeInt:
             same = stored == QLatin1String("<null>") ? shown.isEmpty()
-                                                      : ok && std::abs(s.toDouble() - stored.toDouble()) < 0.005;
+                                                     : ok && std::abs(s.toDouble() - stored.toDouble()) < 0.005;
             break;
         case db::FieldType::Date:
-            same = stored == QLatin1String("<null>") ? shown.isEmpty() : ok && s.toDate().toString(Qt::ISODate) == stored;
+            same =
+                stored == QLatin1String("<null>") ? shown.isEmpty() : ok && s.toDate().toString(Qt::ISODate) == stored;
             break;
         case db::FieldType::String:
         case db::FieldType::Memo:
@@ -1404,7 +1421,7 @@ void EditorWalk::compareWithTheDatabase(docbase::DocumentEditorForm* ed, const Q
         }
         if (!same)
             m_wrong << after + u' ' + nameOf(box) + QStringLiteral(" shows '") + shown + QStringLiteral("', stored '")
-                         + stored + u'\'';
+                           + stored + u'\'';
     }
     // all it shows, against what it shows after its ↻ and of the same
     // document read again

@@ -6,8 +6,8 @@
 #include "invoices/invoicefixture.h"
 
 #include <QObject>
-#include <QTest>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>

@@ -11,9 +11,9 @@
 #include "documents/frmgenerareavizstorno.h"
 #include "documents/frmselectfurnizor.h"
 #include "invoices/frmfurnizorfactfi.h"
-#include "payments/paymentgenerator.h"
 #include "invoices/invoicefixture.h"
 #include "nomenclatures/nomenclatureform.h"
+#include "payments/paymentgenerator.h"
 #include "platform/db/dataset.h"
 #include "support/testmain.h"
 
@@ -24,10 +24,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace yrk;
 using documents::TfrmContinut_Doc;
@@ -73,8 +73,7 @@ private slots:
 private:
     void openInvoice(const QString& nr, const QString& moneda = QStringLiteral("Lei"));
     // Runs an editor entry; `inside` acts on the modal list `className`.
-    void run(const QString& id, const QString& className,
-             std::function<void(nomenclatures::NomenclatureForm*)> inside);
+    void run(const QString& id, const QString& className, std::function<void(nomenclatures::NomenclatureForm*)> inside);
 
     test::InvoiceFixture m_fx;
     TfrmFurnizorFactFI* m_ed = nullptr;
@@ -141,8 +140,10 @@ void TstDocumentLinks::attachmentWrittenBackByteForByte_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("extensie");
-    QTest::newRow("three letters") << "scan.pdf" << "pdf";
-    QTest::newRow("four letters after the last dot") << "oferta.v2.docx" << "docx";
+    QTest::newRow("three letters") << "scan.pdf"
+                                   << "pdf";
+    QTest::newRow("four letters after the last dot") << "oferta.v2.docx"
+                                                     << "docx";
 }
 
 void TstDocumentLinks::attachmentWrittenBackByteForByte()
@@ -176,8 +177,8 @@ void TstDocumentLinks::attachmentWrittenBackByteForByte()
     QCOMPARE(m_fx.rows("select data_doc, tip_doc, nr_doc, data_text, descriere, extensie, md5(continut) from doc_text "
                        "where tip_doc <> 'Contr_F'"),
              QStringList{QStringLiteral("2024-03-15|FactFI|L-1|2024-03-15|Factura scanata|%1|%2")
-                             .arg(extensie,
-                                  QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()))});
+                             .arg(extensie, QString::fromLatin1(
+                                                QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()))});
     QCOMPARE(column(ds, QStringLiteral("partener")), QStringList{"ALFA DISTRIBUTIE SRL"});
 
     // read back from the database and written to the user's own folder of
@@ -200,7 +201,8 @@ void TstDocumentLinks::attachmentWrittenBackByteForByte()
 void TstDocumentLinks::rowWithoutExtensionOpensNothing()
 {
     openInvoice(QStringLiteral("L-2"));
-    m_fx.exec("insert into doc_text (data_doc, tip_doc, nr_doc, descriere) values ('2024-03-15', 'FactFI', 'L-2', 'Nota')");
+    m_fx.exec(
+        "insert into doc_text (data_doc, tip_doc, nr_doc, descriere) values ('2024-03-15', 'FactFI', 'L-2', 'Nota')");
     m_ed->runEntry(QStringLiteral("Continut Document"));
     auto* form = ui::FormRegistry::instance().get<TfrmContinut_Doc>(QStringLiteral("TfrmContinut_Doc"));
     QCOMPARE(form->dataset()->recordCount(), 1);
@@ -246,10 +248,9 @@ void TstDocumentLinks::ordersAndContractsOfThePartner_data()
     QTest::addColumn<QStringList>("documente");
     // the cancelled contract is never offered; the year's contract only
     // while it runs
-    QTest::newRow("inside the contract") << QDate(2024, 3, 15)
-                                         << QStringList{"CF-103", "CF-102", "CF-101", "CTR-24"};
-    QTest::newRow("last day of the contract") << QDate(2024, 12, 31)
-                                              << QStringList{"CF-103", "CF-102", "CF-101", "CTR-24"};
+    QTest::newRow("inside the contract") << QDate(2024, 3, 15) << QStringList{"CF-103", "CF-102", "CF-101", "CTR-24"};
+    QTest::newRow("last day of the contract")
+        << QDate(2024, 12, 31) << QStringList{"CF-103", "CF-102", "CF-101", "CTR-24"};
     QTest::newRow("the day after") << QDate(2025, 1, 1) << QStringList{"CF-103", "CF-102", "CF-101"};
     QTest::newRow("before the contract") << QDate(2023, 12, 31) << QStringList{};
 }
@@ -303,11 +304,12 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
 )");
     openInvoice(QStringLiteral("L-4"));
     QStringList offered;
-    run(QStringLiteral("din Facturi Furnizori"), QStringLiteral("TfrmAlegeDoc"), [&](nomenclatures::NomenclatureForm* f) {
-        offered = column(*f->dataset(), QStringLiteral("nr_doc"));
-        QVERIFY(f->dataset()->locate(QStringLiteral("nr_doc"), QStringLiteral("P-OLD")));
-        f->pressOk();
-    });
+    run(QStringLiteral("din Facturi Furnizori"), QStringLiteral("TfrmAlegeDoc"),
+        [&](nomenclatures::NomenclatureForm* f) {
+            offered = column(*f->dataset(), QStringLiteral("nr_doc"));
+            QVERIFY(f->dataset()->locate(QStringLiteral("nr_doc"), QStringLiteral("P-OLD")));
+            f->pressOk();
+        });
     // an invoice without positions is not offered, nor this one
     QVERIFY(offered.contains(QStringLiteral("P-OLD")));
     QVERIFY(!offered.contains(QStringLiteral("P-EMPTY")));
@@ -391,8 +393,8 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
     ('2024-03-01', 'FactFI', 'S-3', 1, 'Laptop Nordica 15', 'BUC', 5, 3000, 19);
 )");
     core::gDataCoContabilitate = QDate(2024, 2, 1);
-    auto* f = ui::FormRegistry::instance().get<documents::TfrmGenerareAvizStorno>(
-        QStringLiteral("TfrmGenerareAvizStorno"));
+    auto* f =
+        ui::FormRegistry::instance().get<documents::TfrmGenerareAvizStorno>(QStringLiteral("TfrmGenerareAvizStorno"));
     f->show();
     QCOMPARE(f->DataInceput->date(), QDate(2024, 2, 1));
     QCOMPARE(f->DataSfarsit->date(), QDate(2024, 2, 29));

@@ -23,11 +23,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPushButton>
-#include <QToolButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace yrk;
@@ -97,9 +97,9 @@ private:
     QString stored(const QString& nr, const QString& positions = QStringLiteral("doc_poz"));
 
     test::InvoiceFixture m_fx;
-    QStringList m_typed;        // editors whose lines the clerk types
-    QStringList m_withLines;    // of them, those whose lines name an article
-    QStringList m_withDueDate;  // editors with a due date box in the header
+    QStringList m_typed;       // editors whose lines the clerk types
+    QStringList m_withLines;   // of them, those whose lines name an article
+    QStringList m_withDueDate; // editors with a due date box in the header
 };
 
 // How long a statement of the program waits for a row another session holds.
@@ -148,8 +148,8 @@ docbase::DocumentEditorForm* TstEditorLines::openDocument(const QString& classNa
     if (!ed->dsDoc->isOpen() && ed->actionButton(QStringLiteral("Cauta")))
         ed->actionButton(QStringLiteral("Cauta"))->click();
     if (!ed->dsDoc->isOpen()) {
-        auto* list = dynamic_cast<docbase::EditorListCompanion*>(
-            ui::FormRegistry::instance().get(ed->spec().searchListClass));
+        auto* list =
+            dynamic_cast<docbase::EditorListCompanion*>(ui::FormRegistry::instance().get(ed->spec().searchListClass));
         if (list) {
             list->show();
             list->btnCauta->click();
@@ -191,9 +191,10 @@ QStringList TstEditorLines::linesWhere(const QString& condition)
 
 QString TstEditorLines::stored(const QString& nr, const QString& positions)
 {
-    return m_fx.rows(QStringLiteral("select d::text from doc d where nr_doc = '%1' union all "
-                                    "(select p::text from %2 p where nr_doc = '%1' order by p::text)")
-                         .arg(nr, positions))
+    return m_fx
+        .rows(QStringLiteral("select d::text from doc d where nr_doc = '%1' union all "
+                             "(select p::text from %2 p where nr_doc = '%1' order by p::text)")
+                  .arg(nr, positions))
         .join(u'\n');
 }
 
@@ -315,8 +316,12 @@ void TstEditorLines::lineWithoutAccountsIsNamed_data()
         grid::DataGrid* g = test::editorOf(e)->gridPoz;
         if (g->columnOfField(QStringLiteral("conts")) < 0 || g->columnOfField(QStringLiteral("conta")) < 0)
             continue;
-        QTest::addRow("%s, neither", qPrintable(e)) << e << "null" << "null" << "contul debit si contul credit";
-        QTest::addRow("%s, no credit", qPrintable(e)) << e << "'628'" << "null" << "contul credit";
+        QTest::addRow("%s, neither", qPrintable(e)) << e << "null"
+                                                    << "null"
+                                                    << "contul debit si contul credit";
+        QTest::addRow("%s, no credit", qPrintable(e)) << e << "'628'"
+                                                      << "null"
+                                                      << "contul credit";
     }
     m_fx.stop();
 }
@@ -343,9 +348,9 @@ void TstEditorLines::lineWithoutAccountsIsNamed()
              QStringList{QStringLiteral("Pozitia 1 (%1) nu are completat %2: documentul nu se poate conta.")
                              .arg(kArticolNume, lipsa)});
     QCOMPARE(m_fx.rows(QStringLiteral("select scv, articol, conts, conta from doc_poz where nr_doc = 'EL-4'")),
-             QStringList{QStringLiteral("1|%1|%2|<null>").arg(kArticolNume, conts == QLatin1String("null")
-                                                                               ? QStringLiteral("<null>")
-                                                                               : QStringLiteral("628"))});
+             QStringList{QStringLiteral("1|%1|%2|<null>")
+                             .arg(kArticolNume,
+                                  conts == QLatin1String("null") ? QStringLiteral("<null>") : QStringLiteral("628"))});
 }
 
 void TstEditorLines::typedDueDateSurvivesTheHeader_data()
@@ -393,8 +398,7 @@ void TstEditorLines::typedDueDateSurvivesTheHeader()
     QCOMPARE(ed->dsDoc->state(), db::Dataset::Browse);
     QCOMPARE(m_fx.rows(QStringLiteral("select data_doc, data_scadenta, data_scadenta - data_doc from doc "
                                       "where nr_doc = 'EL-3'")),
-             QStringList{
-                 QStringLiteral("%1|%2|30").arg(data.toString(Qt::ISODate), scadenta.toString(Qt::ISODate))});
+             QStringList{QStringLiteral("%1|%2|30").arg(data.toString(Qt::ISODate), scadenta.toString(Qt::ISODate))});
     // the days shown are the stored dates' days
     for (const char* days : {"ZileScadenta", "edtZileScadenta"}) {
         if (auto* e = ed->findChild<QLineEdit*>(QString::fromLatin1(days)))
@@ -403,7 +407,6 @@ void TstEditorLines::typedDueDateSurvivesTheHeader()
             QCOMPARE(s->value(), 30);
     }
 }
-
 
 void TstEditorLines::valuesTheColumnsCannotHoldAreRefused_data()
 {
@@ -461,13 +464,13 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         const db::Field* f = ed->dsDocPoz->findField(col.field);
         if (!col.visible || col.readOnly || !f || f->readOnly || !f->belongsToUpdateTable())
             continue;
-        const QString kind = m_fx.value(QStringLiteral(
-            "select concat_ws(';', data_type, coalesce((numeric_precision - numeric_scale)::text, ''), "
-            "coalesce(character_maximum_length::text, '')) "
-            "from information_schema.columns where table_name = '%1' and column_name = '%2'")
-                                            .arg(table, f->tableColumn()));
+        const QString kind = m_fx.value(
+            QStringLiteral("select concat_ws(';', data_type, coalesce((numeric_precision - numeric_scale)::text, ''), "
+                           "coalesce(character_maximum_length::text, '')) "
+                           "from information_schema.columns where table_name = '%1' and column_name = '%2'")
+                .arg(table, f->tableColumn()));
         const QStringList k = kind.split(u';');
-        const QString caption = !col.caption.isEmpty() ? col.caption
+        const QString caption = !col.caption.isEmpty()       ? col.caption
                                 : !f->displayLabel.isEmpty() ? f->displayLabel
                                                              : col.field;
         QList<QPair<QString, QString>> cases; // typed, said
@@ -510,7 +513,8 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
             }
             QTest::qWaitFor([this] { return !m_fx.dialogs().messages().isEmpty(); }, 1000);
             if (m_fx.dialogs().messages() != QStringList{said})
-                wrong << col.field + u' ' + typed.left(20) + QStringLiteral(" -> ") + m_fx.dialogs().messages().join(u'/');
+                wrong << col.field + u' ' + typed.left(20) + QStringLiteral(" -> ")
+                             + m_fx.dialogs().messages().join(u'/');
             // the cell is given up as the clerk gives it up
             if (QLineEdit* box = test::cellBox(v))
                 QTest::keyClick(box, Qt::Key_Escape);
@@ -532,9 +536,8 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         obs->selectAll();
         obs->insert(pasted);
         QTest::keyClick(obs, Qt::Key_Tab);
-        QCOMPARE(m_fx.dialogs().messages(),
-                 QStringList{QStringLiteral("%1 nu poate depasi 200 caractere!")
-                                 .arg(ed->dsDoc->fieldCaption(QStringLiteral("obs_txt")))});
+        QCOMPARE(m_fx.dialogs().messages(), QStringList{QStringLiteral("%1 nu poate depasi 200 caractere!")
+                                                            .arg(ed->dsDoc->fieldCaption(QStringLiteral("obs_txt")))});
         QCOMPARE(obs->text(), pasted);
         if (ed->dsDoc->isEditing())
             ed->dsDoc->cancel();
@@ -603,9 +606,12 @@ void TstEditorLines::taxTypedByNameBringsItsAccounts_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("taxa"); // the nomenclature's row; empty: none
-    QTest::newRow("as written") << "Taxa de mediu" << "Taxa de mediu";
-    QTest::newRow("in other letters") << "TAXA DE MEDIU" << "Taxa de mediu";
-    QTest::newRow("not in the nomenclature") << "Taxa de drum" << "";
+    QTest::newRow("as written") << "Taxa de mediu"
+                                << "Taxa de mediu";
+    QTest::newRow("in other letters") << "TAXA DE MEDIU"
+                                      << "Taxa de mediu";
+    QTest::newRow("not in the nomenclature") << "Taxa de drum"
+                                             << "";
 }
 
 // A customs declaration's tax typed by its name in a line of a declaration

@@ -94,16 +94,17 @@ void TstFormWalk::aBaseThatIsNoDocumentIsRefused()
     QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'FW-1'"), QStringLiteral("0"));
 
     // a base the books hold: the demo's first supplier order
-    const QStringList base = m_fx.rows(QStringLiteral(
-        "select data_doc, nr_doc from doc where tip_doc = 'Cmd_F' order by data_doc, nr_doc limit 1"));
+    const QStringList base = m_fx.rows(
+        QStringLiteral("select data_doc, nr_doc from doc where tip_doc = 'Cmd_F' order by data_doc, nr_doc limit 1"));
     QVERIFY(!base.isEmpty());
     QVERIFY(walk.newHeader(ed));
     d.setValue(QStringLiteral("data_doc_baza"), QDate::fromString(base[0].section(u'|', 0, 0), Qt::ISODate));
     d.setValue(QStringLiteral("tip_doc_baza"), QStringLiteral("Cmd_F"));
     d.setValue(QStringLiteral("nr_doc_baza"), base[0].section(u'|', 1));
     QVERIFY2(walk.saveNewDocument(ed), qPrintable(m_fx.dialogs().messages().join(u'\n')));
-    QCOMPARE(m_fx.rows(QStringLiteral("select concat_ws('|', data_doc_baza, nr_doc_baza) from doc where nr_doc = 'FW-1'")),
-             base);
+    QCOMPARE(
+        m_fx.rows(QStringLiteral("select concat_ws('|', data_doc_baza, nr_doc_baza) from doc where nr_doc = 'FW-1'")),
+        base);
 }
 
 YRK_TEST_MAIN(TstFormWalk)

@@ -6,27 +6,27 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "docbase/documenteditorform.h"
-#include "platform/ui/dbcontrols.h"
-#include "platform/ui/services.h"
 #include "documents/frmavz_f.h"
 #include "documents/frmcopiereavz_f.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/services.h"
 #include "support/testmain.h"
 
 #include "platform/report/recordingreportrunner.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QTreeView>
 #include <QDir>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace yrk;
 using documents::TfrmAVZ_F;
@@ -110,26 +110,40 @@ void TstFrmAVZ_F::accountsOnSave_data()
 {
     QTest::addColumn<QString>("partener");
     QTest::addColumn<QString>("moneda");
-    QTest::addColumn<QString>("conturi"); // conts_doc|conta_doc|conts_doc_tva typed before saving
+    QTest::addColumn<QString>("conturi");  // conts_doc|conta_doc|conts_doc_tva typed before saving
     QTest::addColumn<QString>("expected"); // conts_doc|conta_doc|conts_doc_tva|conta_doc_tva|jurnal
 
     // The partner's delivery-note account (its first row, here the EUR one)
     // is a Lei account in a Lei note: nothing more is filled.
-    QTest::newRow("partner account in the note's currency") << "ALFA DISTRIBUTIE SRL" << "Lei" << "||"
+    QTest::newRow("partner account in the note's currency") << "ALFA DISTRIBUTIE SRL"
+                                                            << "Lei"
+                                                            << "||"
                                                             << "408|408|<null>|<null>|<null>";
     // The same account on a EUR note: the rule of EUR gives the VAT pair and
     // the journal, the document account stays.
-    QTest::newRow("partner account of another currency") << "ALFA DISTRIBUTIE SRL" << "EUR" << "||"
+    QTest::newRow("partner account of another currency") << "ALFA DISTRIBUTIE SRL"
+                                                         << "EUR"
+                                                         << "||"
                                                          << "408|408|4428|4428.E|JC";
-    QTest::newRow("no partner account: the rule") << "DELTA CONSTRUCT SRL" << "Lei" << "||"
+    QTest::newRow("no partner account: the rule") << "DELTA CONSTRUCT SRL"
+                                                  << "Lei"
+                                                  << "||"
                                                   << "408|408|4428|4428|JC";
-    QTest::newRow("partner row without a note account") << "EUROTECH GMBH" << "EUR" << "||"
+    QTest::newRow("partner row without a note account") << "EUROTECH GMBH"
+                                                        << "EUR"
+                                                        << "||"
                                                         << "408|408|4428|4428.E|JC";
-    QTest::newRow("typed account kept, rule of the currency") << "DELTA CONSTRUCT SRL" << "EUR" << "371|371.02|"
-                                                               << "371|371.02|4428|4428.E|JC";
-    QTest::newRow("typed account in the note's currency") << "DELTA CONSTRUCT SRL" << "Lei" << "371|371.02|"
+    QTest::newRow("typed account kept, rule of the currency") << "DELTA CONSTRUCT SRL"
+                                                              << "EUR"
+                                                              << "371|371.02|"
+                                                              << "371|371.02|4428|4428.E|JC";
+    QTest::newRow("typed account in the note's currency") << "DELTA CONSTRUCT SRL"
+                                                          << "Lei"
+                                                          << "371|371.02|"
                                                           << "371|371.02|<null>|<null>|<null>";
-    QTest::newRow("no rule for the currency") << "DELTA CONSTRUCT SRL" << "USD" << "||"
+    QTest::newRow("no rule for the currency") << "DELTA CONSTRUCT SRL"
+                                              << "USD"
+                                              << "||"
                                               << "<null>|<null>|<null>|<null>|<null>";
 }
 
@@ -271,8 +285,8 @@ void TstFrmAVZ_F::receiptFromANote_data()
     QTest::addColumn<QDate>("lockDate");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("receipts");
-    QTest::newRow("note on the lock date") << "AVZ_F/Emitere NIR" << QDate(2024, 5, 6)
-                                           << QStringList{"S-a generat si operat NIR-ul N-77"} << 1;
+    QTest::newRow("note on the lock date")
+        << "AVZ_F/Emitere NIR" << QDate(2024, 5, 6) << QStringList{"S-a generat si operat NIR-ul N-77"} << 1;
     QTest::newRow("note before the lock date")
         << "AVZ_F/Emitere NIR" << QDate(2024, 5, 7)
         << QStringList{"Operatiune refuzata! Data Document anterioara datelor de blocare (contabila/stocuri)!"} << 0;
@@ -303,7 +317,8 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
     // The dialog, when shown, takes the number and a date of another month:
     // a note's receipt has no month test.
     QTimer::singleShot(0, [] {
-        auto* f = qobject_cast<invoices::TfrmEmitNIR*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmEmitNIR")));
+        auto* f =
+            qobject_cast<invoices::TfrmEmitNIR*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmEmitNIR")));
         if (!f || !f->isVisible())
             return;
         f->nr_nir->setText(QStringLiteral("N-77"));
@@ -405,12 +420,14 @@ void TstFrmAVZ_F::deletingANewNote_data()
     QTest::addColumn<QStringList>("said");
     QTest::addColumn<QString>("left"); // notes | lines of the new note after the delete
     QTest::newRow("notes editor")
-        << "TfrmAVZ_F" << "Stergere Document"
+        << "TfrmAVZ_F"
+        << "Stergere Document"
         << QStringList{"Aceasta functie este ireversibila! Sunteti sigur ca doriti stergerea avizului?"} << "0|0";
     // the older editor gives up the links of the note's line, and says the
     // note may now be deleted
     QTest::newRow("older notes editor")
-        << "TfrmFurnizorFactNesosite" << " Stergere Document"
+        << "TfrmFurnizorFactNesosite"
+        << " Stergere Document"
         << QStringList{"Aceasta functie este ireversibila! Sunteti sigur ca doriti stergerea facturii?",
                        "Acum puteti sterge Documentul"}
         << "1|1";
@@ -441,8 +458,7 @@ void TstFrmAVZ_F::deletingANewNote()
     ed->navAntet->button(ui::RecordNavigator::Post)->click();
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
     db::Dataset& p = *ed->dsDocPoz;
-    const double rate =
-        m_fx.value("select o_cota_tva_standard('" + day.toString(Qt::ISODate) + "')").toDouble();
+    const double rate = m_fx.value("select o_cota_tva_standard('" + day.toString(Qt::ISODate) + "')").toDouble();
     p.append();
     p.setValue("articol", QStringLiteral("Mouse Nordica fara fir"));
     p.setValue("cant", 2);
@@ -505,8 +521,10 @@ void TstFrmAVZ_F::printWithAnOpenCell_data()
 {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("button");
-    QTest::newRow("notes editor") << "TfrmAVZ_F" << " PRINT AVZ_F ";
-    QTest::newRow("older notes editor") << "TfrmFurnizorFactNesosite" << "Print Aviz";
+    QTest::newRow("notes editor") << "TfrmAVZ_F"
+                                  << " PRINT AVZ_F ";
+    QTest::newRow("older notes editor") << "TfrmFurnizorFactNesosite"
+                                        << "Print Aviz";
 }
 
 void TstFrmAVZ_F::printWithAnOpenCell()
@@ -578,14 +596,17 @@ void TstFrmAVZ_F::refusals_data()
     QTest::addColumn<QString>("nr");
     QTest::addColumn<QDate>("data");
     QTest::addColumn<QString>("message");
-    QTest::newRow("generation made before") << "Generare Aviz din Comanda" << "AV-201" << QDate(2024, 3, 5)
-                                            << "Lansati meniul de Anulare Generare si apoi reluati Generarea! ";
-    QTest::newRow("generation into lines") << "Generare Aviz din Comanda" << "AV-202" << QDate(2024, 3, 7)
-                                           << "Factura are deja pozitii!";
-    QTest::newRow("excel import into lines") << "Import Pozitii Aviz(excel)" << "AV-202" << QDate(2024, 3, 7)
-                                             << "Pentru import, documentul nu trebuie sa aiba deja pozitii!";
-    QTest::newRow("receipt print without a receipt") << "AVZ_F/PRINT NIR" << "AV-302" << QDate(2024, 4, 10)
-                                                     << "Nu exista NIR asociat acestui aviz!";
+    QTest::newRow("generation made before")
+        << "Generare Aviz din Comanda"
+        << "AV-201" << QDate(2024, 3, 5) << "Lansati meniul de Anulare Generare si apoi reluati Generarea! ";
+    QTest::newRow("generation into lines") << "Generare Aviz din Comanda"
+                                           << "AV-202" << QDate(2024, 3, 7) << "Factura are deja pozitii!";
+    QTest::newRow("excel import into lines")
+        << "Import Pozitii Aviz(excel)"
+        << "AV-202" << QDate(2024, 3, 7) << "Pentru import, documentul nu trebuie sa aiba deja pozitii!";
+    QTest::newRow("receipt print without a receipt")
+        << "AVZ_F/PRINT NIR"
+        << "AV-302" << QDate(2024, 4, 10) << "Nu exista NIR asociat acestui aviz!";
 }
 
 void TstFrmAVZ_F::refusals()

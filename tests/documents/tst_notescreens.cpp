@@ -29,14 +29,14 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QToolButton>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace yrk;
 
@@ -179,8 +179,7 @@ void TstNoteScreens::olderListKeepsItsDateAndTheEditorItsGuards()
     ed->dsDoc->edit();
     ed->runEntry(QStringLiteral("FactNesosite/Emitere NIR"));
     ed->runEntry(QStringLiteral("Cautare"));
-    QCOMPARE(m_fx.dialogs().messages(),
-             (QStringList{"Apasati Commit sau RollBack..", "Tastati Commit sau RollBack"}));
+    QCOMPARE(m_fx.dialogs().messages(), (QStringList{"Apasati Commit sau RollBack..", "Tastati Commit sau RollBack"}));
     ed->dsDoc->cancel();
 }
 
@@ -196,8 +195,7 @@ values ('2024-03-12', 'AVZ_F', 'R-7', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'YRK', '
     ed->citesteDeLa(QDate(2024, 3, 1));
     QVERIFY(ed->dsDoc->locate("nr_doc", QStringLiteral("R-7")));
     ed->runEntry(QStringLiteral("FactNesosite/Anulare Generare Aviz"));
-    QCOMPARE(m_fx.dialogs().messages(),
-             QStringList{"Pozitiile acestei facturi nu au fost create prin generare"});
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Pozitiile acestei facturi nu au fost create prin generare"});
     // What AV-201 left open of CF-101.
     ed->runEntry(QStringLiteral("FactNesosite/Generare aviz din comanda"));
     QCOMPARE(ed->dsDocPoz->recordCount(), 2);
@@ -319,7 +317,8 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
 insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare, cant_intrata, cant_sold, pret_lei)
 values ('M01', 'Cafea boabe Zarivo 1kg', '2024-03-11', 'AVZ_F', 'SP-1', 1, 5, 5, 55),
        ('M01', 'Cafea boabe Zarivo 1kg', '2024-03-11', 'AVZ_F', 'SP-1', 2, 3, 3, 55);
-)").arg(pretVizibil ? "true" : "false"));
+)")
+                  .arg(pretVizibil ? "true" : "false"));
     auto* ed = ui::FormRegistry::instance().get<documents::TfrmFurnizorFactNesosite>(
         QStringLiteral("TfrmFurnizorFactNesosite"));
     ed->show();
@@ -375,8 +374,10 @@ void TstNoteScreens::defaultPostingOfANote_data()
 {
     QTest::addColumn<QString>("moneda");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("rule of Lei, whatever the note held") << "Lei" << "408|408|4428|4428|JC";
-    QTest::newRow("no rule for the currency: nothing changes") << "USD" << "371|371.02|<null>|<null>|<null>";
+    QTest::newRow("rule of Lei, whatever the note held") << "Lei"
+                                                         << "408|408|4428|4428|JC";
+    QTest::newRow("no rule for the currency: nothing changes") << "USD"
+                                                               << "371|371.02|<null>|<null>|<null>";
 }
 
 void TstNoteScreens::defaultPostingOfANote()
@@ -483,8 +484,9 @@ void TstNoteScreens::analysisMovesThePeriodEnd()
     db::Dataset& ds = *v->dsVerif;
     for (ds.first(); !ds.eof(); ds.next())
         if (ds.value("nr_aviz").toString() == QLatin1String("AV-301"))
-            av301 << QStringLiteral("%1|%2|%3").arg(ds.value("scv_aviz").toString(), ds.value("nr_fact").toString(),
-                                                    ds.value("cant_fact").toString());
+            av301 << QStringLiteral("%1|%2|%3")
+                         .arg(ds.value("scv_aviz").toString(), ds.value("nr_fact").toString(),
+                              ds.value("cant_fact").toString());
     QCOMPARE(av301, (QStringList{"1|DF-301|6", "1|DF-301|4", "2|DF-301|8"}));
     QVERIFY(!ds.locate("nr_aviz", QStringLiteral("AV-302")));
 
@@ -534,9 +536,9 @@ void TstNoteScreens::analysisSumsEachNoteLineOnce()
     auto plain = [](QString s) { return s.remove(u',').remove(u' '); };
     QCOMPARE(plain(v->grid->footerText(QStringLiteral("cant_aviz"))),
              m_fx.value(QStringLiteral("select to_char(sum(p.cant), 'FM999990.00')") + notes));
-    QCOMPARE(plain(v->grid->footerText(QStringLiteral("val_marfa_aviz"))),
-             m_fx.value(QStringLiteral("select to_char(sum(round((p.cant * p.pret)::numeric, 2)), 'FM999990.00')")
-                        + notes));
+    QCOMPARE(
+        plain(v->grid->footerText(QStringLiteral("val_marfa_aviz"))),
+        m_fx.value(QStringLiteral("select to_char(sum(round((p.cant * p.pret)::numeric, 2)), 'FM999990.00')") + notes));
     QCOMPARE(plain(v->grid->footerText(QStringLiteral("cant_fact"))),
              m_fx.value(QStringLiteral("select to_char(sum(cant), 'FM999990.00') from doc_poz where tip_doc_initial "
                                        "= 'AVZ_F' and data_doc_initial <= '2024-04-05'")));
@@ -550,9 +552,12 @@ void TstNoteScreens::analysisExportedThroughTheExportDialog_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("written");
-    QTest::newRow("csv") << int(grid::ExportFormat::Csv) << "analiza" << "analiza.csv";
-    QTest::newRow("text") << int(grid::ExportFormat::Text) << "analiza.txt" << "analiza.txt";
-    QTest::newRow("html") << int(grid::ExportFormat::Html) << "analiza" << "analiza.html";
+    QTest::newRow("csv") << int(grid::ExportFormat::Csv) << "analiza"
+                         << "analiza.csv";
+    QTest::newRow("text") << int(grid::ExportFormat::Text) << "analiza.txt"
+                          << "analiza.txt";
+    QTest::newRow("html") << int(grid::ExportFormat::Html) << "analiza"
+                          << "analiza.html";
 }
 
 void TstNoteScreens::analysisExportedThroughTheExportDialog()
@@ -614,8 +619,8 @@ void TstNoteScreens::menuEntriesOpenTheScreens_data()
     QTest::newRow("Avize Furnizor") << "Avize Furnizor" << QStringList{"TfrmAVZ_F", "TfrmAVZ_F_Cauta"};
     QTest::newRow("Avize") << "Avize" << QStringList{"TfrmFurnizorFactNesosite", "TfrmFurnizorFactNesosite_Cauta"};
     QTest::newRow("Generare Facturi din Avize") << "Generare Facturi din Avize" << QStringList{"TfrmAVZ_FFactFI"};
-    QTest::newRow("Analiza Generare Facturi din Avize") << "Analiza Generare Facturi din Avize"
-                                                        << QStringList{"TfrmVerifAVZ_FFactFI"};
+    QTest::newRow("Analiza Generare Facturi din Avize")
+        << "Analiza Generare Facturi din Avize" << QStringList{"TfrmVerifAVZ_FFactFI"};
 }
 
 void TstNoteScreens::menuEntriesOpenTheScreens()

@@ -103,7 +103,8 @@ void TstOlderSourceGeneration::openExternal(const QString& nr)
 
 void TstOlderSourceGeneration::run(const QString& id, const std::function<void(TfrmDocSursaFurnizor*)>& inside)
 {
-    m_dialogShown = test::runWithSourceDialog(QStringLiteral("TfrmDoc_SursaF"), [&] { m_ed->runEntry(id); }, inside);
+    m_dialogShown = test::runWithSourceDialog(
+        QStringLiteral("TfrmDoc_SursaF"), [&] { m_ed->runEntry(id); }, inside);
 }
 
 // ------------------------------------------------------------------ older internal editor
@@ -228,15 +229,15 @@ void TstOlderSourceGeneration::externalInvoiceTakesEveryNoteTickedAsBareLines()
     QVERIFY(m_dialogShown);
     QCOMPARE(shown, (QStringList{"AV-200+", "AV-201+", "AV-202+"}));
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
-    QCOMPARE(m_fx.rows("select scv, articol, cant, um, pret, proc_tva, pret_vanz_lei_initial, "
-                       "pret_fara_adaos_lei_init, conts, conta, conts_venit, conta_venit, da_nu_repartizabil_marfa, "
-                       "coalesce(nr_doc_initial, ''), coalesce(com_int, '') from doc_poz "
-                       "where tip_doc = 'FactFE' and nr_doc = 'EG-1' order by scv"),
-             (QStringList{"1|Cafea boabe Zarivo 1kg|2|KG|58|9|0|0|||||f||",
-                          "2|Cafea boabe Zarivo 1kg|6|KG|60|9|0|0|||||f||",
-                          "3|Apa minerala Montebrun 0.5L|40|BUC|1.6|9|0|0|||||f||",
-                          "4|Mouse Nordica fara fir|12|BUC|5.5|19|0|0|||||f||",
-                          "5|Abonament mentenanta anual|1|BUC|1200|19|0|0|||||f||"}));
+    QCOMPARE(
+        m_fx.rows("select scv, articol, cant, um, pret, proc_tva, pret_vanz_lei_initial, "
+                  "pret_fara_adaos_lei_init, conts, conta, conts_venit, conta_venit, da_nu_repartizabil_marfa, "
+                  "coalesce(nr_doc_initial, ''), coalesce(com_int, '') from doc_poz "
+                  "where tip_doc = 'FactFE' and nr_doc = 'EG-1' order by scv"),
+        (QStringList{"1|Cafea boabe Zarivo 1kg|2|KG|58|9|0|0|||||f||", "2|Cafea boabe Zarivo 1kg|6|KG|60|9|0|0|||||f||",
+                     "3|Apa minerala Montebrun 0.5L|40|BUC|1.6|9|0|0|||||f||",
+                     "4|Mouse Nordica fara fir|12|BUC|5.5|19|0|0|||||f||",
+                     "5|Abonament mentenanta anual|1|BUC|1200|19|0|0|||||f||"}));
     QCOMPARE(m_fx.rows("select nr_doc_sursa from doc_creare where tip_doc = 'FactFE' and nr_doc = 'EG-1' "
                        "order by nr_doc_sursa"),
              (QStringList{"AV-200", "AV-201", "AV-202"}));

@@ -6,9 +6,9 @@
 
 #include "core/globals.h"
 #include "documents/frmdocsursafurnizor.h"
-#include "invoices/invoicefixture.h"
 #include "invoices/frmdatalist.h"
 #include "invoices/frmfurnizorfactfi.h"
+#include "invoices/invoicefixture.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
 #include "sourcedialogdriver.h"
@@ -103,7 +103,8 @@ void TstSourceGeneration::openInvoice(const QString& nr, const QString& partener
 
 void TstSourceGeneration::run(const QString& id, const std::function<void(TfrmDocSursaFurnizor*)>& inside)
 {
-    m_dialogShown = test::runWithSourceDialog(QStringLiteral("TfrmDocSursaFurnizor"), [&] { m_ed->runEntry(id); }, inside);
+    m_dialogShown = test::runWithSourceDialog(
+        QStringLiteral("TfrmDocSursaFurnizor"), [&] { m_ed->runEntry(id); }, inside);
 }
 
 // ------------------------------------------------------------------ lists
@@ -118,22 +119,31 @@ void TstSourceGeneration::candidateLists_data()
     QTest::addColumn<QString>("punctLucru"); // empty: the issuer may use every work point
     // the note already invoiced shows only under "Toate"; closed orders and
     // notes in another currency never
-    QTest::newRow("notes") << "din Avize" << "ALFA DISTRIBUTIE SRL" << "Lei" << QStringList{"AV-201", "AV-202"}
-                           << QStringList{"AV-200", "AV-201", "AV-202"} << "";
-    QTest::newRow("notes in EUR") << "din Avize" << "EUROTECH GMBH" << "EUR" << QStringList{"EV-201"}
-                                  << QStringList{"EV-201"} << "";
-    QTest::newRow("no notes in EUR") << "din Avize" << "ALFA DISTRIBUTIE SRL" << "EUR" << QStringList{}
-                                     << QStringList{} << "";
-    QTest::newRow("orders of any currency") << "din Comenzi" << "ALFA DISTRIBUTIE SRL" << "Lei"
-                                            << QStringList{"CF-101", "CF-103"} << QStringList{"CF-101", "CF-103"} << "";
-    QTest::newRow("orders of another partner") << "din Comenzi" << "BETA IMPORT SRL" << "Lei"
-                                               << QStringList{"CB-101"} << QStringList{"CB-101"} << "";
-    QTest::newRow("notes of the issuer's work point") << "din Avize" << "ALFA DISTRIBUTIE SRL" << "Lei"
-                                                      << QStringList{"AV-202"} << QStringList{"AV-202"}
-                                                      << "Punct Lucru Ploiesti";
-    QTest::newRow("orders of the issuer's work point") << "din Comenzi" << "ALFA DISTRIBUTIE SRL" << "Lei"
-                                                       << QStringList{"CF-101"} << QStringList{"CF-101"}
-                                                       << "Sediu Bucuresti";
+    QTest::newRow("notes") << "din Avize"
+                           << "ALFA DISTRIBUTIE SRL"
+                           << "Lei" << QStringList{"AV-201", "AV-202"} << QStringList{"AV-200", "AV-201", "AV-202"}
+                           << "";
+    QTest::newRow("notes in EUR") << "din Avize"
+                                  << "EUROTECH GMBH"
+                                  << "EUR" << QStringList{"EV-201"} << QStringList{"EV-201"} << "";
+    QTest::newRow("no notes in EUR") << "din Avize"
+                                     << "ALFA DISTRIBUTIE SRL"
+                                     << "EUR" << QStringList{} << QStringList{} << "";
+    QTest::newRow("orders of any currency")
+        << "din Comenzi"
+        << "ALFA DISTRIBUTIE SRL"
+        << "Lei" << QStringList{"CF-101", "CF-103"} << QStringList{"CF-101", "CF-103"} << "";
+    QTest::newRow("orders of another partner") << "din Comenzi"
+                                               << "BETA IMPORT SRL"
+                                               << "Lei" << QStringList{"CB-101"} << QStringList{"CB-101"} << "";
+    QTest::newRow("notes of the issuer's work point")
+        << "din Avize"
+        << "ALFA DISTRIBUTIE SRL"
+        << "Lei" << QStringList{"AV-202"} << QStringList{"AV-202"} << "Punct Lucru Ploiesti";
+    QTest::newRow("orders of the issuer's work point")
+        << "din Comenzi"
+        << "ALFA DISTRIBUTIE SRL"
+        << "Lei" << QStringList{"CF-101"} << QStringList{"CF-101"} << "Sediu Bucuresti";
 }
 
 void TstSourceGeneration::candidateLists()
@@ -204,8 +214,8 @@ void TstSourceGeneration::notesNumberedBySourceThenLineWithTheirAccounts()
     QVERIFY(view && view->isVisible());
     QStringList sources;
     for (int row = 0; row < view->dataset()->recordCount(); ++row)
-        sources << view->dataset()->valueAt(row, view->dataset()->field(QStringLiteral("nr_doc_sursa")).index())
-                       .toString();
+        sources
+            << view->dataset()->valueAt(row, view->dataset()->field(QStringLiteral("nr_doc_sursa")).index()).toString();
     QCOMPARE(sources, (QStringList{"AV-201", "AV-202"}));
     view->hide();
 
@@ -347,11 +357,11 @@ void TstSourceGeneration::ordersOfAnyCurrencyClosedWhenAsked()
     });
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
     // what the orders still had open; the EUR order priced at its rate
-    QCOMPARE(m_fx.rows("select scv, articol, cant, pret, conts, nr_doc_initial, scv_initial from doc_poz "
-                       "where nr_doc = 'G-8' order by scv"),
-             (QStringList{"1|Cafea boabe Zarivo 1kg|4|60|371|CF-101|1",
-                          "2|Apa minerala Montebrun 0.5L|60|1.6|371|CF-101|2",
-                          "3|Cafea boabe Zarivo 1kg|4|59.64|371|CF-103|1"}));
+    QCOMPARE(
+        m_fx.rows("select scv, articol, cant, pret, conts, nr_doc_initial, scv_initial from doc_poz "
+                  "where nr_doc = 'G-8' order by scv"),
+        (QStringList{"1|Cafea boabe Zarivo 1kg|4|60|371|CF-101|1", "2|Apa minerala Montebrun 0.5L|60|1.6|371|CF-101|2",
+                     "3|Cafea boabe Zarivo 1kg|4|59.64|371|CF-103|1"}));
     QCOMPARE(m_fx.rows("select nr_doc, coalesce(data_inchidere::text, '<null>') from doc "
                        "where nr_doc in ('CF-101', 'CF-103') order by nr_doc"),
              (QStringList{"CF-101|" + inchisa, "CF-103|" + inchisa}));
@@ -381,11 +391,10 @@ void TstSourceGeneration::custodySalesPerArticleWithADiscountLinePerRate_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("pozitii");
     QTest::addColumn<QString>("perioada");
-    QTest::newRow("period chosen")
-        << true
-        << QStringList{"1|Cafea boabe Zarivo 1kg|KG|3|75|9|408|408.ALFA|10",
-                       "1001|Rabat comercial|-|-1|22.5|9|<null>|<null>|<null>"}
-        << "2024-03-01|2024-03-31";
+    QTest::newRow("period chosen") << true
+                                   << QStringList{"1|Cafea boabe Zarivo 1kg|KG|3|75|9|408|408.ALFA|10",
+                                                  "1001|Rabat comercial|-|-1|22.5|9|<null>|<null>|<null>"}
+                                   << "2024-03-01|2024-03-31";
     QTest::newRow("dialog closed") << false << QStringList{} << "2024-01-01|2024-01-31";
 }
 

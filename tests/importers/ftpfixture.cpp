@@ -11,8 +11,8 @@ bool FtpServerFixture::start(const QString& user, const QString& password, const
     // Debian's interpreter: the package is installed for it, whatever else
     // the PATH holds.
     m_server.setProgram(QStringLiteral("/usr/bin/python3"));
-    m_server.setArguments({QStringLiteral(YRK_SOURCE_DIR "/tests/importers/ftpserver.py"), m_root.path(), user,
-                           password, perms});
+    m_server.setArguments(
+        {QStringLiteral(YRK_SOURCE_DIR "/tests/importers/ftpserver.py"), m_root.path(), user, password, perms});
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.start();
     if (!m_server.waitForStarted(10000)) {

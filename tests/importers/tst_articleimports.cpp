@@ -58,14 +58,14 @@ private:
 
 namespace {
 
-const QVariantList kCanaHeader = {"cod_cnpm",   "cod_cim",  "den_produs", "forma",      "concentr",   "firma_app",
-                                  "tara_app",   "dci",      "amb",        "grupa",      "pret_prod",  "pret_rid",
-                                  "pret_am",    "statut_frm", "statut_anm", "stare"};
+const QVariantList kCanaHeader = {"cod_cnpm", "cod_cim",    "den_produs", "forma", "concentr",  "firma_app",
+                                  "tara_app", "dci",        "amb",        "grupa", "pret_prod", "pret_rid",
+                                  "pret_am",  "statut_frm", "statut_anm", "stare"};
 
 QVariantList canaRow(const char* cnpm, const QVariant& rid, const QVariant& am)
 {
-    return {cnpm, "CIM1", "Paracetamol", "compr.", "500mg", "Farma SA", "Romania", "Paracetamolum", "20 compr.",
-            "A", 1.0, rid, am, "P", "A", "activ"};
+    return {cnpm,        "CIM1", "Paracetamol", "compr.", "500mg", "Farma SA", "Romania", "Paracetamolum",
+            "20 compr.", "A",    1.0,           rid,      am,      "P",        "A",       "activ"};
 }
 
 } // namespace
@@ -84,8 +84,6 @@ void TstArticleImports::cleanup()
 {
     m_f.stopAll();
 }
-
-
 
 QString TstArticleImports::catalogue(const QString& name, const std::vector<QVariantList>& rows)
 {
@@ -106,8 +104,10 @@ void TstArticleImports::productListsCreateAndUpdateArticles_data()
 {
     QTest::addColumn<QString>("cls");
     QTest::addColumn<QString>("table");
-    QTest::newRow("Varu") << "TfrmImportProduseVaru" << "temp_varu";
-    QTest::newRow("Vodire") << "TfrmImportProduseVirovo" << "temp_virovo";
+    QTest::newRow("Varu") << "TfrmImportProduseVaru"
+                          << "temp_varu";
+    QTest::newRow("Vodire") << "TfrmImportProduseVirovo"
+                            << "temp_virovo";
 }
 
 void TstArticleImports::productListsCreateAndUpdateArticles()
@@ -117,13 +117,14 @@ void TstArticleImports::productListsCreateAndUpdateArticles()
     ImportExcelForm* f = m_f.shown<ImportExcelForm>(cls);
     QCOMPARE(f->btnAction->text(), QStringLiteral("Importa Articole"));
     QCOMPARE(f->labelYRKhelp != nullptr, true);
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("p.xlsx"),
-                                      {{"Articol", "Cod art", "UM", "Proc TVA", "Pret vanz lei", "Cod bare"},
-                                       {"Ceai verde 100g", "CV1", "BUC", 9.0, 12.5, "5940000000219"},
-                                       {"Cafea boabe Zarivo 1kg", "CAF001", "KG", 9.0, 79.9, ""}}));
+    m_f.dialogs().answerFile(
+        m_f.xlsx(QStringLiteral("p.xlsx"), {{"Articol", "Cod art", "UM", "Proc TVA", "Pret vanz lei", "Cod bare"},
+                                            {"Ceai verde 100g", "CV1", "BUC", 9.0, 12.5, "5940000000219"},
+                                            {"Cafea boabe Zarivo 1kg", "CAF001", "KG", 9.0, 79.9, ""}}));
     f->btnLoad->click();
     f->btnAction->click();
-    QCOMPARE(m_f.said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
+    QCOMPARE(m_f.said(),
+             QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
     QCOMPARE(m_f.table(table).size(), 2);
     QCOMPARE(m_f.rows(QStringLiteral("select articol, um, proc_tva, cod_art, cod_bare, pret_vanz_lei from "
                                      "articol where articol in ('Ceai verde 100g', 'Cafea boabe Zarivo 1kg') "
@@ -134,14 +135,14 @@ void TstArticleImports::productListsCreateAndUpdateArticles()
                           "Ceai verde 100g|BUC|9|CV1|5940000000219|12.5"}));
 
     // A price that is not a number: nothing changes, the prefix tells why.
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("q.xlsx"), {{"Articol", "Pret vanz lei"},
-                                                                  {"Ceai verde 100g", "1,2,3"},
-                                                                  {"Ceai negru", "5"}}));
+    m_f.dialogs().answerFile(m_f.xlsx(
+        QStringLiteral("q.xlsx"), {{"Articol", "Pret vanz lei"}, {"Ceai verde 100g", "1,2,3"}, {"Ceai negru", "5"}}));
     f->btnLoad->click();
     f->btnAction->click();
-    QCOMPARE(m_f.said(), QStringList({"information: Fisierul Excel a fost importat!",
-                                  "information: Nu s-a generat nici un document: Randul 2: pret_vanz_lei nu este un "
-                                  "numar (1,2,3)"}));
+    QCOMPARE(m_f.said(),
+             QStringList({"information: Fisierul Excel a fost importat!",
+                          "information: Nu s-a generat nici un document: Randul 2: pret_vanz_lei nu este un "
+                          "numar (1,2,3)"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from articol where articol = 'Ceai negru'")),
              QStringLiteral("0"));
     QCOMPARE(m_f.table(table).size(), 2); // the staged rows remain
@@ -156,18 +157,18 @@ void TstArticleImports::producerCodeRules_data()
     QTest::addColumn<QString>("after");   // "<null>" for null
     QTest::addColumn<bool>("written");
 
-    QTest::newRow("null code gets the staged one") << QVariant("x") << QVariant("P-1") << "Monitor Nordica 24"
-                                                   << QVariant() << "P-1" << true;
-    QTest::newRow("different code replaced") << QVariant("x") << QVariant("P-2") << "Monitor Nordica 24"
-                                             << QVariant("P-1") << "P-2" << true;
-    QTest::newRow("same code not written") << QVariant("x") << QVariant("P-1") << "Monitor Nordica 24"
-                                           << QVariant("P-1") << "P-1" << false;
-    QTest::newRow("staged article '-' skipped") << QVariant("-") << QVariant("P-3") << "Monitor Nordica 24"
-                                                << QVariant("P-1") << "P-1" << false;
-    QTest::newRow("staged article empty skipped") << QVariant() << QVariant("P-3") << "Monitor Nordica 24"
-                                                  << QVariant("P-1") << "P-1" << false;
-    QTest::newRow("staged code empty skipped") << QVariant("x") << QVariant() << "Monitor Nordica 24"
-                                               << QVariant("P-1") << "P-1" << false;
+    QTest::newRow("null code gets the staged one")
+        << QVariant("x") << QVariant("P-1") << "Monitor Nordica 24" << QVariant() << "P-1" << true;
+    QTest::newRow("different code replaced")
+        << QVariant("x") << QVariant("P-2") << "Monitor Nordica 24" << QVariant("P-1") << "P-2" << true;
+    QTest::newRow("same code not written")
+        << QVariant("x") << QVariant("P-1") << "Monitor Nordica 24" << QVariant("P-1") << "P-1" << false;
+    QTest::newRow("staged article '-' skipped")
+        << QVariant("-") << QVariant("P-3") << "Monitor Nordica 24" << QVariant("P-1") << "P-1" << false;
+    QTest::newRow("staged article empty skipped")
+        << QVariant() << QVariant("P-3") << "Monitor Nordica 24" << QVariant("P-1") << "P-1" << false;
+    QTest::newRow("staged code empty skipped")
+        << QVariant("x") << QVariant() << "Monitor Nordica 24" << QVariant("P-1") << "P-1" << false;
     QTest::newRow("unknown key") << QVariant("x") << QVariant("P-4") << "Nu exista" << QVariant("P-1") << "P-1"
                                  << false;
 }
@@ -190,11 +191,12 @@ void TstArticleImports::producerCodeRules()
     ImportExcelForm* f = m_f.shown<ImportExcelForm>(QStringLiteral("TfrmImportExcelCodLaProducator"));
     QCOMPARE(f->btnAction->text(), QStringLiteral("Update cod_la_producator"));
     QVERIFY(!f->labelYRKhelp);
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("c.xlsx"), {{"Detaliu text", "Articol", "Codart"},
-                                                                  {key, stagedArticol, codart}}));
+    m_f.dialogs().answerFile(
+        m_f.xlsx(QStringLiteral("c.xlsx"), {{"Detaliu text", "Articol", "Codart"}, {key, stagedArticol, codart}}));
     f->btnLoad->click();
     f->btnAction->click();
-    QCOMPARE(m_f.said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Datele au fost updatate!"}));
+    QCOMPARE(m_f.said(),
+             QStringList({"information: Fisierul Excel a fost importat!", "information: Datele au fost updatate!"}));
     QCOMPARE(m_f.value(QStringLiteral("select coalesce(cod_la_producator, '<null>') from articol where articol = "
                                       "'Monitor Nordica 24'")),
              after);
@@ -291,8 +293,8 @@ void TstArticleImports::catalogueColumns()
     f->btnAlegeFisier->click();
     f->cbSheet->activated(0);
     QCOMPARE(m_f.said(), QStringList({"information: Nu se pot citi datele din sheet-ul EXCEL selectat !",
-                                  "information: Nu se poate deschide sheet-ul EXCEL selectat !",
-                                  "error: Cimpurile din import au fost schimbate.\nContactati PROIECTANTUL."}));
+                                      "information: Nu se poate deschide sheet-ul EXCEL selectat !",
+                                      "error: Cimpurile din import au fost schimbate.\nContactati PROIECTANTUL."}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from cana_medicamente")), QStringLiteral("0"));
     QVERIFY(!f->efectuatImport);
 }
@@ -304,8 +306,8 @@ void TstArticleImports::catalogueLoadsOnceAndUpdatesPrices()
     f->btnActualizare->click();
     QCOMPARE(m_f.said(), QStringList{"information: Efectuati importul pentru a actualiza preturile."});
 
-    m_f.dialogs().answerFile(catalogue(QStringLiteral("cana.xlsx"), {kCanaHeader, canaRow("W00001001", 10.0, 12.5),
-                                                                      canaRow("W99999999", 3.0, "4")}));
+    m_f.dialogs().answerFile(catalogue(
+        QStringLiteral("cana.xlsx"), {kCanaHeader, canaRow("W00001001", 10.0, 12.5), canaRow("W99999999", 3.0, "4")}));
     f->btnAlegeFisier->click();
     f->cbSheet->activated(0);
     QCOMPARE(m_f.said(), QStringList{"information: S-a efectuat importul"});
@@ -342,7 +344,8 @@ void TstArticleImports::catalogueLoadsOnceAndUpdatesPrices()
     // The copy holds the articles as they were.
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from articol_copie_cana")), before);
     QVERIFY(m_f.value(QStringLiteral("select detaliu_articol from articol_copie_cana where articol = 'Apa minerala "
-                                     "Montebrun 0.5L'")) != QLatin1String("PAM12.5"));
+                                     "Montebrun 0.5L'"))
+            != QLatin1String("PAM12.5"));
 
     // "Stergere" empties the catalogue; the flag stays.
     f->btnStergere->click();
@@ -354,13 +357,13 @@ void TstArticleImports::catalogueBadPriceNamesItsRow()
 {
     auto* f = ui::FormRegistry::instance().get<TfrmActualizareCana>(QStringLiteral("TfrmActualizareCana"));
     f->show();
-    m_f.dialogs().answerFile(catalogue(QStringLiteral("cana.xlsx"), {kCanaHeader, canaRow("W1", 10.0, 12.5),
-                                                                      canaRow("W2", "zece", 12.5)}));
+    m_f.dialogs().answerFile(
+        catalogue(QStringLiteral("cana.xlsx"), {kCanaHeader, canaRow("W1", 10.0, 12.5), canaRow("W2", "zece", 12.5)}));
     f->btnAlegeFisier->click();
     f->cbSheet->activated(0);
     QCOMPARE(m_f.said(), QStringList({"information: Nu se pot citi datele din sheet-ul EXCEL selectat !",
-                                  "information: Nu se poate deschide sheet-ul EXCEL selectat !",
-                                  "error: Randul 3: pret_rid nu este un numar (zece)"}));
+                                      "information: Nu se poate deschide sheet-ul EXCEL selectat !",
+                                      "error: Randul 3: pret_rid nu este un numar (zece)"}));
     // Nothing of the range stays.
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from cana_medicamente")), QStringLiteral("0"));
 }

@@ -12,14 +12,14 @@
 #include "support/testmain.h"
 #include "support/twoclerks.h"
 
-#include <QLineEdit>
-#include <cmath>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 using namespace yrk;
 using importers::ImportExcelForm;
@@ -183,12 +183,15 @@ void TstMenuImporters::refusedLoadLeavesNothingStaged_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("refusal");
     QTest::newRow("a header that is no header")
-        << "header" << "Coloana B din capul de tabel nu are un nume valid: a;drop/**/table/**/doc; "
-                       "(sunt permise litere, cifre si _, fara cifra la inceput)!";
+        << "header"
+        << "Coloana B din capul de tabel nu are un nume valid: a;drop/**/table/**/doc; "
+           "(sunt permise litere, cifre si _, fara cifra la inceput)!";
     QTest::newRow("a file that is no workbook")
-        << "text" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: nu este o arhiva zip, cum este orice fisier .xlsx";
+        << "text"
+        << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: nu este o arhiva zip, cum este orice fisier .xlsx";
     QTest::newRow("only its header")
-        << "headeronly" << "Fisierul Excel nu are nici un rand de date, doar capul de tabel: nu s-a importat nimic.";
+        << "headeronly"
+        << "Fisierul Excel nu are nici un rand de date, doar capul de tabel: nu s-a importat nimic.";
 }
 
 void TstMenuImporters::refusedLoadLeavesNothingStaged()
@@ -327,7 +330,8 @@ void TstMenuImporters::numbersAndTotals_data()
     QTest::addColumn<QString>("total");
     const QString loaded = QStringLiteral("information: Fisierul Excel a fost importat!");
     const QString notLoaded = QStringLiteral("error: Linia 2, coloana 6 (pret): %1 nu este un numar finit!");
-    const QString refused = QStringLiteral("information: Nu s-a generat nici un document: Randul 2: pret nu este un numar (%1)");
+    const QString refused =
+        QStringLiteral("information: Nu s-a generat nici un document: Randul 2: pret nu este un numar (%1)");
     // a refused load stages nothing and leaves the generation off
     QTest::newRow("NaN") << QVariant("NaN") << QStringList{notLoaded.arg("NaN")} << "<null>";
     QTest::newRow("Infinity") << QVariant("Infinity") << QStringList{notLoaded.arg("Infinity")} << "<null>";
@@ -335,9 +339,8 @@ void TstMenuImporters::numbersAndTotals_data()
     QTest::newRow("exponent") << QVariant("1e308") << QStringList{loaded, refused.arg("1e308")} << "<null>";
     // 3.30 and its VAT at the standard rate of its day (3.30 + 0.63 at 19 %
     // is 3.9299999999999997 in binary)
-    QTest::newRow("3.3 at the standard rate") << QVariant(3.3)
-                                              << QStringList{loaded, "information: Facturile au fost generate!"}
-                                              << "{3.3 with its VAT}";
+    QTest::newRow("3.3 at the standard rate")
+        << QVariant(3.3) << QStringList{loaded, "information: Facturile au fost generate!"} << "{3.3 with its VAT}";
 }
 
 void TstMenuImporters::numbersAndTotals()
@@ -505,12 +508,17 @@ void TstMenuImporters::twoClerksEachGenerateTheirOwnRows_data()
     QTest::addColumn<QString>("cls");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("success");
-    QTest::newRow("reference") << "TfrmImportFactFI_Excel" << "frmimportfacturiformatyrk"
+    QTest::newRow("reference") << "TfrmImportFactFI_Excel"
+                               << "frmimportfacturiformatyrk"
                                << "information: Facturile au fost generate!";
-    QTest::newRow("Sfinx") << "TfrmImportFacturiSfinxExcel" << "aimport_sfinx"
+    QTest::newRow("Sfinx") << "TfrmImportFacturiSfinxExcel"
+                           << "aimport_sfinx"
                            << "information: Facturile au fost generate!";
-    QTest::newRow("Uber") << "TfrmImportFacturiUber" << "temp_facturi_uber" << "information: Import realizat!";
-    QTest::newRow("Dizevaruved") << "TfrmImportFurnDizevaruved" << "import_facturifz_excel"
+    QTest::newRow("Uber") << "TfrmImportFacturiUber"
+                          << "temp_facturi_uber"
+                          << "information: Import realizat!";
+    QTest::newRow("Dizevaruved") << "TfrmImportFurnDizevaruved"
+                                 << "import_facturifz_excel"
                                  << "information: Facturile au fost generate!";
 }
 
@@ -526,10 +534,10 @@ void TstMenuImporters::twoClerksEachGenerateTheirOwnRows()
     const QString stockBefore = m_f.value(stock);
     const QVariantList header = {"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"};
     ImportExcelForm* a = form(cls);
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"),
-                                      {header,
-                                       {"P0001", "A-1", "04.03.2024", "Laptop Nordica 15", 2.0, 3000.0},
-                                       {"P0001", "A-1", "04.03.2024", "Mouse Nordica fara fir", 5.0, 40.0}}));
+    m_f.dialogs().answerFile(
+        m_f.xlsx(QStringLiteral("a.xlsx"), {header,
+                                            {"P0001", "A-1", "04.03.2024", "Laptop Nordica 15", 2.0, 3000.0},
+                                            {"P0001", "A-1", "04.03.2024", "Mouse Nordica fara fir", 5.0, 40.0}}));
     a->btnLoad->click();
     QVERIFY(a->loadCompleted());
     // Clerk B, on sessions of his own, while A's rows wait for A.

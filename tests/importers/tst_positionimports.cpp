@@ -304,9 +304,9 @@ void TstPositionImports::anotherClerksLoadIsNotImported()
         f->btnOk->click();
     });
     run(QStringLiteral("Import pozitii factura prin cod art"));
-    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!",
-                                  "information: Fisierul Excel a fost importat!",
-                                  "information: S-au importat pozitiile!"}));
+    QCOMPARE(said(),
+             QStringList({"information: Fisierul Excel a fost importat!",
+                          "information: Fisierul Excel a fost importat!", "information: S-au importat pozitiile!"}));
     QCOMPARE(stagedB, QStringList{"MOU001|9|3"});
     QCOMPARE(positions(), QStringList({"1|Laptop Nordica 15|1|7||"}));
     QCOMPARE(m_f.sessionRows(QStringLiteral("select cod, cant, pret from temp_importdocpozexcel_cmdc order by ctid")),
@@ -349,8 +349,9 @@ void TstPositionImports::directImporterFollowsTheEditor()
     m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T2'"));
     said();
     f->btnAction->click();
-    QCOMPARE(said(), QStringList({"information: Nu s-a generat nici un document: Documentul FactFI T2 din 02.03.2024 nu "
-                                  "exista"}));
+    QCOMPARE(said(),
+             QStringList({"information: Nu s-a generat nici un document: Documentul FactFI T2 din 02.03.2024 nu "
+                          "exista"}));
     QCOMPARE(m_f.refreshes(), 2);
 }
 
@@ -373,9 +374,9 @@ void TstPositionImports::twoClerksDirectImportsEachIntoTheirInvoice()
     };
     run(QStringLiteral("Import factura GOTHAER"));
     auto* a = ui::FormRegistry::instance().get<ImportExcelForm>(QStringLiteral("TfrmImportFacturiGOTHAER"));
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"), {{"Articol", "Cant", "Pret"},
-                                                                  {"Consultanta fiscala", 1.0, 300.0},
-                                                                  {"Laptop Nordica 15", 2.0, 2500.0}}));
+    m_f.dialogs().answerFile(m_f.xlsx(
+        QStringLiteral("a.xlsx"),
+        {{"Articol", "Cant", "Pret"}, {"Consultanta fiscala", 1.0, 300.0}, {"Laptop Nordica 15", 2.0, 2500.0}}));
     a->btnLoad->click();
     clerks.as(1, [&] {
         showInvoice(QDate(2024, 3, 2), QStringLiteral("T2"));
@@ -520,9 +521,9 @@ namespace {
 // file, its count of lines, the writing, and the outcome.
 QString stepsOf(const QString& path, int lines, const QString& outcome)
 {
-    return QStringLiteral("information: Se preia fisierul ") + path +
-           QStringLiteral("\nS-a preluat fisierul TXT\nS-au preluat") + QString::number(lines) +
-           QStringLiteral(" inregistrari din fisierul TXT\nSe incearca scrierea in baza de date YRK\n") + outcome;
+    return QStringLiteral("information: Se preia fisierul ") + path
+           + QStringLiteral("\nS-a preluat fisierul TXT\nS-au preluat") + QString::number(lines)
+           + QStringLiteral(" inregistrari din fisierul TXT\nSe incearca scrierea in baza de date YRK\n") + outcome;
 }
 
 } // namespace
@@ -541,8 +542,8 @@ void TstPositionImports::codesFromATextFile()
     QCOMPARE(positions(), QStringList());
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("bun.txt"), "LAP015\t2\t10,5\nMOU001\n"));
     run(QStringLiteral("Import pozitii factura prin coduri"));
-    QCOMPARE(said(), QStringList({stepsOf(m_f.path(QStringLiteral("bun.txt")), 2, "Import realizat"),
-                                  "information: GATA!"}));
+    QCOMPARE(said(),
+             QStringList({stepsOf(m_f.path(QStringLiteral("bun.txt")), 2, "Import realizat"), "information: GATA!"}));
     QCOMPARE(positions(), QStringList({"1|Laptop Nordica 15|2|10.5||", "2|Mouse Nordica fara fir|1|<null>||"}));
     // A cancelled choice stops before the work table is replaced.
     m_f.exec(QStringLiteral("delete from doc_poz"));
@@ -670,8 +671,9 @@ void TstPositionImports::iataNewerLayoutAndCancel()
     said();
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("bin.txt"), QByteArray("TKT281\xFF\xFE\n")));
     run(QStringLiteral("Import factura IATA"));
-    QCOMPARE(said(), QStringList({"error: Fisierul " + QDir::toNativeSeparators(m_f.path(QStringLiteral("bin.txt"))) +
-                                  ", linia 1: textul nu este scris in UTF-8. Salvati fisierul cu codificarea UTF-8."}));
+    QCOMPARE(said(),
+             QStringList({"error: Fisierul " + QDir::toNativeSeparators(m_f.path(QStringLiteral("bin.txt")))
+                          + ", linia 1: textul nu este scris in UTF-8. Salvati fisierul cu codificarea UTF-8."}));
     const QString garbage = fixed({{1, "TKT"}, {4, "281"}, {68, "RON"}, {72, "00000x0100+-"}});
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("g.txt"), (garbage + "\n").toLatin1()));
     try {
@@ -711,15 +713,15 @@ void TstPositionImports::olderEditorPaste_data()
     QTest::newRow("quantity without the line")
         << "Laptop Nordica 15\tdoi\t1\t\t\t\t\t\t\t\t\t\t\t" << QStringList{"information: 'doi' nu este un numar valid"}
         << QStringList();
-    QTest::newRow("infinite price")
-        << "Laptop Nordica 15\t1\tinf\t\t\t\t\t\t\t\t\t\t\t"
-        << QStringList{"information: 'inf' nu este un numar valid"} << QStringList();
-    QTest::newRow("NaN quantity")
-        << "Laptop Nordica 15\tNaN\t1\t\t\t\t\t\t\t\t\t\t\t"
-        << QStringList{"information: 'NaN' nu este un numar valid"} << QStringList();
+    QTest::newRow("infinite price") << "Laptop Nordica 15\t1\tinf\t\t\t\t\t\t\t\t\t\t\t"
+                                    << QStringList{"information: 'inf' nu este un numar valid"} << QStringList();
+    QTest::newRow("NaN quantity") << "Laptop Nordica 15\tNaN\t1\t\t\t\t\t\t\t\t\t\t\t"
+                                  << QStringList{"information: 'NaN' nu este un numar valid"} << QStringList();
     QTest::newRow("a detail longer than its column")
         << "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
-        << QStringList{"information: " "detaliu_articol nu poate depasi 100 caractere!"} << QStringList();
+        << QStringList{"information: "
+                       "detaliu_articol nu poate depasi 100 caractere!"}
+        << QStringList();
 }
 
 void TstPositionImports::olderEditorPaste()
@@ -757,8 +759,8 @@ void TstPositionImports::mondialTextOnlyInTheOlderEditor()
                                   "information: Nu s-a importat numic!", "information: GATA!"}));
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("m.txt"), "SRV-CF\t1\t250\n"));
     run(QStringLiteral("Import factura asigurari Mondial"));
-    QCOMPARE(said(), QStringList({stepsOf(m_f.path(QStringLiteral("m.txt")), 1, "Import realizat"),
-                                  "information: GATA!"}));
+    QCOMPARE(said(),
+             QStringList({stepsOf(m_f.path(QStringLiteral("m.txt")), 1, "Import realizat"), "information: GATA!"}));
     QCOMPARE(positions(), QStringList({"1|Consultanta fiscala|1|250||"}));
     QCOMPARE(m_f.table(QStringLiteral("temp_mondial")), QStringList({"SRV-CF\t1\t250"}));
 }
@@ -796,7 +798,7 @@ void TstPositionImports::textImportTellsItsStepsInBothEditors_data()
     QTest::addColumn<QString>("nothing"); // the words of an import that wrote nothing
     for (const char* editor : {"frmFurnizorFactFI", "frmFurnizorFacturiInterne"})
         QTest::addRow("codes, %s", editor) << editor << "Import pozitii factura prin coduri"
-                                          << "Nu s-a importat nimic!";
+                                           << "Nu s-a importat nimic!";
     QTest::newRow("insurer's settlement, older editor") << "frmFurnizorFacturiInterne"
                                                         << "Import factura asigurari Mondial"
                                                         << "Nu s-a importat numic!";
@@ -838,7 +840,8 @@ void TstPositionImports::lineThatCannotBeReadStopsTheImport_data()
     for (const QString& editor : {newer, older}) {
         const QString codes = QStringLiteral("Import pozitii factura prin coduri");
         QTest::addRow("codes, a quantity, %s", qPrintable(editor))
-            << editor << "" << codes << "LAP015\t1\nMOU001\t2\nLAP015\tdoi\n" << "Randul 3: cant nu este un numar (doi)";
+            << editor << "" << codes << "LAP015\t1\nMOU001\t2\nLAP015\tdoi\n"
+            << "Randul 3: cant nu este un numar (doi)";
         QTest::addRow("codes, a price, %s", qPrintable(editor))
             << editor << "" << codes << "LAP015\t1\t5\nMOU001\t2\t5\nLAP015\t1\t10,5,5\n"
             << "Randul 3: pret nu este un numar (10,5,5)";
@@ -853,27 +856,37 @@ void TstPositionImports::lineThatCannotBeReadStopsTheImport_data()
                "GG-2-B\ta\tOslo\tHotel Oslo\tDan Pop\t\tb\t12o\tEUR\n"
             << "Randul 3: coloana 8 nu este un numar (12o)";
         const QString kk = QStringLiteral("Import factura Kourkounis / Thassos");
-        const QString kkHeader = QStringLiteral("Loc\tAg\tHotel\tCom\tNume\t6\t7\t8\tIn\t10\tOut\t12\t13\t14\t15\tValoare\t17\n");
+        const QString kkHeader =
+            QStringLiteral("Loc\tAg\tHotel\tCom\tNume\t6\t7\t8\tIn\t10\tOut\t12\t13\t14\t15\tValoare\t17\n");
         const QString kkGood = QStringLiteral("Thassos\tA\tH1\tCI-1\tPop Ion\t\t\t\t%1\t\t%1\t\t\t\t\t200\t\n");
         QTest::addRow("Kourkounis, a check-in, %s", qPrintable(editor))
-            << editor << "" << kk << kkHeader + kkGood + "Thassos\tA\tH2\tCI-1\tDan Ana\t\t\t\tnu-e-data\t\t%1\t\t\t\t\t100\t\n"
+            << editor << "" << kk
+            << kkHeader + kkGood + "Thassos\tA\tH2\tCI-1\tDan Ana\t\t\t\tnu-e-data\t\t%1\t\t\t\t\t100\t\n"
             << "Randul 3: coloana 9 (check-in) nu este o data (nu-e-data)";
         QTest::addRow("Kourkounis, a check-out, %s", qPrintable(editor))
-            << editor << "" << kk << kkHeader + kkGood + "Thassos\tA\tH2\tCI-1\tDan Ana\t\t\t\t%1\t\t%2\t\t\t\t\t100\t\n"
+            << editor << "" << kk
+            << kkHeader + kkGood + "Thassos\tA\tH2\tCI-1\tDan Ana\t\t\t\t%1\t\t%2\t\t\t\t\t100\t\n"
             << "Randul 3: coloana 11 (check-out) nu este o data (%2)";
         QTest::addRow("Kourkounis, a value, %s", qPrintable(editor))
-            << editor << "" << kk << kkHeader + kkGood + "Thassos\tA\tH2\tCI-1\tDan Ana\t\t\t\t%1\t\t%1\t\t\t\t\t1O0\t\n"
+            << editor << "" << kk
+            << kkHeader + kkGood + "Thassos\tA\tH2\tCI-1\tDan Ana\t\t\t\t%1\t\t%1\t\t\t\t\t1O0\t\n"
             << "Randul 3: coloana 16 nu este un numar (1O0)";
     }
     QTest::newRow("insurer's settlement, a quantity, older editor")
-        << older << "" << "Import factura asigurari Mondial" << "SRV-CF\t1\t250\nSRV-CF\t1\t250\nSRV-CF\tx\t250\n"
+        << older << ""
+        << "Import factura asigurari Mondial"
+        << "SRV-CF\t1\t250\nSRV-CF\t1\t250\nSRV-CF\tx\t250\n"
         << "Randul 3: cant nu este un numar (x)";
     // the fixed-width settlement: an amount of the older layout, of the newer one
     QTest::newRow("IATA, older layout, older editor")
-        << older << "older" << "Import factura IATA" << "older\nolder\nolder-bad\n"
+        << older << "older"
+        << "Import factura IATA"
+        << "older\nolder\nolder-bad\n"
         << "Randul 3, coloana bilet_total: suma 00000x0000+ din fisierul IATA nu este o suma valida";
     QTest::newRow("IATA, newer layout, newer editor")
-        << newer << "newer" << "Import factura IATA" << "newer\nnewer\nnewer-bad\n"
+        << newer << "newer"
+        << "Import factura IATA"
+        << "newer\nnewer\nnewer-bad\n"
         << "Randul 3, coloana val_bilet_net: suma 00000x010000 din fisierul IATA nu este o suma valida";
 }
 
@@ -888,7 +901,8 @@ void TstPositionImports::lineThatCannotBeReadStopsTheImport()
     if (!invoice.isEmpty()) {
         // the day the settlement's layout changed, and the day before it
         m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'"));
-        const QDate day = invoice == QLatin1String("newer") ? importers::iata::kCutOff : importers::iata::kCutOff.addDays(-1);
+        const QDate day =
+            invoice == QLatin1String("newer") ? importers::iata::kCutOff : importers::iata::kCutOff.addDays(-1);
         m_f.openInvoice(QStringLiteral("T1"), day, QStringLiteral("IATA"));
         const QMap<QString, QString> layout = {
             {"older", fixed({{1, "081"}, {12, "1234567890"}, {25, "X"}, {40, "RON"}, {132, "0000030000+"}})},
@@ -914,7 +928,7 @@ void TstPositionImports::lineThatCannotBeReadStopsTheImport()
     const QStringList told =
         textOfLines ? QStringList({stepsOf(path, 3, refusal + "\nImport nerealizat"),
                                    action.contains(QLatin1String("Mondial")) ? "information: Nu s-a importat numic!"
-                                                                              : "information: Nu s-a importat nimic!",
+                                                                             : "information: Nu s-a importat nimic!",
                                    "information: GATA!"})
                     : QStringList({"error: " + refusal});
     QCOMPARE(said(), told);
@@ -923,4 +937,3 @@ void TstPositionImports::lineThatCannotBeReadStopsTheImport()
 
 YRK_TEST_MAIN(TstPositionImports)
 #include "tst_positionimports.moc"
-

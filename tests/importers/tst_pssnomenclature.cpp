@@ -92,12 +92,18 @@ void TstPssNomenclature::barCodeGate_data()
     QTest::addColumn<QString>("warehouse");
     QTest::addColumn<bool>("demoShop");
     QTest::addColumn<bool>("blocked");
-    QTest::newRow("12 digits in a register shop") << "594000000021" << "AUCHT" << false << true;
-    QTest::newRow("wrong check digit") << "5940000000218" << "AUCHT" << false << true;
-    QTest::newRow("letters") << "59400000002X9" << "AUCHT" << false << true;
-    QTest::newRow("right check digit") << "5940000000219" << "AUCHT" << false << false;
-    QTest::newRow("12 digits outside the register shops") << "594000000021" << "M01" << false << false;
-    QTest::newRow("the demo shop's refused articles") << "5940000000219" << "AUCHT" << true << true;
+    QTest::newRow("12 digits in a register shop") << "594000000021"
+                                                  << "AUCHT" << false << true;
+    QTest::newRow("wrong check digit") << "5940000000218"
+                                       << "AUCHT" << false << true;
+    QTest::newRow("letters") << "59400000002X9"
+                             << "AUCHT" << false << true;
+    QTest::newRow("right check digit") << "5940000000219"
+                                       << "AUCHT" << false << false;
+    QTest::newRow("12 digits outside the register shops") << "594000000021"
+                                                          << "M01" << false << false;
+    QTest::newRow("the demo shop's refused articles") << "5940000000219"
+                                                      << "AUCHT" << true << true;
 }
 
 void TstPssNomenclature::barCodeGate()
@@ -115,7 +121,8 @@ void TstPssNomenclature::barCodeGate()
     f->btnTransmitere->click();
     ui::Form* list = ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticoleCodBareNeconforme"));
     const QStringList files = m_ftp->list(QStringLiteral("HOSTXML"));
-    const QStringList log = m_f.rows(QStringLiteral("select data_transmitere, xml from log_prosoftsolution_memorare_xml"));
+    const QStringList log =
+        m_f.rows(QStringLiteral("select data_transmitere, xml from log_prosoftsolution_memorare_xml"));
     if (blocked) {
         QCOMPARE(m_f.said(), QStringList());
         QVERIFY(list && list->isVisible());
@@ -160,9 +167,9 @@ void TstPssNomenclature::unreachableServerLogsNothing()
     form()->btnTransmitere->click();
     const QStringList s = m_f.said();
     QCOMPARE(s.size(), 1);
-    QVERIFY2(s.first().startsWith(QLatin1String("error: Err Fatala: ")) &&
-                 s.first().endsWith(QLatin1String("Conectarea pe FTP nu functioneaza, contactati de urgenta colegii "
-                                                  "de la PSS. Marfa nu mai poate fi vanduta!")),
+    QVERIFY2(s.first().startsWith(QLatin1String("error: Err Fatala: "))
+                 && s.first().endsWith(QLatin1String("Conectarea pe FTP nu functioneaza, contactati de urgenta colegii "
+                                                     "de la PSS. Marfa nu mai poate fi vanduta!")),
              qPrintable(s.first()));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from log_prosoftsolution_memorare_xml")), QStringLiteral("0"));
 }
@@ -173,8 +180,8 @@ void TstPssNomenclature::failedUploadKeepsTheLogRow()
     form()->btnTransmitere->click();
     const QStringList s = m_f.said();
     QCOMPARE(s.size(), 1);
-    QVERIFY2(s.first().startsWith(QLatin1String("error: Err Fatala: ")) &&
-                 s.first().endsWith(QLatin1String("Nomenclatorul nu a putut fi scris pe FTP!")),
+    QVERIFY2(s.first().startsWith(QLatin1String("error: Err Fatala: "))
+                 && s.first().endsWith(QLatin1String("Nomenclatorul nu a putut fi scris pe FTP!")),
              qPrintable(s.first()));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from log_prosoftsolution_memorare_xml where xml like "
                                       "'<?xml%'")),

@@ -112,8 +112,8 @@ void TstStaging::headerNames_data()
     QTest::newRow("system column") << QStringList{"CTID"} << HV::Common
                                    << "Coloana A din capul de tabel are un nume rezervat: ctid!";
     QTest::newRow("too long") << QStringList{QString(64, u'a')} << HV::Common
-                              << "Coloana A din capul de tabel are un nume prea lung: " + QString(64, u'a') +
-                                     " (cel mult 63 caractere)!";
+                              << "Coloana A din capul de tabel are un nume prea lung: " + QString(64, u'a')
+                                     + " (cel mult 63 caractere)!";
     QTest::newRow("63 is enough") << QStringList{QString(63, u'b')} << HV::Common << QString(63, u'b');
     QTest::newRow("no header") << QStringList{} << HV::Common
                                << "Primul rand al fisierului (capul de tabel) nu are nicio coloana!";
@@ -144,16 +144,17 @@ void TstStaging::cellsBecomeTextRows()
                                                  {"A2", QDateTime(QDate(2024, 3, 6), QTime(14, 30)), 1234567.0, false},
                                                  {},
                                                  {"A4", QVariant(), -0.125, QVariant(), "tab\tsi\\bara"},
-         {"A5", QVariant(), 0.1 + 0.2, QVariant(), 1e20},
-         {"A6", QVariant(), 1e-7, QVariant(), -1234.5678901234567}});
+                                                 {"A5", QVariant(), 0.1 + 0.2, QVariant(), 1e20},
+                                                 {"A6", QVariant(), 1e-7, QVariant(), -1234.5678901234567}});
     QCOMPARE(load(path), QString());
     QCOMPARE(m_f.rows(QStringLiteral("select column_name from information_schema.columns where table_name = "
                                      "'t_stage' order by ordinal_position")),
              QStringList({"cod", "data", "pret", "bifat", "nota"}));
-    QCOMPARE(m_f.table(QStringLiteral("t_stage")),
-             QStringList({"A1|05.03.2024|12.5|TRUE|<null>", "A2|06.03.2024 14:30:00|1234567|FALSE|<null>",
-                          "<null>|<null>|<null>|<null>|<null>", "A4|<null>|-0.125|<null>|tab\tsi\\bara",
-                          "A5|<null>|0.3|<null>|100000000000000000000", "A6|<null>|0.0000001|<null>|-1234.56789012346"}));
+    QCOMPARE(
+        m_f.table(QStringLiteral("t_stage")),
+        QStringList({"A1|05.03.2024|12.5|TRUE|<null>", "A2|06.03.2024 14:30:00|1234567|FALSE|<null>",
+                     "<null>|<null>|<null>|<null>|<null>", "A4|<null>|-0.125|<null>|tab\tsi\\bara",
+                     "A5|<null>|0.3|<null>|100000000000000000000", "A6|<null>|0.0000001|<null>|-1234.56789012346"}));
     // A sheet of only the header is an empty table.
     QCOMPARE(load(m_f.xlsx(QStringLiteral("cap.xlsx"), {{"X", "Y"}})), QString());
     QCOMPARE(m_f.table(QStringLiteral("t_stage")), QStringList());
@@ -166,7 +167,7 @@ void TstStaging::cellsBecomeTextRows()
 // sheet shows it, and the length limit counts its characters, not its bytes.
 void TstStaging::textsStagedAsWritten_data()
 {
-    QTest::addColumn<QByteArray>("cell"); // the cell A2, below the header "Cod"
+    QTest::addColumn<QByteArray>("cell");  // the cell A2, below the header "Cod"
     QTest::addColumn<QString>("expected"); // the staged row, or the refusal (%1 is the file)
 
     const QString twoByte(20000, QChar(0x219)); // ș: 40,000 bytes of UTF-8
@@ -207,8 +208,8 @@ void TstStaging::textsStagedAsWritten_data()
     QTest::newRow("an infant's code") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>INF</t></is></c>)") << "INF";
     QTest::newRow("a name") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>Nan</t></is></c>)") << "Nan";
     QTest::newRow("a word") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>Infinit</t></is></c>)") << "Infinit";
-    QTest::newRow("a null character by reference") << QByteArray(R"(<c r="A2" t="str"><v>a&#0;b</v></c>)")
-                                                   << "Celula A2 contine caractere nepermise!";
+    QTest::newRow("a null character by reference")
+        << QByteArray(R"(<c r="A2" t="str"><v>a&#0;b</v></c>)") << "Celula A2 contine caractere nepermise!";
 }
 
 void TstStaging::textsStagedAsWritten()
@@ -251,7 +252,8 @@ void TstStaging::progressEveryThousandRows()
 // A workbook saved on its second sheet stages that sheet, not the first.
 void TstStaging::theActiveSheetIsStaged()
 {
-    Parts parts = workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)");
+    Parts parts =
+        workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)");
     parts[QStringLiteral("xl/workbook.xml")].replace("<sheets>",
                                                      R"(<bookViews><workbookView activeTab="1"/></bookViews><sheets>)");
     parts[QStringLiteral("xl/worksheets/other.xml")] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -352,21 +354,22 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
     QByteArray early = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
 <row r="2"><c r="A2" t="inlineStr"><is><t>a_x0000_b</t></is></c></row>)";
     for (int r = 3; r < 6000; ++r)
-        early += QStringLiteral(R"(<row r="%1"><c r="A%1" t="inlineStr"><is><t>r%1</t></is></c></row>)").arg(r).toUtf8();
+        early +=
+            QStringLiteral(R"(<row r="%1"><c r="A%1" t="inlineStr"><is><t>r%1</t></is></c></row>)").arg(r).toUtf8();
     QTest::newRow("refused cell early in a long sheet")
         << "e.xlsx" << zipBytes(dir + "/e.xlsx", workbookWith(early)) << "Celula A2 contine caractere nepermise!";
-    Parts badXml = workbookWith(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + QByteArray("\xC3\x28\xFF") +
-                                R"(</t></is></c></row>)");
+    Parts badXml = workbookWith(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + QByteArray("\xC3\x28\xFF")
+                                + R"(</t></is></c></row>)");
     QTest::newRow("invalid utf-8 in a sheet") << "u.xlsx" << zipBytes(dir + "/u.xlsx", badXml)
                                               << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea "
                                                  "xl/worksheets/sheet1.xml, linia ";
     const QByteArray mega(1 << 20, 'x');
     QTest::newRow("1 MB cell in a sheet")
         << "b.xlsx"
-        << zipBytes(dir + "/b.xlsx",
-                    workbookWith(
-                        R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>)" +
-                        mega + "</t></is></c></row>"))
+        << zipBytes(
+               dir + "/b.xlsx",
+               workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>)"
+                            + mega + "</t></is></c></row>"))
         // refused while read, before the whole value is held
         << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/worksheets/sheet1.xml, linia 2: o valoare "
            "are mai mult de 32767 caractere";
@@ -376,16 +379,14 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
     QTest::newRow("1 MB cell in a text file") << "c.txt"
                                               << "Cod\tNume\n1\t" + mega + "\n"
                                               << "Celula B2 are 1048576 caractere; o celula poate avea cel mult 32767!";
-    QTest::newRow("csv quote that never closes")
-        << "q.csv" << QByteArray("Cod;Nume\nA;\"x\nB;y\n") << "Fisierul %1, linia 2: ghilimelele unui camp nu se inchid";
+    QTest::newRow("csv quote that never closes") << "q.csv" << QByteArray("Cod;Nume\nA;\"x\nB;y\n")
+                                                 << "Fisierul %1, linia 2: ghilimelele unui camp nu se inchid";
     QTest::newRow("infinity in a number cell")
-        << "i.xlsx"
-        << zipBytes(dir + "/i.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+        << "i.xlsx" << zipBytes(dir + "/i.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
 <row r="2"><c r="A2"><v>inf</v></c></row>)"))
         << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula A2 are un numar invalid (inf)";
     QTest::newRow("NaN in a number cell, a long one quoted short")
-        << "n.xlsx"
-        << zipBytes(dir + "/n.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+        << "n.xlsx" << zipBytes(dir + "/n.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
 <row r="2"><c r="A2"><v>nan)" + QByteArray(100000, '9') + R"(</v></c></row>)"))
         << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula A2 are un numar invalid (nan" + QString(37, u'9')
                + "...)";
@@ -396,8 +397,7 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
     QTest::newRow("-Infinity in a csv") << "inf.csv" << QByteArray("Cod;Pret;Obs\nA;-Infinity;x\n")
                                         << "Linia 2, coloana 2 (pret): -Infinity nu este un numar finit!";
     QTest::newRow("inf as a sheet's text")
-        << "t.xlsx"
-        << zipBytes(dir + "/t.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+        << "t.xlsx" << zipBytes(dir + "/t.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
 <row r="2"><c r="A2" t="inlineStr"><is><t>12</t></is></c></row>
 <row r="3"><c r="A3" t="inlineStr"><is><t> inf </t></is></c></row>)"))
         << "Linia 3, coloana 1 (cod): inf nu este un numar finit!";

@@ -74,12 +74,10 @@ void TstTextJournals::cleanup()
     m_f.stopAll();
 }
 
-
-
 void TstTextJournals::menuOpensTheJournals()
 {
-    for (const char* cls : {"TfrmImportDedadodidevori_FactFI", "TfrmImportRavezode_FA_RUL", "TfrmImportFacturi",
-                            "TfrmImportFactFE"}) {
+    for (const char* cls :
+         {"TfrmImportDedadodidevori_FactFI", "TfrmImportRavezode_FA_RUL", "TfrmImportFacturi", "TfrmImportFactFE"}) {
         const auto& entries = core::TfrmMenuFurnizor::dispatchTable();
         QString entry;
         for (const auto& e : entries)
@@ -98,15 +96,33 @@ void TstTextJournals::monthAndYear_data()
     QTest::addColumn<QString>("luna");
     QTest::addColumn<QString>("an");
     QTest::addColumn<QString>("message"); // empty: the file is asked for
-    QTest::newRow("empty month") << "" << "2024" << "information: Completati luna an pentru care faceti importul!";
-    QTest::newRow("empty year") << "3" << "" << "information: Completati luna an pentru care faceti importul!";
-    QTest::newRow("month 0") << "0" << "2024" << "information: Luna incorecta! ";
-    QTest::newRow("month 13") << "13" << "2024" << "information: Luna incorecta! ";
-    QTest::newRow("year 2012") << "3" << "2012" << "information: Revedeti anul! ";
-    QTest::newRow("year 2031") << "3" << "2031" << "information: Revedeti anul! ";
-    QTest::newRow("not a number") << "x" << "2024" << "error: 'x' nu este un numar intreg valid";
-    QTest::newRow("year 2030") << "3" << "2030" << "";
-    QTest::newRow("year 2013") << "12" << "2013" << "";
+    QTest::newRow("empty month") << ""
+                                 << "2024"
+                                 << "information: Completati luna an pentru care faceti importul!";
+    QTest::newRow("empty year") << "3"
+                                << ""
+                                << "information: Completati luna an pentru care faceti importul!";
+    QTest::newRow("month 0") << "0"
+                             << "2024"
+                             << "information: Luna incorecta! ";
+    QTest::newRow("month 13") << "13"
+                              << "2024"
+                              << "information: Luna incorecta! ";
+    QTest::newRow("year 2012") << "3"
+                               << "2012"
+                               << "information: Revedeti anul! ";
+    QTest::newRow("year 2031") << "3"
+                               << "2031"
+                               << "information: Revedeti anul! ";
+    QTest::newRow("not a number") << "x"
+                                  << "2024"
+                                  << "error: 'x' nu este un numar intreg valid";
+    QTest::newRow("year 2030") << "3"
+                               << "2030"
+                               << "";
+    QTest::newRow("year 2013") << "12"
+                               << "2013"
+                               << "";
 }
 
 void TstTextJournals::monthAndYear()
@@ -161,11 +177,12 @@ void TstTextJournals::wholeLinesLoadedAndImported()
     f->edtLuna->setText(QStringLiteral("03"));
     f->edtAn->setText(QStringLiteral("2024"));
     // A long detail column: the whole line is kept, past 256 characters.
-    const QByteArray longLine = "RO30040053\tDJ-102\t2024-03-12\tConsultanta fiscala\t1\t300\t19\t" + QByteArray(300, 'x');
-    m_f.dialogs().answerFile(m_f.file(QStringLiteral("j.txt"),
-                                      "RO30040052\tDJ-101\t2024-03-04\tConsultanta fiscala\t2\t150\t19\r\n"
-                                      "RO30040052\tDJ-101\t2024-03-04\tTransport marfa intern\t1\t80\t\r\n" +
-                                          longLine + "\r\n"));
+    const QByteArray longLine =
+        "RO30040053\tDJ-102\t2024-03-12\tConsultanta fiscala\t1\t300\t19\t" + QByteArray(300, 'x');
+    m_f.dialogs().answerFile(
+        m_f.file(QStringLiteral("j.txt"), "RO30040052\tDJ-101\t2024-03-04\tConsultanta fiscala\t2\t150\t19\r\n"
+                                          "RO30040052\tDJ-101\t2024-03-04\tTransport marfa intern\t1\t80\t\r\n"
+                                              + longLine + "\r\n"));
     f->btnImporta->click();
     QCOMPARE(m_f.said(), QStringList{"information: GATA!"});
     QCOMPARE(f->StatusBar1->text(), QStringLiteral("Import realizat"));
@@ -192,7 +209,7 @@ void TstTextJournals::refusedFileLeavesNothingHalfDone()
                                       "RO30040053\tDJ-103\t2024-04-01\tConsultanta fiscala\t1\t10\t19\n"));
     f->btnImporta->click();
     QCOMPARE(m_f.said(), (QStringList{"error: Linia 2: factura DJ-103 din 01.04.2024 nu este din luna 3/2024",
-                                  "information: Nu s-a importat numic!", "information: GATA!"}));
+                                      "information: Nu s-a importat numic!", "information: GATA!"}));
     QCOMPARE(f->StatusBar1->text(), QStringLiteral("Import nerealizat"));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where nr_doc in ('DJ-101', 'DJ-103')")),
              QStringLiteral("0"));
@@ -223,9 +240,8 @@ void TstTextJournals::numberThatIsNoneNamesItsLine_data()
     QTest::addColumn<QString>("suma");
     QTest::addColumn<QStringList>("said");
     QTest::addColumn<QStringList>("staged"); // the invoice numbers staged afterwards
-    QTest::newRow("NaN, at the load")
-        << "NaN" << QStringList{"error: Linia 2, coloana 7: NaN nu este un numar finit!"}
-        << QStringList{"FA-1", "FA-0"};
+    QTest::newRow("NaN, at the load") << "NaN" << QStringList{"error: Linia 2, coloana 7: NaN nu este un numar finit!"}
+                                      << QStringList{"FA-1", "FA-0"};
     QTest::newRow("Infinity, at the load")
         << "Infinity" << QStringList{"error: Linia 2, coloana 7: Infinity nu este un numar finit!"}
         << QStringList{"FA-1", "FA-0"};
@@ -265,8 +281,9 @@ void TstTextJournals::externalInvoiceDefaults()
     f->show();
     QCOMPARE(f->edtPunctLucru->text(),
              m_f.value(QStringLiteral("select eu_punct_lucru from emitent where emitent = 'YRK'")));
-    QCOMPARE(f->edtMagazie->text(),
-             m_f.value(QStringLiteral("select coalesce(magazie_sursa_default, '') from emitent where emitent = 'YRK'")));
+    QCOMPARE(
+        f->edtMagazie->text(),
+        m_f.value(QStringLiteral("select coalesce(magazie_sursa_default, '') from emitent where emitent = 'YRK'")));
     QCOMPARE(f->edtGrupareArticol->text(), QStringLiteral("MARFA"));
     // the standard rate of the program's day, read plainly from the table
     QCOMPARE(f->edtProcentTVA->text(), QLocale().toString(standardRate(ui::clock().today())));
@@ -295,10 +312,10 @@ void TstTextJournals::externalInvoiceDefaultIsTheRateOfTheDay()
     f->show();
     QCOMPARE(f->edtProcentTVA->text(), QLocale().toString(rate));
     f->edtMagazie->setText(QStringLiteral("M01"));
-    m_f.dialogs().answerFile(m_f.file(QStringLiteral("azi.txt"),
-                                      "Furnizor\tNrDoc\tData\tMoneda\tArticol\tCant\tPret\n"
-                                      "HU12345678\tFE-AZI\t" + today.toString(Qt::ISODate).toUtf8()
-                                          + "\tEUR\tConsultanta fiscala\t1\t100\n"));
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("azi.txt"), "Furnizor\tNrDoc\tData\tMoneda\tArticol\tCant\tPret\n"
+                                                                 "HU12345678\tFE-AZI\t"
+                                                                     + today.toString(Qt::ISODate).toUtf8()
+                                                                     + "\tEUR\tConsultanta fiscala\t1\t100\n"));
     f->btnImporta->click();
     QCOMPARE(m_f.said(), QStringList{"information: S-a facut importul"});
     QCOMPARE(m_f.rows(QStringLiteral("select p.proc_tva from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) "

@@ -73,7 +73,6 @@ void TstTourismImports::cleanup()
     m_f.stopAll();
 }
 
-
 TfrmFurnizoriTurism* TstTourismImports::textRoad(const QString& code, const char* kind)
 {
     core::gTipImport = QString::fromLatin1(kind);
@@ -155,8 +154,10 @@ void TstTourismImports::airlineStatement_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("facturi") << "facturi" << "FactFI";
-    QTest::newRow("avize") << "avize" << "AVZ_F";
+    QTest::newRow("facturi") << "facturi"
+                             << "FactFI";
+    QTest::newRow("avize") << "avize"
+                           << "AVZ_F";
 }
 
 void TstTourismImports::airlineStatement()
@@ -183,11 +184,11 @@ void TstTourismImports::airlineStatement()
 void TstTourismImports::airlineStatementRefused()
 {
     TfrmFurnizoriTurism* f = textRoad(QStringLiteral("RYAN AIR"));
-    m_f.dialogs().answerFile(statement(QStringLiteral("r.txt"), {"FR-1\t2024-03-05\tEUR\t10\tA\tP",
-                                                                 "FR-1\t2024-03-05\tEUR\tzece\tA\tP"}));
+    m_f.dialogs().answerFile(
+        statement(QStringLiteral("r.txt"), {"FR-1\t2024-03-05\tEUR\t10\tA\tP", "FR-1\t2024-03-05\tEUR\tzece\tA\tP"}));
     f->btnImport->click();
-    QCOMPARE(m_f.said(), (QStringList{"error: Randul 3: valoare nu este un numar (zece)",
-                                  "information: Nu s-a importat nimic!"}));
+    QCOMPARE(m_f.said(),
+             (QStringList{"error: Randul 3: valoare nu este un numar (zece)", "information: Nu s-a importat nimic!"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where nr_doc = 'FR-1'")), QStringLiteral("0"));
 }
 
@@ -206,8 +207,9 @@ void TstTourismImports::cancelledChoiceDoesNothing()
     m_f.dialogs().answerFile(QString());
     f->btnImport->click();
     QCOMPARE(m_f.said(), QStringList());
-    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where procedura_import = 'o_import_factfi_low_cost_nou'")),
-             QStringLiteral("0"));
+    QCOMPARE(
+        m_f.value(QStringLiteral("select count(*) from doc where procedura_import = 'o_import_factfi_low_cost_nou'")),
+        QStringLiteral("0"));
 }
 
 void TstTourismImports::layouts_data()
@@ -224,15 +226,18 @@ void TstTourismImports::layouts_data()
             l << QString::fromUtf8(c);
         return l.join(t);
     };
-    QTest::newRow("Miki Travel") << "Miki Travel" << "facturi"
-                                 << QStringList{line({"MK-1", "2024-03-05 10:00", "BK-1", "310.40", "", "Maria", "Ion"}),
+    QTest::newRow("Miki Travel") << "Miki Travel"
+                                 << "facturi"
+                                 << QStringList{line(
+                                                    {"MK-1", "2024-03-05 10:00", "BK-1", "310.40", "", "Maria", "Ion"}),
                                                 line({"MK-2", "", "BK-2", "1"})}
                                  << QStringList{"2024-03-05|MK-1|EUR|t|BK-1|310.4|Maria|Ion|<null>|Servicii "
                                                 "turistice|TVAInclus|MIKI TRAVEL LTD|<null>|<null>|<null>"};
     // A statement written with decimal commas: the comma is the decimal
     // separator, a point before it groups the thousands.
     QTest::newRow("Miki Travel, decimal commas")
-        << "Miki Travel" << "facturi"
+        << "Miki Travel"
+        << "facturi"
         << QStringList{line({"MK-1", "2024-03-05", "BK-1", "120,50", "", "Maria", "Ion"}),
                        line({"MK-3", "2024-03-05", "BK-3", "1.234,50", "", "Ana", "Dan"}),
                        line({"MK-4", "2024-03-05", "BK-4", "1,234.50", "", "Ana", "Dan"})}
@@ -243,7 +248,8 @@ void TstTourismImports::layouts_data()
                        "2024-03-05|MK-4|EUR|t|BK-4|1234.5|Ana|Dan|<null>|Servicii "
                        "turistice|TVAInclus|MIKI TRAVEL LTD|<null>|<null>|<null>"};
     QTest::newRow("Jacobs Travel")
-        << "Jacobs Travel" << "facturi"
+        << "Jacobs Travel"
+        << "facturi"
         << QStringList{line({"2024-03-06xx", "J-2", "R2", "", "Dan", "2024-03-01", "EUR", "50", "2024-04-06", "7"}),
                        line({"2024-03-06", "J-1", "R1", "", "Ana", "", "EUR", "100.5", "2024-04-06yy", ""}),
                        line({"2024-03-06", "J-3", "R3", "", "Ion", "", "USD", "1", "", ""}),
@@ -255,7 +261,8 @@ void TstTourismImports::layouts_data()
                        "2024-03-06|J-3|USD|f|R3|1|<null>|Ion|<null>|Servicii turistice|TVAInclus|JACOBS TRAVEL "
                        "LTD|<null>|<null>|<null>"};
     QTest::newRow("Gulliver Travel")
-        << "Gulliver Travel" << "facturi"
+        << "Gulliver Travel"
+        << "facturi"
         << QStringList{line({"x", "G-1", "2024-03-07", "2024-04-07zz", "EUR", "", "20", "", "Ion", "a/REZ1/b"}),
                        line({"x", "G-2", "2024-03-07", "", "EUR", " ", "21", "", "Ana", "REZ2"}),
                        line({"x", "G-3", "2024-03-07", "", "EUR", "12.5", "99", "", "Dan", "a/b/c"}),
@@ -266,22 +273,24 @@ void TstTourismImports::layouts_data()
                        "SRL|<null>|<null>|<null>",
                        "2024-03-07|G-3|EUR|t|b|12.5|<null>|Dan|<null>|Servicii turistice|TVAInclus|GULLIVER TRAVEL "
                        "SRL|<null>|<null>|<null>"};
-    QTest::newRow("Kuoni") << "Kuoni" << "facturi"
-                           << QStringList{line({"00123", "Ion", "2024-03-08 09:00", "EUR", "75"})}
+    QTest::newRow("Kuoni") << "Kuoni"
+                           << "facturi" << QStringList{line({"00123", "Ion", "2024-03-08 09:00", "EUR", "75"})}
                            << QStringList{"2024-03-08|123|EUR|t|123|75|<null>|Ion|2024-03-08|Servicii "
                                           "turistice|TVAInclus|KUONI AG|<null>|<null>|<null>"};
     QTest::newRow("MSC CROCIERE")
-        << "MSC CROCIERE" << "facturi"
+        << "MSC CROCIERE"
+        << "facturi"
         << QStringList{line({"", "", "", "C-9", "", "Ion", "", "M-1", "", "", "", "800", "", "", "2024-03-09T1"}),
                        line({"", "", "", "C-8", "", "Ana", "", "0", "", "", "", "1", "", "", "2024-03-09"})}
         << QStringList{"2024-03-09|M-1|EUR|t|C-9|800|<null>|Ion|<null>|CROAZIERA|SDD|MSC CROCIERE SPA|<null>|<null>|"
                        "<null>"};
-    QTest::newRow("Planitour") << "Planitour" << "facturi"
-                               << QStringList{line({"P-1", "", "2024-03-10", "2024-03-20", "12345", "RZ"})}
+    QTest::newRow("Planitour") << "Planitour"
+                               << "facturi" << QStringList{line({"P-1", "", "2024-03-10", "2024-03-20", "12345", "RZ"})}
                                << QStringList{"2024-03-10|P-1|EUR|t|RZ|123.45|<null>|<null>|2024-03-20|cazare|"
                                               "TVAInclus|PLANITOUR SRL|<null>|<null>|<null>"};
     QTest::newRow("wholesaler on its own partner")
-        << "PROMTSERVICE" << "facturi"
+        << "PROMTSERVICE"
+        << "facturi"
         << QStringList{line({"HB-10-1234567890123", "x", "PS-1", "FactFIxx", "2024-03-06", "455.5", "EUR", "ue",
                              "Hotel Mare"}),
                        line({"HB-11", "x", "PS-1", "FactFI", "2024-03-06", "210", "EUR", "non-ue", "Hotel Mic"}),
@@ -291,14 +300,16 @@ void TstTourismImports::layouts_data()
                        "2024-03-06|PS-1|EUR|t|HB-11|210|<null>|<null>|<null>|Servicii turistice|SDD|PROMT SERVICE "
                        "SRL|NON-UE|FactFI|Hotel Mic"};
     QTest::newRow("PROMPTSERVICE has no text layout")
-        << "PROMPTSERVICE" << "facturi"
-        << QStringList{line({"HB-10", "x", "PS-1", "FactFI", "2024-03-06", "455.5", "EUR", "UE", "Hotel"})}
+        << "PROMPTSERVICE"
+        << "facturi" << QStringList{line({"HB-10", "x", "PS-1", "FactFI", "2024-03-06", "455.5", "EUR", "UE", "Hotel"})}
         << QStringList();
-    QTest::newRow("code without a layout") << "GTA" << "facturi" << QStringList{line({"a", "b", "c"})}
-                                           << QStringList();
-    QTest::newRow("header only") << "Miki Travel" << "facturi" << QStringList() << QStringList();
+    QTest::newRow("code without a layout") << "GTA"
+                                           << "facturi" << QStringList{line({"a", "b", "c"})} << QStringList();
+    QTest::newRow("header only") << "Miki Travel"
+                                 << "facturi" << QStringList() << QStringList();
     QTest::newRow("delivery notes name their issuer")
-        << "GTA" << "avize"
+        << "GTA"
+        << "avize"
         << QStringList{line({"A-2", "PARALELA", "AV-2", "AVZ_F", "2024-03-08", "300", "EUR", "UE", "Grecia"}),
                        line({"A-1", "PARALELA 45 SRL", "AV-1", "AVZ_F", "2024-03-08", "100", "EUR", "", "Roma"}),
                        line({"A-3", "NECUNOSCUT", "AV-3", "AVZ_F", "2024-03-08", "1", "EUR", "", ""})}
@@ -356,8 +367,10 @@ void TstTourismImports::ambiguousNumberIsRefused_data()
     QTest::newRow("two commas") << "1,234,567" << atGeneration;
     QTest::newRow("not a number") << "12 lei" << atGeneration;
     // the text of a number that is not finite is refused as the file loads
-    QTest::newRow("infinity") << "Infinity" << "error: Linia 3, coloana 4: Infinity nu este un numar finit!";
-    QTest::newRow("NaN") << "NaN" << "error: Linia 3, coloana 4: NaN nu este un numar finit!";
+    QTest::newRow("infinity") << "Infinity"
+                              << "error: Linia 3, coloana 4: Infinity nu este un numar finit!";
+    QTest::newRow("NaN") << "NaN"
+                         << "error: Linia 3, coloana 4: NaN nu este un numar finit!";
 }
 
 void TstTourismImports::ambiguousNumberIsRefused()
@@ -371,8 +384,8 @@ void TstTourismImports::ambiguousNumberIsRefused()
     QCOMPARE(staged().size(), 1);
     // never a number guessed from it: the statement is refused naming the
     // line and the column, and the previous one stays staged
-    m_f.dialogs().answerFile(
-        statement(QStringLiteral("b.txt"), {good, QStringLiteral("MK-2\t2024-03-05\tBK-2\t%1\t\tAna\tDan").arg(valoare)}));
+    m_f.dialogs().answerFile(statement(QStringLiteral("b.txt"),
+                                       {good, QStringLiteral("MK-2\t2024-03-05\tBK-2\t%1\t\tAna\tDan").arg(valoare)}));
     f->btnImport->click();
     const QStringList s = m_f.said();
     QCOMPARE(s.size(), 1);
@@ -395,31 +408,32 @@ void TstTourismImports::generationMakesTheDocuments()
     grid->btnGenereaza->click();
     QCOMPARE(m_f.said(), QStringList{"information: S-au generat 1 documente din 2 linii"});
     QVERIFY(!grid->isVisible());
-    QCOMPARE(m_f.rows(QStringLiteral("select d.tip_doc, d.partener, d.moneda, d.curs > 4, d.val_mon, string_agg(p.articol "
-                                     "|| ':' || p.pret || ':' || p.cod_rezervare_furn || ':' || p.detaliu_articol, "
-                                     "',' order by p.scv) from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) "
-                                     "where d.nr_doc = 'MK-77' group by 1, 2, 3, 4, 5")),
-             QStringList{"FactFI|MIKI TRAVEL LTD|EUR|t|430.4|Servicii turistice:310.4:BK-1:Ion Pop Maria,Servicii "
-                         "turistice:120:BK-2:Ana Dan Maria"});
+    QCOMPARE(
+        m_f.rows(QStringLiteral("select d.tip_doc, d.partener, d.moneda, d.curs > 4, d.val_mon, string_agg(p.articol "
+                                "|| ':' || p.pret || ':' || p.cod_rezervare_furn || ':' || p.detaliu_articol, "
+                                "',' order by p.scv) from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) "
+                                "where d.nr_doc = 'MK-77' group by 1, 2, 3, 4, 5")),
+        QStringList{"FactFI|MIKI TRAVEL LTD|EUR|t|430.4|Servicii turistice:310.4:BK-1:Ion Pop Maria,Servicii "
+                    "turistice:120:BK-2:Ana Dan Maria"});
     // The same statement again: the invoice exists.
     grid->show();
     grid->btnGenereaza->click();
     QCOMPARE(m_f.said(), (QStringList{"error: Linia 1: documentul FactFI MK-77 din 05.03.2024 exista deja",
-                                  "information: Nu s-a importat nimic!"}));
+                                      "information: Nu s-a importat nimic!"}));
     QVERIFY(grid->isVisible());
 }
 
 void TstTourismImports::generationRefused()
 {
     TfrmFurnizoriTurism* f = textRoad(QStringLiteral("GTA"), "avize");
-    m_f.dialogs().answerFile(statement(
-        QStringLiteral("a.txt"), {QStringLiteral("A-1\tNECUNOSCUT\tAV-1\tAVZ_F\t2024-03-08\t1\tEUR\t\t")}));
+    m_f.dialogs().answerFile(
+        statement(QStringLiteral("a.txt"), {QStringLiteral("A-1\tNECUNOSCUT\tAV-1\tAVZ_F\t2024-03-08\t1\tEUR\t\t")}));
     f->btnImport->click();
     auto* grid = ui::FormRegistry::instance().get<TfrmImportFactura>(QStringLiteral("TfrmImportFactura"));
     grid->btnGenereaza->click();
     QCOMPARE(m_f.said(), (QStringList{"error: Documentul AV-1 nu are furnizor: codul furnizorului nu este in "
-                                  "furnizori_import_facturi",
-                                  "information: Nu s-a importat nimic!"}));
+                                      "furnizori_import_facturi",
+                                      "information: Nu s-a importat nimic!"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where nr_doc = 'AV-1'")), QStringLiteral("0"));
     // Nothing staged at all: nothing made, nothing refused.
     m_f.sessionExec(QStringLiteral("delete from tmp_doc_poz"));
@@ -453,7 +467,8 @@ void TstTourismImports::encodings()
 void TstTourismImports::excelRoad()
 {
     core::gTipImport = QStringLiteral("avize");
-    auto* codes = ui::FormRegistry::instance().get<TfrmFurnizoriTurismExcel>(QStringLiteral("TfrmFurnizoriTurismExcel"));
+    auto* codes =
+        ui::FormRegistry::instance().get<TfrmFurnizoriTurismExcel>(QStringLiteral("TfrmFurnizoriTurismExcel"));
     codes->show();
     QVERIFY(codes->dsFurnizori_Import_facturi->locate(QStringLiteral("cod_furnizor"), QStringLiteral("PROMPTSERVICE")));
     codes->btnImport->click();
@@ -462,14 +477,14 @@ void TstTourismImports::excelRoad()
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->pfurnizor, QStringLiteral("PROMT SERVICE SRL"));
     QCOMPARE(f->TipDoc, QStringLiteral("AVZ_F"));
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("t.xlsx"),
-                                      {{"Nr doc", "Data doc", "Moneda", "Valoare", "Rezervare", "Client (nume)"},
-                                       {"EX-1", "2024-03-06", "EUR", 250.5, "R-901", "Ion Pop"},
-                                       {"EX-1", "2024-03-06", "EUR", 40.0, "R-902", "Ana Dan"}}));
+    m_f.dialogs().answerFile(
+        m_f.xlsx(QStringLiteral("t.xlsx"), {{"Nr doc", "Data doc", "Moneda", "Valoare", "Rezervare", "Client (nume)"},
+                                            {"EX-1", "2024-03-06", "EUR", 250.5, "R-901", "Ion Pop"},
+                                            {"EX-1", "2024-03-06", "EUR", 40.0, "R-902", "Ana Dan"}}));
     f->btnLoad->click();
     f->btnAction->click();
-    QCOMPARE(m_f.said(), (QStringList{"information: Fisierul Excel a fost importat!",
-                                  "information: Facturile au fost generate!"}));
+    QCOMPARE(m_f.said(),
+             (QStringList{"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!"}));
     QCOMPARE(m_f.rows(QStringLiteral("select tip_doc, partener, val_mon from doc where nr_doc = 'EX-1'")),
              QStringList{"AVZ_F|PROMT SERVICE SRL|290.5"});
     // The columns of the program's own staging table, which no other session sees.
@@ -481,7 +496,7 @@ void TstTourismImports::excelRoad()
     // Again: the document exists, the prefix tells so.
     f->btnAction->click();
     QCOMPARE(m_f.said(), QStringList{"information: Nu s-a generat nici un document: Linia 2: documentul AVZ_F EX-1 din "
-                                 "06.03.2024 exista deja"});
+                                     "06.03.2024 exista deja"});
     // Nothing to make: no word at all.
     m_f.sessionExec(QStringLiteral("delete from aimport_fact_turism"));
     f->btnAction->click();
@@ -491,10 +506,11 @@ void TstTourismImports::excelRoad()
 void TstTourismImports::excelRoadOtherCodeDoesNothing()
 {
     core::gTipImport = QStringLiteral("facturi");
-    auto* codes = ui::FormRegistry::instance().get<TfrmFurnizoriTurismExcel>(QStringLiteral("TfrmFurnizoriTurismExcel"));
+    auto* codes =
+        ui::FormRegistry::instance().get<TfrmFurnizoriTurismExcel>(QStringLiteral("TfrmFurnizoriTurismExcel"));
     codes->show();
-    QVERIFY(codes->dsFurnizori_Import_facturi->locate(QStringLiteral("cod_furnizor"),
-                                                      QStringLiteral("WIZZ AIR ROMANIA")));
+    QVERIFY(
+        codes->dsFurnizori_Import_facturi->locate(QStringLiteral("cod_furnizor"), QStringLiteral("WIZZ AIR ROMANIA")));
     codes->btnImport->click();
     QVERIFY(ui::FormRegistry::instance().existing(QStringLiteral("TfrmFurnizoriTurismExcel_Import")) == nullptr);
     QCOMPARE(m_f.said(), QStringList());

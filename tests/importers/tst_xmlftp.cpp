@@ -98,8 +98,6 @@ void TstXmlFtp::pointAt(const QString& table, const QString& address, const QStr
     m_f.exec(QStringLiteral("update %1 set wsdl_loc = '%2', user_n = 'yrk', psw = '%3'").arg(table, address, password));
 }
 
-
-
 void TstXmlFtp::launchersShowTheirMembers()
 {
     struct Menu {
@@ -108,9 +106,11 @@ void TstXmlFtp::launchersShowTheirMembers()
         QStringList members;
     };
     const Menu menus[] = {
-        {"Import date de la casa de marcat PSS", "TfrmImportDateCasaDeMarcatPSS",
+        {"Import date de la casa de marcat PSS",
+         "TfrmImportDateCasaDeMarcatPSS",
          {"TfrmImportBC_CasaMarcatPSS_XML", "TfrmImportFactCI_CasaMarcatPSS_XML"}},
-        {"Import XML DataKlas", "TfrmImportXMLDataKlas",
+        {"Import XML DataKlas",
+         "TfrmImportXMLDataKlas",
          {"TfrmImportXMLDataKlas_BC", "TfrmImportXMLDataKlas_FactFI", "TfrmImportXMLDataKlas_Incasari"}},
     };
     for (const auto& [entry, cls, members] : menus) {
@@ -131,38 +131,49 @@ void TstXmlFtp::launchersShowTheirMembers()
 void TstXmlFtp::fetchTakesItsNamesAndMovesThem_data()
 {
     QTest::addColumn<QString>("cls");
-    QTest::addColumn<QString>("folder");     // relative, with its slash
-    QTest::addColumn<QString>("done");       // relative, with its slash
-    QTest::addColumn<QString>("taken");      // the member's file
+    QTest::addColumn<QString>("folder"); // relative, with its slash
+    QTest::addColumn<QString>("done");   // relative, with its slash
+    QTest::addColumn<QString>("taken");  // the member's file
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("skipped"); // names left in the folder
     QTest::addColumn<QString>("log");
     QTest::addColumn<QString>("message");
 
     const QStringList common = {QStringLiteral("citeste.txt"), QStringLiteral("mixt.Xml")};
-    QTest::newRow("PSS receipts") << "TfrmImportBC_CasaMarcatPSS_XML" << "TLOGXML/" << "TLOGXML/BCasaPreluate/"
+    QTest::newRow("PSS receipts") << "TfrmImportBC_CasaMarcatPSS_XML"
+                                  << "TLOGXML/"
+                                  << "TLOGXML/BCasaPreluate/"
                                   << "BON_0001.XML" << readSample("pss_bon.xml") << common
                                   << "log_prosoftsolution_import_bc_xml"
                                   << "Fisierele XML pentru BCasa au fost importate!";
-    QTest::newRow("PSS invoices") << "TfrmImportFactCI_CasaMarcatPSS_XML" << "INVCXML/" << "INVCXML/FactCIPreluate/"
+    QTest::newRow("PSS invoices") << "TfrmImportFactCI_CasaMarcatPSS_XML"
+                                  << "INVCXML/"
+                                  << "INVCXML/FactCIPreluate/"
                                   << "fact_0001.xml" << readSample("pss_factura.xml") << common
                                   << "log_prosoftsolution_import_fact_xml"
                                   << "Fisierele XML pentru FactCI au fost importate!";
     // The prefix is compared with its case.
-    QTest::newRow("DataKlas receipts") << "TfrmImportXMLDataKlas_BC" << "" << "okXML/" << "bon_casa_0001.xml"
-                                       << readSample("bon_casa_0001.xml")
+    QTest::newRow("DataKlas receipts") << "TfrmImportXMLDataKlas_BC"
+                                       << ""
+                                       << "okXML/"
+                                       << "bon_casa_0001.xml" << readSample("bon_casa_0001.xml")
                                        << (common + QStringList{"Bon_casa_0002.xml", "factura_furnizor_9.xml"})
                                        << "log_dataklas_import_bc_xml"
                                        << "Fisierele XML pentru BCasa/FactCI au fost importate!";
     QTest::newRow("DataKlas supplier invoices")
-        << "TfrmImportXMLDataKlas_FactFI" << "" << "okXML/" << "factura_furnizor_0001.xml"
-        << readSample("factura_furnizor_0001.xml") << (common + QStringList{"bon_casa_7.xml"})
-        << "log_dataklas_import_bc_xml" << "Fisierele XML pentru FactFI au fost importate!";
-    QTest::newRow("DataKlas collections") << "TfrmImportXMLDataKlas_Incasari" << "" << "okXML/"
-                                          << "Tipuri_incasari_0001.xml" << readSample("Tipuri_incasari_0001.xml")
-                                          << (common + QStringList{"tipuri_incasari_2.xml"})
-                                          << "log_dataklas_import_incasari_xml"
-                                          << "Fisierele XML pentru incasari au fost importate!";
+        << "TfrmImportXMLDataKlas_FactFI"
+        << ""
+        << "okXML/"
+        << "factura_furnizor_0001.xml" << readSample("factura_furnizor_0001.xml")
+        << (common + QStringList{"bon_casa_7.xml"}) << "log_dataklas_import_bc_xml"
+        << "Fisierele XML pentru FactFI au fost importate!";
+    QTest::newRow("DataKlas collections")
+        << "TfrmImportXMLDataKlas_Incasari"
+        << ""
+        << "okXML/"
+        << "Tipuri_incasari_0001.xml" << readSample("Tipuri_incasari_0001.xml")
+        << (common + QStringList{"tipuri_incasari_2.xml"}) << "log_dataklas_import_incasari_xml"
+        << "Fisierele XML pentru incasari au fost importate!";
 }
 
 void TstXmlFtp::fetchTakesItsNamesAndMovesThem()
@@ -191,9 +202,10 @@ void TstXmlFtp::fetchTakesItsNamesAndMovesThem()
     for (const QString& s : skipped)
         QVERIFY2(m_ftp->exists(folder + s), qPrintable(s));
     // Stored whole, unprocessed, and shown.
-    QCOMPARE(m_f.rows(QStringLiteral("select %1 = '%2', data_preluare is null, err_preluare from %3")
-                          .arg(f->spec().xmlColumn, QString::fromUtf8(content).replace(u'\'', QStringLiteral("''")), log)),
-             QStringList{QStringLiteral("t|t|<null>")});
+    QCOMPARE(
+        m_f.rows(QStringLiteral("select %1 = '%2', data_preluare is null, err_preluare from %3")
+                     .arg(f->spec().xmlColumn, QString::fromUtf8(content).replace(u'\'', QStringLiteral("''")), log)),
+        QStringList{QStringLiteral("t|t|<null>")});
     QCOMPARE(f->grdLog->recordCount(), 1);
 }
 
@@ -210,9 +222,9 @@ void TstXmlFtp::refusedFileIsLoggedAndFetchedAgain()
                                                     "FTP: 1.\nstricat.xml: Fisierul stricat.xml nu este")),
              qPrintable(said.first()));
     QVERIFY(m_ftp->exists(QStringLiteral("TLOGXML/stricat.xml")));
-    const QStringList rows = m_f.rows(QStringLiteral(
-        "select tip_doc, xml_prosoftsolution, data_doc is null, left(err_preluare, 43) from "
-        "log_prosoftsolution_import_bc_xml"));
+    const QStringList rows =
+        m_f.rows(QStringLiteral("select tip_doc, xml_prosoftsolution, data_doc is null, left(err_preluare, 43) from "
+                                "log_prosoftsolution_import_bc_xml"));
     QCOMPARE(rows, QStringList{"stricat.xml|<Bon Data=|t|XML nepreluat! Fisierul stricat.xml nu este"});
     // The next fetch tries it again.
     f->btnFetch->click();
@@ -238,8 +250,9 @@ void TstXmlFtp::failedMoveLeavesTheFileUnstored()
     m_ftp->mkdir(QStringLiteral("TLOGXML/BCasaPreluate"));
     f->btnFetch->click();
     QVERIFY(m_ftp->exists(QStringLiteral("TLOGXML/BCasaPreluate/bon1.xml")));
-    QCOMPARE(m_f.rows(QStringLiteral("select nr_doc from log_prosoftsolution_import_bc_xml where err_preluare is null")),
-             QStringList{"B-1"});
+    QCOMPARE(
+        m_f.rows(QStringLiteral("select nr_doc from log_prosoftsolution_import_bc_xml where err_preluare is null")),
+        QStringList{"B-1"});
 }
 
 void TstXmlFtp::unreachableServer_data()
@@ -313,8 +326,9 @@ void TstXmlFtp::processingAllThenCurrent()
 
 void TstXmlFtp::currentOnAnEmptyGridCallsNothing()
 {
-    m_f.exec(QStringLiteral("insert into log_dataklas_import_bc_xml (data_log, data_doc, tip_doc, nr_doc, xml_dataklas, "
-                            "data_preluare) values ('1', date '2024-03-01', 'B_Casa', 'X', '<x/>', now())"));
+    m_f.exec(
+        QStringLiteral("insert into log_dataklas_import_bc_xml (data_log, data_doc, tip_doc, nr_doc, xml_dataklas, "
+                       "data_preluare) values ('1', date '2024-03-01', 'B_Casa', 'X', '<x/>', now())"));
     XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportXMLDataKlas_BC"));
     QCOMPARE(f->grdLog->recordCount(), 0); // the processed row is filtered out
     f->btnCurrent->click();
@@ -363,8 +377,9 @@ void TstXmlFtp::deletingTheLog()
 
 void TstXmlFtp::filterIsResetAtEachShowing()
 {
-    m_f.exec(QStringLiteral("insert into log_prosoftsolution_import_fact_xml (data_log, tip_doc, nr_doc, data_preluare) "
-                            "values ('1', 'FactCI', 'A', null), ('2', 'FactCI', 'B', now())"));
+    m_f.exec(
+        QStringLiteral("insert into log_prosoftsolution_import_fact_xml (data_log, tip_doc, nr_doc, data_preluare) "
+                       "values ('1', 'FactCI', 'A', null), ('2', 'FactCI', 'B', now())"));
     XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportFactCI_CasaMarcatPSS_XML"));
     QCOMPARE(f->grdLog->recordCount(), 1);
     f->grdLog->clearFilter();
@@ -392,8 +407,9 @@ void TstXmlFtp::textIsDecodedByItsDeclaration()
     m_ftp->put(QStringLiteral("bon_casa_2.xml"), utf16);
     m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportXMLDataKlas_BC"))->btnFetch->click();
     m_f.said();
-    QCOMPARE(m_f.rows(QStringLiteral("select nume_fisier, nr_doc from log_dataklas_import_bc_xml order by nume_fisier")),
-             (QStringList{QStringLiteral("bon_casa_1.xml|Bra\u015Fov"), QStringLiteral("bon_casa_2.xml|Pia\u021Ba")}));
+    QCOMPARE(
+        m_f.rows(QStringLiteral("select nume_fisier, nr_doc from log_dataklas_import_bc_xml order by nume_fisier")),
+        (QStringList{QStringLiteral("bon_casa_1.xml|Bra\u015Fov"), QStringLiteral("bon_casa_2.xml|Pia\u021Ba")}));
 }
 
 // A small corpus of what providers get wrong: a NUL byte, UTF-16 text, a
@@ -421,12 +437,14 @@ void TstXmlFtp::badProviderFilesAreLeftOnTheServer()
     const QStringList said = m_f.said();
     QCOMPARE(said.size(), 1);
     QStringList lines = said.first().split(u'\n');
-    QCOMPARE(lines.takeFirst(), QStringLiteral("warning: Fisiere XML preluate: 1. Nepreluate, raman pe serverul FTP: 3."));
+    QCOMPARE(lines.takeFirst(),
+             QStringLiteral("warning: Fisiere XML preluate: 1. Nepreluate, raman pe serverul FTP: 3."));
     lines.sort();
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), QStringLiteral("b1_din_nou.xml: Documentul B_Casa B-1 din 05.03.2024 a fost deja preluat"));
-    QCOMPARE(lines.at(1), QStringLiteral("nul.xml: Un text trimis bazei de date contine caracterul NUL (cod 0), pe care "
-                                         "baza de date nu il poate pastra; operatia nu s-a facut."));
+    QCOMPARE(lines.at(1),
+             QStringLiteral("nul.xml: Un text trimis bazei de date contine caracterul NUL (cod 0), pe care "
+                            "baza de date nu il poate pastra; operatia nu s-a facut."));
     QVERIFY2(lines.at(2).startsWith(QStringLiteral("stricat.xml: Fisierul stricat.xml nu este un document XML valid")),
              qPrintable(lines.at(2)));
 
@@ -449,9 +467,10 @@ void TstXmlFtp::badProviderFilesAreLeftOnTheServer()
     QCOMPARE(reasons.size(), 3);
     f->btnAll->click();
     QCOMPARE(m_f.said(), QStringList{"information: OK"});
-    QCOMPARE(m_f.rows(QStringLiteral("select err_preluare from log_prosoftsolution_import_bc_xml where data_doc is null "
-                                     "order by data_log")),
-             reasons);
+    QCOMPARE(
+        m_f.rows(QStringLiteral("select err_preluare from log_prosoftsolution_import_bc_xml where data_doc is null "
+                                "order by data_log")),
+        reasons);
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc from doc where tip_doc = 'B_Casa' order by nr_doc")),
              (QStringList{"B-1", "Piaţa-16"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from log_prosoftsolution_import_bc_xml "
@@ -464,8 +483,11 @@ void TstXmlFtp::aRefusedDataKlasFileIsShownAndDeleted_data()
     QTest::addColumn<QString>("cls");
     QTest::addColumn<QString>("other"); // the member sharing the log table
     QTest::addColumn<QString>("name");
-    QTest::newRow("receipts") << "TfrmImportXMLDataKlas_BC" << "TfrmImportXMLDataKlas_FactFI" << "bon_casa_9.xml";
-    QTest::newRow("supplier invoices") << "TfrmImportXMLDataKlas_FactFI" << "TfrmImportXMLDataKlas_BC"
+    QTest::newRow("receipts") << "TfrmImportXMLDataKlas_BC"
+                              << "TfrmImportXMLDataKlas_FactFI"
+                              << "bon_casa_9.xml";
+    QTest::newRow("supplier invoices") << "TfrmImportXMLDataKlas_FactFI"
+                                       << "TfrmImportXMLDataKlas_BC"
                                        << "factura_furnizor_9.xml";
 }
 
@@ -519,9 +541,10 @@ void TstXmlFtp::aPortOutOfRangeIsRefused()
     XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportBC_CasaMarcatPSS_XML"));
     f->ftpTimeoutMs = 1500;
     f->btnFetch->click();
-    QCOMPARE(m_f.said(), QStringList{QStringLiteral("error: Portul \"%1\" din adresa serverului FTP \"127.0.0.1:%1\" nu "
-                                                    "este un numar intre 1 si 65535.")
-                                         .arg(port)});
+    QCOMPARE(m_f.said(),
+             QStringList{QStringLiteral("error: Portul \"%1\" din adresa serverului FTP \"127.0.0.1:%1\" nu "
+                                        "este un numar intre 1 si 65535.")
+                             .arg(port)});
     QVERIFY(m_ftp->exists(QStringLiteral("TLOGXML/bon1.xml")));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from log_prosoftsolution_import_bc_xml")), QStringLiteral("0"));
 }
@@ -535,12 +558,15 @@ void TstXmlFtp::theStockStepTakesReceiptsWithoutAStockDate()
     XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportBC_CasaMarcatPSS_XML"));
     f->btnFetch->click();
     m_f.said();
-    m_f.exec(QStringLiteral("select o_import_xml_prosoftsolution_bc('YRK', data_log) from log_prosoftsolution_import_bc_xml"));
-    m_f.exec(QStringLiteral("update doc set da_nu_scazut_total_stoc = true where tip_doc = 'B_Casa' and nr_doc = 'B-1'"));
+    m_f.exec(QStringLiteral(
+        "select o_import_xml_prosoftsolution_bc('YRK', data_log) from log_prosoftsolution_import_bc_xml"));
+    m_f.exec(
+        QStringLiteral("update doc set da_nu_scazut_total_stoc = true where tip_doc = 'B_Casa' and nr_doc = 'B-1'"));
     QCOMPARE(m_f.rows(QStringLiteral("select data_stoc is null from doc where tip_doc = 'B_Casa'")), QStringList{"t"});
     f->btnAll->click();
     QCOMPARE(m_f.said(), QStringList{"information: OK"});
-    QCOMPARE(m_f.rows(QStringLiteral("select data_stoc is not null from doc where tip_doc = 'B_Casa'")), QStringList{"t"});
+    QCOMPARE(m_f.rows(QStringLiteral("select data_stoc is not null from doc where tip_doc = 'B_Casa'")),
+             QStringList{"t"});
 }
 
 YRK_TEST_MAIN(TstXmlFtp)

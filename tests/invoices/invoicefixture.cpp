@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace yrk::test {
 
@@ -122,8 +122,8 @@ void InvoiceFixture::start(const QString& emitent)
     options.lockDirectory = m_dir->path();
     options.iconDirectory = m_dir->path();
     const db::ConnectionParams p = m_db->params();
-    const int rc = core::runStartup({p.host, p.database, emitent, QStringLiteral("kqz"), QString::number(p.port)},
-                                    options);
+    const int rc =
+        core::runStartup({p.host, p.database, emitent, QStringLiteral("kqz"), QString::number(p.port)}, options);
     if (rc != core::kExitOk)
         QFAIL("the program did not start on the test database");
     m_started = true;
@@ -153,7 +153,7 @@ namespace {
 // the number its copy takes and which demo documents are of that kind.
 struct KindWithLines {
     const char* nrDoc;
-    const char* kind; // a condition on doc d
+    const char* kind;  // a condition on doc d
     int yearsBack = 0; // dated so many years before the clock's day
 };
 

@@ -141,8 +141,10 @@ void TstCashPayment::deskAccountsPosted_data()
     QTest::addColumn<QString>("credit");
     for (const bool older : {false, true}) {
         const char* e = older ? "older" : "newer";
-        QTest::addRow("%s, the issuer's desk as shown", e) << older << "" << "5311|5311.01";
-        QTest::addRow("%s, a desk chosen", e) << older << "Casa Ploiesti" << "5311|5311.02";
+        QTest::addRow("%s, the issuer's desk as shown", e) << older << ""
+                                                           << "5311|5311.01";
+        QTest::addRow("%s, a desk chosen", e) << older << "Casa Ploiesti"
+                                              << "5311|5311.02";
     }
 }
 
@@ -210,8 +212,10 @@ void TstCashPayment::refusedBeforeAnythingIsWritten_data()
     QTest::addColumn<QString>("message");
     for (const bool older : {false, true}) {
         const char* e = older ? "older" : "newer";
-        QTest::addRow("%s, no number", e) << older << "no number" << "Completati numarul chitantei!";
-        QTest::addRow("%s, no desk", e) << older << "no desk" << "Alegeti mai intai o casa!";
+        QTest::addRow("%s, no number", e) << older << "no number"
+                                          << "Completati numarul chitantei!";
+        QTest::addRow("%s, no desk", e) << older << "no desk"
+                                        << "Alegeti mai intai o casa!";
         QTest::addRow("%s, a number that day already holds", e)
             << older << "number taken"
             << "Exista deja un document Ch_PL cu numarul CH-9 din 06.03.2024! Completati alt numar.";
@@ -260,7 +264,8 @@ void TstCashPayment::refusedBeforeAnythingIsWritten()
     // the form waits with what was typed, for the clerk to mend it
     QVERIFY(stillOpen);
     QCOMPARE(typed, kind == QLatin1String("no number") ? QStringLiteral("|100") : QStringLiteral("CH-9|100"));
-    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"),
+             QStringLiteral("0"));
     QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and nr_doc = 'CH-9'"),
              kind == QLatin1String("number taken") ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(m_fx.value("select count(*) from doc_fin where nr_doc_com = 'CP-1'"), QStringLiteral("0"));
@@ -287,7 +292,8 @@ void TstCashPayment::pendingEditsStopBothEditors()
     ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("in lucru"));
     QVERIFY(!payFromDesk(ed, older, [](payments::PaymentGenerator*) {}));
     QVERIFY2(m_fx.dialogs().messages().contains(message), qPrintable(m_fx.dialogs().messages().join(u'\n')));
-    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"),
+             QStringLiteral("0"));
     ed->dsDoc->cancel();
 }
 

@@ -75,8 +75,8 @@ QStringList TstDocRecord::rows(const QString& sql)
 
 void TstDocRecord::paymentLinksKeepTheHeaderFigures()
 {
-    const QString figures = QStringLiteral(
-        "select val_mon_pl, val_mon_inc, val_mon_pl_gar, val_mon_inc_gar from doc where nr_doc = 'T-1'");
+    const QString figures =
+        QStringLiteral("select val_mon_pl, val_mon_inc, val_mon_pl_gar, val_mon_inc_gar from doc where nr_doc = 'T-1'");
     QCOMPARE(rows(figures), QStringList{"0|0|0|0"});
 
     m_conn->execRaw(QStringLiteral(R"(
@@ -101,7 +101,8 @@ values (date '2024-02-10', 'OP_PL', 'OP-1', date '2024-02-01', 'FactFI', 'T-1', 
                                              "repartizarea pe FactFI nr. T-1"));
     }
     QCOMPARE(rows(figures), QStringList{"400|20|50|0"});
-    m_conn->execRaw(QStringLiteral("delete from doc_fin where nr_doc_fin = 'OP-1'; delete from doc where nr_doc = 'OP-1'"));
+    m_conn->execRaw(
+        QStringLiteral("delete from doc_fin where nr_doc_fin = 'OP-1'; delete from doc where nr_doc = 'OP-1'"));
     QCOMPARE(rows(figures), QStringList{"0|20|50|0"});
 }
 
@@ -130,7 +131,8 @@ insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa
 values (date '2024-02-01', 'FactFI', 'T-1', date '2024-01-20', 'AVZ_F', 'AV-9');
 update doc set nr_doc = 'T-1B', data_doc = date '2024-02-03' where nr_doc = 'T-1';
 )"));
-    QCOMPARE(rows(QStringLiteral("select data_doc, nr_doc, scv from doc_poz where nr_doc like 'T-%'")), QStringList{"2024-02-03|T-1B|1"});
+    QCOMPARE(rows(QStringLiteral("select data_doc, nr_doc, scv from doc_poz where nr_doc like 'T-%'")),
+             QStringList{"2024-02-03|T-1B|1"});
     QCOMPARE(rows(QStringLiteral("select data_doc_com, nr_doc_com, val_com from doc_fin where nr_doc_fin = 'OP-1'")),
              QStringList{"2024-02-03|T-1B|500"});
     // (the demo's receipts and invoices have links of their own)
@@ -160,7 +162,8 @@ values (date '2024-02-15', 'FactFI', 'T-R', date '2024-02-01', 'FactFI', 'T-1', 
     QCOMPARE(rows(QStringLiteral("select val_com from doc_fin where nr_doc_fin = 'OP-1'")), QStringList{"500"});
     QCOMPARE(rows(QStringLiteral("select val_mon_pl from doc where nr_doc = 'T-1'")), QStringList{"500"});
 
-    m_conn->execRaw(QStringLiteral("delete from doc_fin where nr_doc_fin = 'OP-1'; delete from doc where nr_doc = 'T-1'"));
+    m_conn->execRaw(
+        QStringLiteral("delete from doc_fin where nr_doc_fin = 'OP-1'; delete from doc where nr_doc = 'T-1'"));
     QCOMPARE(rows(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T-1'")), QStringList{"0"});
     // the red document is no longer reducing anything
     QCOMPARE(rows(QStringLiteral("select val_mon_dimin_rosu from doc where nr_doc = 'T-R'")), QStringList{"0"});
@@ -179,47 +182,105 @@ void TstDocRecord::priceOfAPickedArticle_data()
 
     // the demo price lists: ALFA sells the coffee at 58 Lei (60 to buy: 3.33% under); BETA the laptop at 495
     // EUR (2463.37 Lei)
-    QTest::newRow("partner's list in the invoice's currency")
-        << "" << "" << "Cafea boabe Zarivo 1kg" << "ALFA DISTRIBUTIE SRL" << "T-1" << "58|3.33|dealer_poz|Lei";
-    QTest::newRow("article found by its code")
-        << "" << "CAF001" << "" << "ALFA DISTRIBUTIE SRL" << "T-1" << "58|3.33|dealer_poz|Lei";
-    QTest::newRow("EUR list on an EUR invoice")
-        << "" << "" << "Laptop Nordica 15" << "BETA IMPORT SRL" << "T-2" << "495|1|dealer_poz|EUR";
+    QTest::newRow("partner's list in the invoice's currency") << ""
+                                                              << ""
+                                                              << "Cafea boabe Zarivo 1kg"
+                                                              << "ALFA DISTRIBUTIE SRL"
+                                                              << "T-1"
+                                                              << "58|3.33|dealer_poz|Lei";
+    QTest::newRow("article found by its code") << ""
+                                               << "CAF001"
+                                               << ""
+                                               << "ALFA DISTRIBUTIE SRL"
+                                               << "T-1"
+                                               << "58|3.33|dealer_poz|Lei";
+    QTest::newRow("EUR list on an EUR invoice") << ""
+                                                << ""
+                                                << "Laptop Nordica 15"
+                                                << "BETA IMPORT SRL"
+                                                << "T-2"
+                                                << "495|1|dealer_poz|EUR";
     QTest::newRow("EUR list on a Lei invoice takes the Lei price, 1% under the purchase price")
-        << "" << "" << "Laptop Nordica 15" << "BETA IMPORT SRL" << "T-1" << "2463.37|1|dealer_poz|Lei";
+        << ""
+        << ""
+        << "Laptop Nordica 15"
+        << "BETA IMPORT SRL"
+        << "T-1"
+        << "2463.37|1|dealer_poz|Lei";
     QTest::newRow("Lei list on an EUR invoice goes through the invoice's rate")
         << "update partener_articol set pret_la_furnizor = 60, pret_la_furnizor_lei = 60 "
            "where partener = 'ALFA DISTRIBUTIE SRL' and articol = 'Cafea boabe Zarivo 1kg';"
            "update doc set partener = 'ALFA DISTRIBUTIE SRL' where nr_doc = 'T-2';"
-        << "" << "Cafea boabe Zarivo 1kg" << "ALFA DISTRIBUTIE SRL" << "T-2" << "12|0|dealer_poz|EUR";
+        << ""
+        << "Cafea boabe Zarivo 1kg"
+        << "ALFA DISTRIBUTIE SRL"
+        << "T-2"
+        << "12|0|dealer_poz|EUR";
     // ALFA lists the water (1.6 Lei a piece to buy) at 18.6 Lei a pack of 12
     QTest::newRow("a list per pack on a line in pieces: the pack's price by 12, under the purchase price")
-        << "" << "" << "Apa minerala Montebrun 0.5L" << "ALFA DISTRIBUTIE SRL" << "T-1" << "1.55|3.13|dealer_poz|Lei";
+        << ""
+        << ""
+        << "Apa minerala Montebrun 0.5L"
+        << "ALFA DISTRIBUTIE SRL"
+        << "T-1"
+        << "1.55|3.13|dealer_poz|Lei";
     QTest::newRow("a list per pack on an EUR invoice: through the invoice's rate, then by 12")
         << "update doc set partener = 'ALFA DISTRIBUTIE SRL' where nr_doc = 'T-2';"
-        << "" << "Apa minerala Montebrun 0.5L" << "ALFA DISTRIBUTIE SRL" << "T-2" << "0.31|3.13|dealer_poz|EUR";
+        << ""
+        << "Apa minerala Montebrun 0.5L"
+        << "ALFA DISTRIBUTIE SRL"
+        << "T-2"
+        << "0.31|3.13|dealer_poz|EUR";
     QTest::newRow("a list in the article's own unit is taken as it is, whatever its factor")
         << "update partener_articol set um_la_furnizor = 'buc' "
            "where partener = 'ALFA DISTRIBUTIE SRL' and articol = 'Apa minerala Montebrun 0.5L';"
-        << "" << "Apa minerala Montebrun 0.5L" << "ALFA DISTRIBUTIE SRL" << "T-1" << "18.6|0|dealer_poz|Lei";
+        << ""
+        << "Apa minerala Montebrun 0.5L"
+        << "ALFA DISTRIBUTIE SRL"
+        << "T-1"
+        << "18.6|0|dealer_poz|Lei";
     QTest::newRow("a list without a factor is taken as it is")
         << "update partener_articol set coef_um_coresp_furn = null "
            "where partener = 'ALFA DISTRIBUTIE SRL' and articol = 'Apa minerala Montebrun 0.5L';"
-        << "" << "Apa minerala Montebrun 0.5L" << "ALFA DISTRIBUTIE SRL" << "T-1" << "18.6|0|dealer_poz|Lei";
+        << ""
+        << "Apa minerala Montebrun 0.5L"
+        << "ALFA DISTRIBUTIE SRL"
+        << "T-1"
+        << "18.6|0|dealer_poz|Lei";
     QTest::newRow("no list: the article's purchase price, below it a discount")
         << "update articol set pret_intrare_lei = 80, moneda = 'Lei' where articol = 'Monitor Nordica 24';"
-        << "" << "Monitor Nordica 24" << "GAMMA RETAIL SRL" << "T-1" << "80|0|dealer_poz|Lei";
+        << ""
+        << "Monitor Nordica 24"
+        << "GAMMA RETAIL SRL"
+        << "T-1"
+        << "80|0|dealer_poz|Lei";
     QTest::newRow("list below the purchase price gives the discount")
         << "update articol set pret_intrare_lei = 80, pret_intrare_mon = 80, moneda = 'Lei' "
            "where articol = 'Cafea boabe Zarivo 1kg';"
-        << "" << "Cafea boabe Zarivo 1kg" << "ALFA DISTRIBUTIE SRL" << "T-1" << "58|27.5|dealer_poz|Lei";
+        << ""
+        << "Cafea boabe Zarivo 1kg"
+        << "ALFA DISTRIBUTIE SRL"
+        << "T-1"
+        << "58|27.5|dealer_poz|Lei";
     QTest::newRow("nothing known")
         << "update articol set pret_intrare_lei = null, pret_intrare_mon = null where articol = 'Consultanta fiscala';"
-        << "" << "Consultanta fiscala" << "ALFA DISTRIBUTIE SRL" << "T-1" << "<null>|<null>|lista|Lei";
-    QTest::newRow("unknown article") << "" << "NU-EXISTA" << "" << "ALFA DISTRIBUTIE SRL" << "T-1"
+        << ""
+        << "Consultanta fiscala"
+        << "ALFA DISTRIBUTIE SRL"
+        << "T-1"
+        << "<null>|<null>|lista|Lei";
+    QTest::newRow("unknown article") << ""
+                                     << "NU-EXISTA"
+                                     << ""
+                                     << "ALFA DISTRIBUTIE SRL"
+                                     << "T-1"
                                      << "<null>|<null>|lista|<null>";
-    QTest::newRow("a document not yet saved counts as Lei")
-        << "" << "" << "Cafea boabe Zarivo 1kg" << "ALFA DISTRIBUTIE SRL" << "NESALVAT" << "58|3.33|dealer_poz|Lei";
+    QTest::newRow("a document not yet saved counts as Lei") << ""
+                                                            << ""
+                                                            << "Cafea boabe Zarivo 1kg"
+                                                            << "ALFA DISTRIBUTIE SRL"
+                                                            << "NESALVAT"
+                                                            << "58|3.33|dealer_poz|Lei";
 }
 
 void TstDocRecord::priceOfAPickedArticle()

@@ -127,8 +127,8 @@ void TstFacturiInterne::olderGridAndPrintImages()
         captions << m_ed->gridPoz->column(c).caption;
     }
     QCOMPARE(fields.size(), 46);
-    QCOMPARE(fields.mid(0, 8), (QStringList{"scv", "articol", "detaliu_articol", "um", "cant", "pret",
-                                            "val_poz_recalc", "proc_tva"}));
+    QCOMPARE(fields.mid(0, 8),
+             (QStringList{"scv", "articol", "detaliu_articol", "um", "cant", "pret", "val_poz_recalc", "proc_tva"}));
     QCOMPARE(captions.mid(5, 3), (QStringList{"pret", "val_poz", "proc_tva"}));
     QCOMPARE(captions.at(fields.indexOf("nr_pachete")), QStringLiteral("nr_colete"));
     QCOMPARE(captions.at(fields.indexOf("locatie_magazie")), QStringLiteral("loc_colet"));
@@ -145,9 +145,9 @@ void TstFacturiInterne::olderGridAndPrintImages()
     QStringList labels;
     for (QLabel* l : m_ed->pnlAntet->findChildren<QLabel*>())
         labels << l->text();
-    for (const char* caption : {"Data", "PLPartener", "Mag", "PunctLucru", "%TVA", "Observatii", "Data Scadenta",
-                                "Zile Scadenta", "INCOTERMS", "Crit.Gr.Factura", "Com_int", "Tip factura",
-                                "Factura cu tva la incasare"})
+    for (const char* caption :
+         {"Data", "PLPartener", "Mag", "PunctLucru", "%TVA", "Observatii", "Data Scadenta", "Zile Scadenta",
+          "INCOTERMS", "Crit.Gr.Factura", "Com_int", "Tip factura", "Factura cu tva la incasare"})
         QVERIFY2(labels.contains(QString::fromLatin1(caption)), caption);
     for (const char* newer : {"DataDoc", "PL Partener", "Magazie", "Obs", "GrFactura"})
         QVERIFY2(!labels.contains(QString::fromLatin1(newer)), newer);
@@ -233,11 +233,15 @@ void TstFacturiInterne::sumsBesideTheNewerEditor_data()
     QTest::addColumn<QString>("older");
     // a treatment the treatments table does not mark is no reverse charge
     // in either editor, as for the rest and the postings
-    QTest::newRow("reverse charge spelt in capitals") << "1,100,19,'TAXINVERSA'" << "119.00|19.00|0.00"
+    QTest::newRow("reverse charge spelt in capitals") << "1,100,19,'TAXINVERSA'"
+                                                      << "119.00|19.00|0.00"
                                                       << "119.00|19.00|0.00";
-    QTest::newRow("reverse charge by its name") << "1,100,19,'TaxInversa'" << "100.00|0.00|19.00"
+    QTest::newRow("reverse charge by its name") << "1,100,19,'TaxInversa'"
+                                                << "100.00|0.00|19.00"
                                                 << "100.00|0.00|19.00";
-    QTest::newRow("no treatment") << "1,100,19,null" << "119.00|19.00|0.00" << "119.00|19.00|0.00";
+    QTest::newRow("no treatment") << "1,100,19,null"
+                                  << "119.00|19.00|0.00"
+                                  << "119.00|19.00|0.00";
     QTest::newRow("each line at cents before the lines are added, in both") << "1,0.005,0,null;1,0.005,0,null"
                                                                             << "0.02|0.00|0.00"
                                                                             << "0.02|0.00|0.00";
@@ -421,7 +425,8 @@ void TstFacturiInterne::postingWindowEditsTheEditorsRecord()
 {
     show();
     m_ed->actionButton(QStringLiteral(" Contare"))->click();
-    auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizori_Contare>(QStringLiteral("TfrmFurnizori_Contare"));
+    auto* w =
+        ui::FormRegistry::instance().get<payments::TfrmFurnizori_Contare>(QStringLiteral("TfrmFurnizori_Contare"));
     QVERIFY(w->isVisible());
     QCOMPARE(w->dsDoc, m_ed->dsDoc);
     QVERIFY(w->dsNotaC->isOpen());
@@ -432,7 +437,8 @@ void TstFacturiInterne::chequeGeneratedFromTheOlderEditor()
 {
     show();
     QTimer::singleShot(0, [] {
-        auto* g = ui::FormRegistry::instance().get<payments::TfrmFactPlataCEC_PL>(QStringLiteral("TfrmFactPlataCEC_PL"));
+        auto* g =
+            ui::FormRegistry::instance().get<payments::TfrmFactPlataCEC_PL>(QStringLiteral("TfrmFactPlataCEC_PL"));
         QCOMPARE(g->windowTitle(), QStringLiteral("frmFactPlataCEC_BO_PL"));
         QCOMPARE(g->date("DataDoc")->date(), QDate(2024, 3, 6));
         g->text("NrDoc")->setText("CEC-7");
@@ -454,9 +460,10 @@ void TstFacturiInterne::settlementPaymentPostsToTheCashJournal()
 {
     m_fx.exec("update doc set jurnal = 'JC' where nr_doc = 'P-1'");
     // the treasury advances' account the clerk types, in the company's chart
-    m_fx.exec("insert into conts (conts, den_conts, tip_conts, prez_sold_bal) "
-              "values ('542', 'Avansuri de trezorerie', 'Activ', 'D'); "
-              "insert into conta (conts, conta, moneda, den_conta) values ('542', '542', 'Lei', 'Avansuri de trezorerie')");
+    m_fx.exec(
+        "insert into conts (conts, den_conts, tip_conts, prez_sold_bal) "
+        "values ('542', 'Avansuri de trezorerie', 'Activ', 'D'); "
+        "insert into conta (conts, conta, moneda, den_conta) values ('542', '542', 'Lei', 'Avansuri de trezorerie')");
     show();
     QString shown;
     QTimer::singleShot(0, [&shown] {
@@ -473,9 +480,10 @@ void TstFacturiInterne::settlementPaymentPostsToTheCashJournal()
     docbase::DocumentContext ctx = m_ed->context();
     docbase::runAction(QStringLiteral("Din Deconturi"), ctx);
     QCOMPARE(shown, QStringLiteral("frmFactPlata_Decont"));
-    QCOMPARE(m_fx.rows("select d.jurnal, d.val_mon, d.deb_cred from doc d join doc_fin f on f.data_doc_fin = d.data_doc "
-                       "and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc where f.nr_doc_com = 'P-1'"),
-             QStringList{"Casa|19|POPESCU ION"});
+    QCOMPARE(
+        m_fx.rows("select d.jurnal, d.val_mon, d.deb_cred from doc d join doc_fin f on f.data_doc_fin = d.data_doc "
+                  "and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc where f.nr_doc_com = 'P-1'"),
+        QStringList{"Casa|19|POPESCU ION"});
 }
 
 YRK_TEST_MAIN(TstFacturiInterne)

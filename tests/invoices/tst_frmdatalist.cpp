@@ -9,8 +9,8 @@
 
 #include <QDateEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace yrk;
 using invoices::TfrmData_list;
@@ -47,7 +47,10 @@ private slots:
     void olderEditorsInvoice();
 
 private:
-    QString period() { return m_fx.rows(QStringLiteral("select data_incep, data_sf, data_incep_f from data_list")).value(0); }
+    QString period()
+    {
+        return m_fx.rows(QStringLiteral("select data_incep, data_sf, data_incep_f from data_list")).value(0);
+    }
     test::InvoiceFixture m_fx;
 };
 

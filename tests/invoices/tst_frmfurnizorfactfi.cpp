@@ -6,16 +6,16 @@
 #include "core/globals.h"
 #include "docbase/documentaction.h"
 #include "invoicefixture.h"
-#include "platform/ui/dbcontrols.h"
 #include "invoices/frmdocpozinitial.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "invoices/frmfurnizorfacturiinterne.h"
+#include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
-#include "nomenclatures/nomenclatureform.h"
+#include "platform/ui/dbcontrols.h"
 
 #include "gridtools/frmgridstyle.h"
 #include "support/datetyping.h"
@@ -24,15 +24,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QTreeView>
 #include <QLabel>
-#include <QMenu>
-#include <QTabWidget>
-#include <QTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 
 using namespace yrk;
 using invoices::TfrmFurnizorFactFI;
@@ -119,8 +119,7 @@ private slots:
 
 private:
     TfrmFurnizorFactFI* open(const QString& nrDoc, const QDate& data = kData);
-    void insertInvoice(const QString& nrDoc, const QString& columns, const QString& values,
-                       const QDate& data = kData);
+    void insertInvoice(const QString& nrDoc, const QString& columns, const QString& values, const QDate& data = kData);
     db::Dataset& doc() { return *m_ed->dsDoc; }
     db::Dataset& poz() { return *m_ed->dsDocPoz; }
     // The totals as the header shows them: the computed sums, the
@@ -160,8 +159,8 @@ void TstFrmFurnizorFactFI::insertInvoice(const QString& nrDoc, const QString& co
 {
     m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs%1) "
                              "values ('%2', 'FactFI', '%3', 'TEST FURNIZOR SRL', 'Lei', 1%4)")
-                  .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns, data.toString(Qt::ISODate), nrDoc,
-                       values.isEmpty() ? QString() : QStringLiteral(", ") + values));
+                  .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns, data.toString(Qt::ISODate),
+                       nrDoc, values.isEmpty() ? QString() : QStringLiteral(", ") + values));
 }
 
 TfrmFurnizorFactFI* TstFrmFurnizorFactFI::open(const QString& nrDoc, const QDate& data)
@@ -209,11 +208,12 @@ void TstFrmFurnizorFactFI::newInvoiceTakesItsDefaultsAndSaveRules()
     m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
 
-    QCOMPARE(m_fx.rows("select data_emitere, data_scadenta, curs, da_nu_contare, da_nu_jurnal_tva, conts_doc, "
-                       "conta_doc, conts_doc_tva, conta_doc_tva, conts_gar, conta_gar, conts_gar_tva, conta_gar_tva, "
-                       "jurnal, magazie_sursa, tip_doc, emitent, operator, eu_punct_lucru from doc where nr_doc = 'NF-1'"),
-             QStringList{"2024-03-10|2024-03-10|1|t|t|401|401.TF|4426|4426|401|401|4426|4426|JC|M01|FactFI|YRK|YRK|"
-                         "Sediu Bucuresti"});
+    QCOMPARE(
+        m_fx.rows("select data_emitere, data_scadenta, curs, da_nu_contare, da_nu_jurnal_tva, conts_doc, "
+                  "conta_doc, conts_doc_tva, conta_doc_tva, conts_gar, conta_gar, conts_gar_tva, conta_gar_tva, "
+                  "jurnal, magazie_sursa, tip_doc, emitent, operator, eu_punct_lucru from doc where nr_doc = 'NF-1'"),
+        QStringList{"2024-03-10|2024-03-10|1|t|t|401|401.TF|4426|4426|401|401|4426|4426|JC|M01|FactFI|YRK|YRK|"
+                    "Sediu Bucuresti"});
     // the editor stands on the saved invoice and reopens it next time
     QCOMPARE(doc().state(), db::Dataset::Browse);
     QCOMPARE(doc().value("nr_doc").toString(), QStringLiteral("NF-1"));
@@ -266,30 +266,39 @@ void TstFrmFurnizorFactFI::accountsOnSave_data()
     QTest::newRow("currency changed: accounts of the new currency")
         << "conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, conts_gar, conta_gar, jurnal"
         << "'401', '401.TF', '4426', '4426', '401', '401', 'JC'"
-        << "moneda=EUR;curs=4.9712" << ""
+        << "moneda=EUR;curs=4.9712"
+        << ""
         << "401|401.TFE|4426|401|401.EUR|JC";
     QTest::newRow("hand-set accounts in the invoice's currency are kept")
         << "conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal"
         << "'404', '404', '4428', '4428', 'JD'"
-        << "obs_txt=corectat" << ""
+        << "obs_txt=corectat"
+        << ""
         << "404|404|4428|<null>|<null>|JD";
     QTest::newRow("only the guarantee counter-account besides an account in the currency: kept")
         << "conts_doc, conta_doc, conts_gar_coresp"
         << "'401', '401.TF', '167'"
-        << "obs_txt=corectat" << ""
+        << "obs_txt=corectat"
+        << ""
         << "401|401.TF|<null>|<null>|<null>|<null>";
     QTest::newRow("no posting rule for the currency: the partner's accounts still apply")
-        << "" << ""
+        << ""
+        << ""
         << "moneda=GBP;curs=5.92"
         << "insert into part_mon_conta (partener, moneda, conts_furn, conta_furn) "
            "values ('TEST FURNIZOR SRL', 'GBP', '401', '401.GBP')"
         << "401|401.GBP|<null>|<null>|<null>|<null>";
     QTest::newRow("no posting rule and no partner account: nothing filled")
-        << "" << "" << "moneda=GBP;curs=5.92" << ""
+        << ""
+        << ""
+        << "moneda=GBP;curs=5.92"
+        << ""
         << "<null>|<null>|<null>|<null>|<null>|<null>";
-    QTest::newRow("an account that does not exist counts as another currency")
-        << "conts_doc, conta_doc, conts_doc_tva" << "'401', 'NU-EXISTA', '4426'" << "obs_txt=corectat" << ""
-        << "401|401.TF|4426|401|401|JC";
+    QTest::newRow("an account that does not exist counts as another currency") << "conts_doc, conta_doc, conts_doc_tva"
+                                                                               << "'401', 'NU-EXISTA', '4426'"
+                                                                               << "obs_txt=corectat"
+                                                                               << ""
+                                                                               << "401|401.TF|4426|401|401|JC";
 }
 
 void TstFrmFurnizorFactFI::accountsOnSave()
@@ -325,10 +334,18 @@ void TstFrmFurnizorFactFI::warehouseDefault_data()
     QTest::addColumn<QString>("issuerDefault");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("empty: the issuer's warehouse") << "null" << "M01" << "M01";
-    QTest::newRow("empty text: the issuer's warehouse") << "''" << "M01" << "M01";
-    QTest::newRow("chosen warehouse never changes") << "'M02'" << "M01" << "M02";
-    QTest::newRow("issuer without a warehouse leaves it empty") << "null" << "" << "<null>";
+    QTest::newRow("empty: the issuer's warehouse") << "null"
+                                                   << "M01"
+                                                   << "M01";
+    QTest::newRow("empty text: the issuer's warehouse") << "''"
+                                                        << "M01"
+                                                        << "M01";
+    QTest::newRow("chosen warehouse never changes") << "'M02'"
+                                                    << "M01"
+                                                    << "M02";
+    QTest::newRow("issuer without a warehouse leaves it empty") << "null"
+                                                                << ""
+                                                                << "<null>";
 }
 
 void TstFrmFurnizorFactFI::warehouseDefault()
@@ -409,14 +426,18 @@ void TstFrmFurnizorFactFI::restToPayPerKind_data()
     QTest::addColumn<double>("rest");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("reverse charge leaves the VAT out") << "'Taxare Inversa'" << "" << 1000.0 << "1,000.00";
-    QTest::newRow("no kind") << "null" << "" << 1190.0 << "1,190.00";
-    QTest::newRow("another kind") << "'Servicii'" << "" << 1190.0 << "1,190.00";
+    QTest::newRow("reverse charge leaves the VAT out") << "'Taxare Inversa'"
+                                                       << "" << 1000.0 << "1,000.00";
+    QTest::newRow("no kind") << "null"
+                             << "" << 1190.0 << "1,190.00";
+    QTest::newRow("another kind") << "'Servicii'"
+                                  << "" << 1190.0 << "1,190.00";
     const QString plata = QStringLiteral(
         "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) "
         "values (date '2024-03-12', 'OP_PL', 'OP-T', 'TEST FURNIZOR SRL', 'Lei', 1, 400);"
         "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, "
-        "val_fin, val_com) values (date '2024-03-12', 'OP_PL', 'OP-T', date '2024-03-10', 'FactFI', 'RP-1', 400, 400);");
+        "val_fin, val_com) values (date '2024-03-12', 'OP_PL', 'OP-T', date '2024-03-10', 'FactFI', 'RP-1', 400, "
+        "400);");
     QTest::newRow("paid in part") << "null" << plata << 790.0 << "790.00";
     QTest::newRow("reverse charge paid in part") << "'Taxare Inversa'" << plata << 600.0 << "600.00";
     QTest::newRow("reduced by a credit note")
@@ -499,24 +520,38 @@ values (date '2024-03-12', 'OP_PL', 'RL-G', date '2024-03-10', 'FactFI', 'RL-1',
 void TstFrmFurnizorFactFI::positionSumsAndDifferences_data()
 {
     QTest::addColumn<bool>("ue");
-    QTest::addColumn<QString>("fel");       // the invoice's kind, as SQL
-    QTest::addColumn<QString>("positions"); // cant, pret, proc_tva, treatment per line
-    QTest::addColumn<QString>("sums");      // doc_sum|tva_sum|tva_sum_invers|marfa_sum
+    QTest::addColumn<QString>("fel");         // the invoice's kind, as SQL
+    QTest::addColumn<QString>("positions");   // cant, pret, proc_tva, treatment per line
+    QTest::addColumn<QString>("sums");        // doc_sum|tva_sum|tva_sum_invers|marfa_sum
     QTest::addColumn<QString>("differences"); // total|TVA|Baza, as the boxes show them
 
-    QTest::newRow("two lines at 19%") << false << "null" << "1,100,19,null;1,50,19,null" << "178.50|28.50|0.00|150.00"
+    QTest::newRow("two lines at 19%") << false << "null"
+                                      << "1,100,19,null;1,50,19,null"
+                                      << "178.50|28.50|0.00|150.00"
                                       << "0.00|0.00|0.00";
-    QTest::newRow("EU partner: no VAT computed") << true << "null" << "1,100,19,null;1,50,19,null"
-                                                 << "150.00|0.00|0.00|150.00" << "28.50|28.50|0.00";
-    QTest::newRow("reverse-charge line") << false << "null" << "1,100,19,'TaxInversa'" << "100.00|0.00|19.00|100.00"
+    QTest::newRow("EU partner: no VAT computed") << true << "null"
+                                                 << "1,100,19,null;1,50,19,null"
+                                                 << "150.00|0.00|0.00|150.00"
+                                                 << "28.50|28.50|0.00";
+    QTest::newRow("reverse-charge line") << false << "null"
+                                         << "1,100,19,'TaxInversa'"
+                                         << "100.00|0.00|19.00|100.00"
                                          << "78.50|28.50|50.00";
-    QTest::newRow("reverse charge by the invoice's kind")
-        << false << "'Taxare Inversa'" << "1,100,19,null" << "100.00|0.00|19.00|100.00" << "78.50|28.50|50.00";
-    QTest::newRow("a treatment that only looks alike is not reverse charge")
-        << false << "null" << "1,100,19,'TAXINVERSA'" << "119.00|19.00|0.00|100.00" << "59.50|9.50|50.00";
-    QTest::newRow("each sum rounded to cents") << false << "null" << "3,0.333,19,null" << "1.19|0.19|0.00|1.00"
+    QTest::newRow("reverse charge by the invoice's kind") << false << "'Taxare Inversa'"
+                                                          << "1,100,19,null"
+                                                          << "100.00|0.00|19.00|100.00"
+                                                          << "78.50|28.50|50.00";
+    QTest::newRow("a treatment that only looks alike is not reverse charge") << false << "null"
+                                                                             << "1,100,19,'TAXINVERSA'"
+                                                                             << "119.00|19.00|0.00|100.00"
+                                                                             << "59.50|9.50|50.00";
+    QTest::newRow("each sum rounded to cents") << false << "null"
+                                               << "3,0.333,19,null"
+                                               << "1.19|0.19|0.00|1.00"
                                                << "177.31|28.31|149.00";
-    QTest::newRow("no positions: the stated values") << false << "null" << "" << "0.00|0.00|0.00|0.00"
+    QTest::newRow("no positions: the stated values") << false << "null"
+                                                     << ""
+                                                     << "0.00|0.00|0.00|0.00"
                                                      << "178.50|28.50|150.00";
 }
 
@@ -647,7 +682,7 @@ void TstFrmFurnizorFactFI::accountFillsAnEmptyCostGroup()
 void TstFrmFurnizorFactFI::guardsRefuseWithAnUnsavedRecord_data()
 {
     QTest::addColumn<bool>("older");
-    QTest::addColumn<QString>("action"); // a button's caption, or "close"
+    QTest::addColumn<QString>("action");      // a button's caption, or "close"
     QTest::addColumn<bool>("positionEdited"); // else the header
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("toTheLines"); // the focus is taken to the positions grid
@@ -808,13 +843,20 @@ void TstFrmFurnizorFactFI::typedDueDate_data()
     QTest::addColumn<QString>("days"); // from the issue date, 31.03.2024
     QTest::addColumn<QString>("message");
     const QString refused = QStringLiteral("'%1' nu este o data valida pentru campul DataScadenta");
-    QTest::newRow("31 May over 30 April") << false << "31.05.2024" << QDate(2024, 5, 31) << "61" << "";
-    QTest::newRow("digits alone") << false << "31052024" << QDate(2024, 5, 31) << "61" << "";
-    QTest::newRow("slashes") << false << "31/05/2024" << QDate(2024, 5, 31) << "61" << "";
-    QTest::newRow("short day, month and year") << false << "1.6.24" << QDate(2024, 6, 1) << "62" << "";
-    QTest::newRow("pasted with a time") << false << " 31.05.2024 10:00" << QDate(2024, 5, 31) << "61" << "";
-    QTest::newRow("into an empty box") << true << "31.05.2024" << QDate(2024, 5, 31) << "61" << "";
-    QTest::newRow("digits into an empty box") << true << "31052024" << QDate(2024, 5, 31) << "61" << "";
+    QTest::newRow("31 May over 30 April") << false << "31.05.2024" << QDate(2024, 5, 31) << "61"
+                                          << "";
+    QTest::newRow("digits alone") << false << "31052024" << QDate(2024, 5, 31) << "61"
+                                  << "";
+    QTest::newRow("slashes") << false << "31/05/2024" << QDate(2024, 5, 31) << "61"
+                             << "";
+    QTest::newRow("short day, month and year") << false << "1.6.24" << QDate(2024, 6, 1) << "62"
+                                               << "";
+    QTest::newRow("pasted with a time") << false << " 31.05.2024 10:00" << QDate(2024, 5, 31) << "61"
+                                        << "";
+    QTest::newRow("into an empty box") << true << "31.05.2024" << QDate(2024, 5, 31) << "61"
+                                       << "";
+    QTest::newRow("digits into an empty box") << true << "31052024" << QDate(2024, 5, 31) << "61"
+                                              << "";
     QTest::newRow("31 April") << false << "31.04.2024" << QDate(2024, 4, 30) << "30" << refused.arg("31.04.2024");
     QTest::newRow("month 13") << false << "31.13.2024" << QDate(2024, 4, 30) << "30" << refused.arg("31.13.2024");
     QTest::newRow("letters") << false << "mai" << QDate(2024, 4, 30) << "30" << refused.arg("mai");
@@ -828,7 +870,8 @@ void TstFrmFurnizorFactFI::typedDueDate()
     QFETCH(QString, days);
     QFETCH(QString, message);
     insertInvoice(QStringLiteral("DD-1"), QStringLiteral("data_emitere, data_scadenta"),
-                  empty ? QStringLiteral("date '2024-03-31', null") : QStringLiteral("date '2024-03-31', date '2024-04-30'"));
+                  empty ? QStringLiteral("date '2024-03-31', null")
+                        : QStringLiteral("date '2024-03-31', date '2024-04-30'"));
     open(QStringLiteral("DD-1"));
     ui::DbEdit* box = m_ed->edit(QStringLiteral("data_scadenta"));
     QCOMPARE(box->text(), empty ? QString() : QStringLiteral("30.04.2024"));
@@ -863,15 +906,16 @@ void TstFrmFurnizorFactFI::currencyAndRate_data()
 {
     QTest::addColumn<QString>("currency");
     QTest::addColumn<QVariant>("rate"); // the rate chooser's row: invalid = Cancel, null = a row without a rate
-    QTest::addColumn<QString>("after");  // moneda|curs
+    QTest::addColumn<QString>("after"); // moneda|curs
     QTest::addColumn<QStringList>("choosers");
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("Lei: rate 1 without the rate chooser")
         << "Lei" << QVariant() << "Lei|1" << QStringList{"TfrmMoneda {}"} << QStringList{};
-    QTest::newRow("EUR with its rate")
-        << "EUR" << QVariant(4.9712) << "EUR|4.9712"
-        << QStringList{"TfrmMoneda {}", "TfrmMonedaCurs {data_curs=2024-03-10, moneda=EUR}"} << QStringList{};
+    QTest::newRow("EUR with its rate") << "EUR" << QVariant(4.9712) << "EUR|4.9712"
+                                       << QStringList{"TfrmMoneda {}",
+                                                      "TfrmMonedaCurs {data_curs=2024-03-10, moneda=EUR}"}
+                                       << QStringList{};
     QTest::newRow("EUR without a rate: currency and rate stay, the user is told")
         << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "USD|4.5"
         << QStringList{"TfrmMoneda {}", "TfrmMonedaCurs {data_curs=2024-03-10, moneda=EUR}"}
@@ -903,9 +947,9 @@ void TstFrmFurnizorFactFI::partnerBringsCurrencyAndDueDate()
 {
     insertInvoice(QStringLiteral("PT-1"), {}, {});
     open(QStringLiteral("PT-1"));
-    ScriptedChooser::answer(QStringLiteral("TfrmPartener"),
-                            QVariantMap{{"partener", "O'BRIEN TRADING SRL"}, {"moneda_default", "EUR"},
-                                        {"nr_zile_scadenta_default", 30}});
+    ScriptedChooser::answer(
+        QStringLiteral("TfrmPartener"),
+        QVariantMap{{"partener", "O'BRIEN TRADING SRL"}, {"moneda_default", "EUR"}, {"nr_zile_scadenta_default", 30}});
     m_ed->lookupButton(QStringLiteral("partener"))->click();
     QCOMPARE(ScriptedChooser::shown(), QStringList{"TfrmPartener {lblSourceForm=furnizor}"});
     QCOMPARE(doc().value("partener").toString(), QStringLiteral("O'BRIEN TRADING SRL"));
@@ -940,7 +984,8 @@ void TstFrmFurnizorFactFI::ownWorkPointNeedsTheRight()
     QCOMPARE(doc().state(), db::Dataset::Browse);
 
     core::gSchimbarePunctLucru = true;
-    ScriptedChooser::answer(QStringLiteral("TfrmEu_punct_lucru"), QVariantMap{{"eu_punct_lucru", "Punct Lucru Ploiesti"}});
+    ScriptedChooser::answer(QStringLiteral("TfrmEu_punct_lucru"),
+                            QVariantMap{{"eu_punct_lucru", "Punct Lucru Ploiesti"}});
     m_ed->lookupButton(QStringLiteral("eu_punct_lucru"))->click();
     QCOMPARE(doc().state(), db::Dataset::Edit);
     QCOMPARE(doc().value("eu_punct_lucru").toString(), QStringLiteral("Punct Lucru Ploiesti"));
@@ -966,8 +1011,9 @@ void TstFrmFurnizorFactFI::articlePickerChoosesTheList()
     QFETCH(QString, politica);
     QFETCH(bool, hasList);
     QFETCH(QString, chooser);
-    m_fx.exec(QStringLiteral("update partener set politica_pret = nullif('%1', '') where partener = 'TEST FURNIZOR SRL'")
-                  .arg(politica));
+    m_fx.exec(
+        QStringLiteral("update partener set politica_pret = nullif('%1', '') where partener = 'TEST FURNIZOR SRL'")
+            .arg(politica));
     if (hasList)
         m_fx.exec(QStringLiteral("insert into partener_articol (partener, articol, pret_la_furnizor, "
                                  "pret_la_furnizor_lei, moneda) values ('TEST FURNIZOR SRL', 'Monitor Nordica 24', "
@@ -992,8 +1038,10 @@ void TstFrmFurnizorFactFI::priceListRowInAnotherCurrency()
                              "values (date '2024-03-10', 'FactFI', 'PL-E', 'TEST FURNIZOR SRL', 'EUR', 4.9712)"));
     open(QStringLiteral("PL-E"));
     ScriptedChooser::answer(QStringLiteral("TfrmArticolPartener_articol"),
-                            QVariantMap{{"articol", "Monitor Nordica 24"}, {"pret_la_furnizor", 497.12},
-                                        {"pret_la_furnizor_lei", 497.12}, {"moneda", "Lei"}});
+                            QVariantMap{{"articol", "Monitor Nordica 24"},
+                                        {"pret_la_furnizor", 497.12},
+                                        {"pret_la_furnizor_lei", 497.12},
+                                        {"moneda", "Lei"}});
     m_ed->lookupPosition(QStringLiteral("articol"));
     QCOMPARE(ScriptedChooser::shown(), QStringList{"TfrmArticolPartener_articol {partener=TEST FURNIZOR SRL}"});
     // a Lei price on an invoice in EUR goes through the invoice's rate
@@ -1015,8 +1063,12 @@ void TstFrmFurnizorFactFI::serverPriceOnlyForDealerPolicy()
     // the supplier's list price comes from the server: 58 for ALFA's coffee
     m_fx.exec(QStringLiteral("update doc set partener = 'ALFA DISTRIBUTIE SRL' where nr_doc = 'SP-1'"));
     doc().refresh();
-    const QVariantMap cafea = {{"articol", "Cafea boabe Zarivo 1kg"}, {"um", "KG"}, {"proc_tva", 9.0},
-                               {"conts_cump", "371"}, {"conta_cump", "371.01"}, {"activitate", "Comert"}};
+    const QVariantMap cafea = {{"articol", "Cafea boabe Zarivo 1kg"},
+                               {"um", "KG"},
+                               {"proc_tva", 9.0},
+                               {"conts_cump", "371"},
+                               {"conta_cump", "371.01"},
+                               {"activitate", "Comert"}};
     ScriptedChooser::answer(QStringLiteral("TfrmArticol"), cafea);
     m_ed->lookupPosition(QStringLiteral("articol"));
     QCOMPARE(poz().value("pret").toDouble(), 58.0);
@@ -1062,9 +1114,11 @@ values (date '2024-03-10', 'FactFI', 'PB-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, '
     } lines[] = {{"Apa minerala Montebrun 0.5L", "BUC", 24}, {"Bax apa Montebrun 12x0.5L", "BAX", 2}};
     for (const auto& l : lines) {
         poz().append();
-        ScriptedChooser::answer(QStringLiteral("TfrmArticol"),
-                                QVariantMap{{"articol", l.articol}, {"um", l.um}, {"proc_tva", 9.0},
-                                            {"conts_cump", "371"}, {"conta_cump", "371.01"}});
+        ScriptedChooser::answer(QStringLiteral("TfrmArticol"), QVariantMap{{"articol", l.articol},
+                                                                           {"um", l.um},
+                                                                           {"proc_tva", 9.0},
+                                                                           {"conts_cump", "371"},
+                                                                           {"conta_cump", "371.01"}});
         m_ed->lookupPosition(QStringLiteral("articol"));
         poz().setValue("cant", l.cant);
         poz().post();
@@ -1080,8 +1134,8 @@ values (date '2024-03-10', 'FactFI', 'PB-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, '
     QTimer answer;
     answer.setSingleShot(true);
     connect(&answer, &QTimer::timeout, this, [] {
-        auto* f = qobject_cast<invoices::TfrmEmitNIR*>(
-            ui::FormRegistry::instance().existing(QStringLiteral("TfrmEmitNIR")));
+        auto* f =
+            qobject_cast<invoices::TfrmEmitNIR*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmEmitNIR")));
         QVERIFY(f && f->isVisible());
         f->nr_nir->setText(QStringLiteral("NIR-PB1"));
         f->data_doc->setDate(kData);
@@ -1124,13 +1178,11 @@ void TstFrmFurnizorFactFI::articleCodeEntry_data()
     // rate, {1}: the standard one, as the company's table lists them)
     QTest::newRow("a code on no line adds one")
         << " CAF001 " << false << QStringList{} << QStringList{"1|Cafea boabe Zarivo 1kg|KG|{2}|371|371.01|<null>"};
-    QTest::newRow("a wrong code adds no line") << "NU-EXISTA" << false << QStringList{"Cod incorect!"}
-                                               << QStringList{};
+    QTest::newRow("a wrong code adds no line") << "NU-EXISTA" << false << QStringList{"Cod incorect!"} << QStringList{};
     QTest::newRow("a wrong code keeps the line being typed")
         << "NU-EXISTA" << true << QStringList{"Cod incorect!"} << QStringList{"1|<null>|<null>|<null>|<null>|<null>|7"};
     QTest::newRow("a good code fills the line being typed")
-        << "MOU001" << true << QStringList{}
-        << QStringList{"1|Mouse Nordica fara fir|BUC|{1}|371|371.01|7"};
+        << "MOU001" << true << QStringList{} << QStringList{"1|Mouse Nordica fara fir|BUC|{1}|371|371.01|7"};
     QTest::newRow("an empty box does nothing") << "   " << false << QStringList{} << QStringList{};
 }
 
@@ -1192,8 +1244,9 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, data_d
     ds->open();
     QStringList rows;
     for (ds->first(); !ds->eof(); ds->next())
-        rows << QStringLiteral("%1|%2|%3|%4").arg(ds->value("nr_doc").toString(), ds->value("scv").toString(),
-                                                  num(ds->value("valoare").toDouble()), ds->value("moneda").toString());
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(ds->value("nr_doc").toString(), ds->value("scv").toString(),
+                         num(ds->value("valoare").toDouble()), ds->value("moneda").toString());
     QCOMPARE(rows, (QStringList{"CTR-1|1|1200.00|Lei", "AV-1|1|600.00|Lei"}));
     ds->close();
 
@@ -1238,8 +1291,8 @@ void TstFrmFurnizorFactFI::actionsSwitchOnWithTheirRegistration()
     // Registered, they are on at the next showing, without the editor knowing them.
     QStringList ran;
     registry.add(QStringLiteral("Postcalcul Niv3"), [&](docbase::DocumentContext& ctx) {
-        ran << QStringLiteral("%1 %2 %3").arg(ctx.formName, ctx.key().nrDoc,
-                                              QString::number(ctx.positions == m_ed->dsDocPoz));
+        ran << QStringLiteral("%1 %2 %3")
+                   .arg(ctx.formName, ctx.key().nrDoc, QString::number(ctx.positions == m_ed->dsDocPoz));
     });
     registry.add(QStringLiteral("Diminueaza"), [&](docbase::DocumentContext&) { ran << QStringLiteral("dim"); });
     open(QStringLiteral("AC-1"));
@@ -1255,7 +1308,8 @@ void TstFrmFurnizorFactFI::actionsSwitchOnWithTheirRegistration()
     m_ed->actionButton(QStringLiteral("Postcalcul Niv3"))->click();
     m_ed->menuAction(QStringLiteral("Diminueaza"))->trigger();
     QCOMPARE(ran, QStringList{"frmFurnizorFactFI AC-1 1"});
-    QCOMPARE(m_fx.dialogs().messages(), (QStringList{"Tastati Commit sau RollBack..", "Tastati Commit sau RollBack.."}));
+    QCOMPARE(m_fx.dialogs().messages(),
+             (QStringList{"Tastati Commit sau RollBack..", "Tastati Commit sau RollBack.."}));
     QCOMPARE(doc().state(), db::Dataset::Edit);
     QCOMPARE(doc().value("obs_txt").toString(), QStringLiteral("in lucru"));
     doc().cancel();
@@ -1277,12 +1331,13 @@ void TstFrmFurnizorFactFI::actionsSwitchOnWithTheirRegistration()
 void TstFrmFurnizorFactFI::newInvoiceOwesNothingToTheOneBefore()
 {
     // the header and its line saved together, as the editor saves them
-    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, data_emitere, "
-                             "data_scadenta, val_mon, val_mon_tva, val_mon_marfa) values (date '2024-03-10', 'FactFI', "
-                             "'Z-30', 'TEST FURNIZOR SRL', 'Lei', 1, date '2024-03-10', date '2024-04-09', 200, 30, 170); "
-                             "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
-                             "values (date '2024-03-10', 'FactFI', 'Z-30', 1, 'Monitor Nordica 24', 'BUC', 1, 150, "
-                             "o_cota_tva(date '2024-03-10', 1))"));
+    m_fx.exec(
+        QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, data_emitere, "
+                       "data_scadenta, val_mon, val_mon_tva, val_mon_marfa) values (date '2024-03-10', 'FactFI', "
+                       "'Z-30', 'TEST FURNIZOR SRL', 'Lei', 1, date '2024-03-10', date '2024-04-09', 200, 30, 170); "
+                       "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
+                       "values (date '2024-03-10', 'FactFI', 'Z-30', 1, 'Monitor Nordica 24', 'BUC', 1, 150, "
+                       "o_cota_tva(date '2024-03-10', 1))"));
     open(QStringLiteral("Z-30"));
     QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("30"));
     QCOMPARE(poz().recordCount(), 1);
@@ -1341,7 +1396,8 @@ void TstFrmFurnizorFactFI::buttonsWithoutAnUnsavedRecord()
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls[0].verb, QStringLiteral("open"));
     QVERIFY2(calls[0].file.endsWith(QStringLiteral("help_yrk/frmFurnizorFactFI.htm")), qPrintable(calls[0].file));
-    QVERIFY2(calls[1].file.endsWith(QStringLiteral("help_yrk/frmFurnizorFactFI_Import.htm")), qPrintable(calls[1].file));
+    QVERIFY2(calls[1].file.endsWith(QStringLiteral("help_yrk/frmFurnizorFactFI_Import.htm")),
+             qPrintable(calls[1].file));
     QVERIFY(m_fx.dialogs().messages().isEmpty());
 }
 
@@ -1362,9 +1418,11 @@ void TstFrmFurnizorFactFI::templatesOfTheInvoiceCurrency()
         "discontinued) values "
         "('FactFI', 'B', 'factura_lei_b', true, false, false), ('FactFI', 'A', 'factura_lei_a', true, false, false), "
         "('FactFI', 'C', 'factura_proiect', false, false, false), ('FactFI', 'D', 'factura_veche', true, false, true), "
-        "('FactFI', 'E', 'factura_valuta', true, true, false), ('FactFE', 'F', 'factura_externa', true, false, false)"));
+        "('FactFI', 'E', 'factura_valuta', true, true, false), ('FactFE', 'F', 'factura_externa', true, false, "
+        "false)"));
     m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) "
-                             "values (date '2024-03-10', 'FactFI', 'TP-1', 'TEST FURNIZOR SRL', '%1', 1)").arg(moneda));
+                             "values (date '2024-03-10', 'FactFI', 'TP-1', 'TEST FURNIZOR SRL', '%1', 1)")
+                  .arg(moneda));
     open(QStringLiteral("TP-1"));
     QStringList items;
     for (int i = 0; i < m_ed->cmbTipizat->count(); ++i)

@@ -5,15 +5,15 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
-#include "platform/db/connection.h"
-#include "platform/grid/navigator.h"
 #include "invoicefixture.h"
-#include "platform/ui/dbcontrols.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "invoices/frmfurnizorfactfi_cauta.h"
 #include "invoices/frmfurnizorfacturiinterne.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
+#include "platform/ui/dbcontrols.h"
 
 #include "gridtools/frm_export_grid.h"
 #include "gridtools/frmgridstyle.h"
@@ -160,10 +160,14 @@ void TstFrmFurnizorFactFI_Cauta::typedPeriodFindsItsInvoices_data()
     QTest::addColumn<QStringList>("invoices");
     QTest::addColumn<QString>("message");
     const QStringList march{"L-1", "L-2", "L-3", "L-4", "L-31"};
-    QTest::newRow("31 March over 29 February") << "01.03.2024" << "31.03.2024" << march << "";
-    QTest::newRow("digits alone") << "01032024" << "31032024" << march << "";
-    QTest::newRow("pasted with a time") << "1.3.24" << "31.03.2024 23:59" << march << "";
-    QTest::newRow("31 April") << "01.03.2024" << "31.04.2024" << QStringList{}
+    QTest::newRow("31 March over 29 February") << "01.03.2024"
+                                               << "31.03.2024" << march << "";
+    QTest::newRow("digits alone") << "01032024"
+                                  << "31032024" << march << "";
+    QTest::newRow("pasted with a time") << "1.3.24"
+                                        << "31.03.2024 23:59" << march << "";
+    QTest::newRow("31 April") << "01.03.2024"
+                              << "31.04.2024" << QStringList{}
                               << "'31.04.2024' nu este o data valida pentru campul DataSfarsit";
 }
 
@@ -173,9 +177,10 @@ void TstFrmFurnizorFactFI_Cauta::typedPeriodFindsItsInvoices()
     QFETCH(QString, end);
     QFETCH(QStringList, invoices);
     QFETCH(QString, message);
-    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, moneda, curs, val_mon) "
-                             "values (date '2024-03-31', 'FactFI', 'L-31', 'BETA IMPORT SRL', 'Sediu Bucuresti', "
-                             "'Lei', 1, 10)"));
+    m_fx.exec(
+        QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, moneda, curs, val_mon) "
+                       "values (date '2024-03-31', 'FactFI', 'L-31', 'BETA IMPORT SRL', 'Sediu Bucuresti', "
+                       "'Lei', 1, 10)"));
     TfrmFurnizorFactFI_Cauta* l = list();
     l->setPeriod(QDate(2024, 2, 1), QDate(2024, 2, 29));
     test::typeDate(l->DataInceput, start);
@@ -234,13 +239,14 @@ void TstFrmFurnizorFactFI_Cauta::rowsShowRestAndOrigin()
     db::Dataset* ds = l->dsFactFI();
     QStringList rows;
     for (ds->first(); !ds->eof(); ds->next())
-        rows << QStringLiteral("%1|%2|%3|%4|%5").arg(ds->value("nr_doc").toString(), ds->value("partener").toString(),
-                                                     ds->value("cod_cci").toString(),
-                                                     QString::number(ds->value("rest_de_plata").toDouble()),
-                                                     ds->value("este_efactura").toBool() ? "e-Factura" : "-");
-    QCOMPARE(rows, (QStringList{"L-1|O'BRIEN TRADING SRL|RO28601426|100|e-Factura",
-                                "L-2|ALFA DISTRIBUTIE SRL|RO16549219|138|e-Factura", "L-3|BETA IMPORT SRL|18473958|100|-",
-                                "L-4|BETA IMPORT SRL|18473958|50|-", "L-5|BETA IMPORT SRL|18473958|119|-"}));
+        rows << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(ds->value("nr_doc").toString(), ds->value("partener").toString(),
+                         ds->value("cod_cci").toString(), QString::number(ds->value("rest_de_plata").toDouble()),
+                         ds->value("este_efactura").toBool() ? "e-Factura" : "-");
+    QCOMPARE(rows,
+             (QStringList{"L-1|O'BRIEN TRADING SRL|RO28601426|100|e-Factura",
+                          "L-2|ALFA DISTRIBUTIE SRL|RO16549219|138|e-Factura", "L-3|BETA IMPORT SRL|18473958|100|-",
+                          "L-4|BETA IMPORT SRL|18473958|50|-", "L-5|BETA IMPORT SRL|18473958|119|-"}));
     // the grid's column of the rest
     QCOMPARE(l->grid()->column(l->grid()->columnOfField(QStringLiteral("rest_de_plata"))).caption,
              QStringLiteral("RestDePlata"));
@@ -621,10 +627,16 @@ void TstFrmFurnizorFactFI_Cauta::siblingPrograms_data()
     QTest::addColumn<QString>("file");    // empty: nothing started
     QTest::addColumn<QStringList>("messages");
 
-    QTest::newRow("e-Factura") << "btnEFactura" << "" << "eInvoiceClient.exe" << QStringList{};
-    QTest::newRow("e-Transport") << "btnETransport" << "eTransport.exe" << "eTransport.exe" << QStringList{};
+    QTest::newRow("e-Factura") << "btnEFactura"
+                               << ""
+                               << "eInvoiceClient.exe" << QStringList{};
+    QTest::newRow("e-Transport") << "btnETransport"
+                                 << "eTransport.exe"
+                                 << "eTransport.exe" << QStringList{};
     QTest::newRow("e-Transport without the right")
-        << "btnETransport" << "" << "" << QStringList{"Nu aveti drepturi de acces pentru a utiliza aplicatia e-Transport."};
+        << "btnETransport"
+        << ""
+        << "" << QStringList{"Nu aveti drepturi de acces pentru a utiliza aplicatia e-Transport."};
 }
 
 void TstFrmFurnizorFactFI_Cauta::siblingPrograms()
@@ -661,9 +673,10 @@ void TstFrmFurnizorFactFI_Cauta::openingTheLastExport_data()
     QTest::newRow("missing file") << "/tmp/lista.xlsx" << 2 << QStringList{"Fisier Inexistent!"};
     QTest::newRow("missing folder") << "/tmp/lista.xlsx" << 3 << QStringList{"Director Inexistent!"};
     QTest::newRow("no access") << "/tmp/lista.xlsx" << 5 << QStringList{"Nu aveti acces asupra fisierului!"};
-    QTest::newRow("no application")
-        << "/tmp/lista.xlsx" << 31 << QStringList{"Nu exista nici o alplicatie asociata acestui tip de fisier!"};
-    QTest::newRow("out of resources") << "/tmp/lista.xlsx" << 0 << QStringList{"Insuficienta memorie sau resurse system!"};
+    QTest::newRow("no application") << "/tmp/lista.xlsx" << 31
+                                    << QStringList{"Nu exista nici o alplicatie asociata acestui tip de fisier!"};
+    QTest::newRow("out of resources") << "/tmp/lista.xlsx" << 0
+                                      << QStringList{"Insuficienta memorie sau resurse system!"};
 }
 
 void TstFrmFurnizorFactFI_Cauta::openingTheLastExport()

@@ -6,20 +6,20 @@
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "invoicefixture.h"
-#include "platform/ui/dbcontrols.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "invoices/frmfurnizorfactfi_cauta.h"
 #include "nomenclatures/articol/frmarticol.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 using namespace yrk;
@@ -115,10 +115,11 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
     // standard one
     const double reduced = m_fx.rows("select o_cota_tva('2024-03-12', 2)").value(0).toDouble();
     const double standard = m_fx.rows("select o_cota_tva('2024-03-12', 1)").value(0).toDouble();
-    QCOMPARE(m_fx.rows("select scv, articol, um, cant, pret, val_poz_recalc, proc_tva, conts, conta, proc_discont_emitent "
-                       "from doc_poz where nr_doc = 'ALF-77' order by scv"),
-             (QStringList{QStringLiteral("1|Cafea boabe Zarivo 1kg|KG|10|58|<null>|%1|371|371.01|3.33").arg(reduced),
-                          QStringLiteral("2|Mouse Nordica fara fir|BUC|3|60|180|%1|371|371.01|0").arg(standard)}));
+    QCOMPARE(
+        m_fx.rows("select scv, articol, um, cant, pret, val_poz_recalc, proc_tva, conts, conta, proc_discont_emitent "
+                  "from doc_poz where nr_doc = 'ALF-77' order by scv"),
+        (QStringList{QStringLiteral("1|Cafea boabe Zarivo 1kg|KG|10|58|<null>|%1|371|371.01|3.33").arg(reduced),
+                     QStringLiteral("2|Mouse Nordica fara fir|BUC|3|60|180|%1|371|371.01|0").arg(standard)}));
     // 580 and 180 at those rates
     const double vat = std::round(580 * reduced) / 100 + std::round(180 * standard) / 100;
     const QString vatText = QString::number(vat), totalText = QString::number(760 + vat);

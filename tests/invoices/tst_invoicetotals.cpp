@@ -32,20 +32,20 @@ void TstInvoiceTotals::restDePlata_data()
     QTest::addColumn<double>("diminRosu");
     QTest::addColumn<double>("rest");
 
-    QTest::newRow("reverse charge owes no VAT") << 190.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                                << 0.0 << 1000.0;
-    QTest::newRow("VAT owed to the supplier") << 0.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                              << 1190.0;
-    QTest::newRow("payments and collections") << 0.0 << 1000.0 << 0.0 << 700.0 << 50.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                              << 350.0;
-    QTest::newRow("scheduled amounts count") << 0.0 << 1000.0 << 0.0 << 0.0 << 0.0 << 300.0 << 20.0 << 0.0 << 0.0
-                                             << 720.0;
-    QTest::newRow("black reduction lowers, red raises") << 0.0 << 1000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 119.0
-                                                        << 0.0 << 881.0;
-    QTest::newRow("a red document is settled by its reduction") << 0.0 << -119.0 << -19.0 << 0.0 << 0.0 << 0.0
-                                                               << 0.0 << 0.0 << 119.0 << 0.0;
-    QTest::newRow("reverse charge paid without its VAT") << 19.0 << 119.0 << 19.0 << 100.0 << 0.0 << 0.0
-                                                         << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("reverse charge owes no VAT")
+        << 190.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1000.0;
+    QTest::newRow("VAT owed to the supplier")
+        << 0.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1190.0;
+    QTest::newRow("payments and collections")
+        << 0.0 << 1000.0 << 0.0 << 700.0 << 50.0 << 0.0 << 0.0 << 0.0 << 0.0 << 350.0;
+    QTest::newRow("scheduled amounts count")
+        << 0.0 << 1000.0 << 0.0 << 0.0 << 0.0 << 300.0 << 20.0 << 0.0 << 0.0 << 720.0;
+    QTest::newRow("black reduction lowers, red raises")
+        << 0.0 << 1000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 119.0 << 0.0 << 881.0;
+    QTest::newRow("a red document is settled by its reduction")
+        << 0.0 << -119.0 << -19.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 119.0 << 0.0;
+    QTest::newRow("reverse charge paid without its VAT")
+        << 19.0 << 119.0 << 19.0 << 100.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
 }
 
 void TstInvoiceTotals::restDePlata()
@@ -87,14 +87,14 @@ void TstInvoiceTotals::totalsAgainstPositionSums_data()
     QTest::addColumn<double>("difMarfa");
     QTest::addColumn<bool>("typed"); // the header's total typed, not its lines'
 
-    QTest::newRow("stated equals computed") << 178.5 << 28.5 << 150.0 << 178.5 << 28.5 << 150.0 << 0.0 << 0.0
-                                            << 0.0 << true;
-    QTest::newRow("EU partner: no VAT computed") << 178.5 << 28.5 << 150.0 << 150.0 << 0.0 << 150.0 << 28.5 << 28.5
-                                                 << 0.0 << true;
-    QTest::newRow("no positions: differences are the stated values") << 119.0 << 19.0 << 100.0 << 0.0 << 0.0 << 0.0
-                                                                     << 119.0 << 19.0 << 100.0 << true;
-    QTest::newRow("supplier stated less") << 100.0 << 0.0 << 100.0 << 100.01 << 0.0 << 100.01 << -0.01 << 0.0
-                                          << -0.01 << true;
+    QTest::newRow("stated equals computed")
+        << 178.5 << 28.5 << 150.0 << 178.5 << 28.5 << 150.0 << 0.0 << 0.0 << 0.0 << true;
+    QTest::newRow("EU partner: no VAT computed")
+        << 178.5 << 28.5 << 150.0 << 150.0 << 0.0 << 150.0 << 28.5 << 28.5 << 0.0 << true;
+    QTest::newRow("no positions: differences are the stated values")
+        << 119.0 << 19.0 << 100.0 << 0.0 << 0.0 << 0.0 << 119.0 << 19.0 << 100.0 << true;
+    QTest::newRow("supplier stated less")
+        << 100.0 << 0.0 << 100.0 << 100.01 << 0.0 << 100.01 << -0.01 << 0.0 << -0.01 << true;
     // 24 x 1.55 at 9%: the header owes its lines (40.55) but shows no total,
     // and the clerk sees all of it missing
     QTest::newRow("no total typed: owed as its lines, the lines the difference")

@@ -103,7 +103,8 @@ void TstPrintTemplates::cleanup()
 void TstPrintTemplates::openInvoice(const QString& nr)
 {
     m_doc = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
-    m_doc->setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = 'FactFI' and nr_doc = :nr_doc"));
+    m_doc->setSql(
+        QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = 'FactFI' and nr_doc = :nr_doc"));
     m_doc->setParam(QStringLiteral("data_doc"), QDate(2024, 3, 15), db::ParamType::Date);
     m_doc->setParam(QStringLiteral("nr_doc"), nr);
     m_doc->open();
@@ -159,39 +160,71 @@ void TstPrintTemplates::templatePrintsWhereItIsKept_data()
 
     // FR-7, 15.03.2024, EUR at 5: 4 x 10 at 19 % = 40.00 + 7.60, 6 x 11.50
     // at 9 % = 69.00 + 6.21; 109.00 + 13.81 = 122.81 EUR, 614.05 Lei.
-    QTest::newRow("invoice, report service")
-        << "invoice" << "Factura furnizor valuta (serviciu rapoarte)" << ""
-        << QStringList{"FACTURA", "Furnizor: ALFA DISTRIBUTIE SRL", "Seria si nr.: FR-7", "Total fara TVA: 109,00 EUR",
-                       "Total TVA: 13,81 EUR", "Total de plata: 122,81 EUR", "Echivalent in Lei: 614,05 Lei"};
+    QTest::newRow("invoice, report service") << "invoice"
+                                             << "Factura furnizor valuta (serviciu rapoarte)"
+                                             << ""
+                                             << QStringList{"FACTURA",
+                                                            "Furnizor: ALFA DISTRIBUTIE SRL",
+                                                            "Seria si nr.: FR-7",
+                                                            "Total fara TVA: 109,00 EUR",
+                                                            "Total TVA: 13,81 EUR",
+                                                            "Total de plata: 122,81 EUR",
+                                                            "Echivalent in Lei: 614,05 Lei"};
     // DC-101, 13.03.2024: 10 x 45.50 = 455.00 Lei.
-    QTest::newRow("order, report service")
-        << "order" << "Comanda furnizor (serviciu rapoarte)" << ""
-        << QStringList{"COMANDA", "Comanda nr. DC-101 din 13.03.2024", "Catre: DELTA CONSTRUCT SRL",
-                       "Set cafea cadou", "Total comanda", "455,00"};
-    QTest::newRow("order, report project")
-        << "order" << "Comanda furnizor (proiect local)" << "Report1"
-        << QStringList{"DELTA CONSTRUCT SRL", "Set cafea cadou"};
+    QTest::newRow("order, report service") << "order"
+                                           << "Comanda furnizor (serviciu rapoarte)"
+                                           << "" << QStringList{"COMANDA",
+                                                                "Comanda nr. DC-101 din 13.03.2024",
+                                                                "Catre: DELTA CONSTRUCT SRL",
+                                                                "Set cafea cadou",
+                                                                "Total comanda",
+                                                                "455,00"};
+    QTest::newRow("order, report project") << "order"
+                                           << "Comanda furnizor (proiect local)"
+                                           << "Report1" << QStringList{"DELTA CONSTRUCT SRL", "Set cafea cadou"};
     // CI-9 pays FR-8 (2 x 67.25 = 134.50) and FR-9 (1 x 100.00): 234.50 Lei.
-    QTest::newRow("cash receipt, report service")
-        << "receipt" << "Chitanta (serviciu rapoarte)" << ""
-        << QStringList{"CHITANTA", "Seria si nr.: CI-9 Data: 15.03.2024", "Am primit de la ALFA DISTRIBUTIE SRL",
-                       "Suma de 234,50 Lei", "FR-8", "134,50", "FR-9", "100,00", "Total achitat", "234,50"};
+    QTest::newRow("cash receipt, report service") << "receipt"
+                                                  << "Chitanta (serviciu rapoarte)"
+                                                  << ""
+                                                  << QStringList{"CHITANTA",
+                                                                 "Seria si nr.: CI-9 Data: 15.03.2024",
+                                                                 "Am primit de la ALFA DISTRIBUTIE SRL",
+                                                                 "Suma de 234,50 Lei",
+                                                                 "FR-8",
+                                                                 "134,50",
+                                                                 "FR-9",
+                                                                 "100,00",
+                                                                 "Total achitat",
+                                                                 "234,50"};
     // NR-7 receives the goods of FR-7 in Lei: 4 x 50 at 19 % = 200.00 + 38.00,
     // 6 x 57.50 at 9 % = 345.00 + 31.05; 545.00 + 69.05 = 614.05.
-    QTest::newRow("goods receipt, report service")
-        << "goods receipt" << "Nota de receptie (serviciu rapoarte)" << ""
-        << QStringList{"NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE", "NIR nr. NR-7 din 15.03.2024",
-                       "Document furnizor: FactFI nr. FR-7 din 15.03.2024", "Cafea boabe Zarivo 1kg",
-                       "Valoare fara TVA: 545,00", "TVA: 69,05", "Total: 614,05"};
+    QTest::newRow("goods receipt, report service") << "goods receipt"
+                                                   << "Nota de receptie (serviciu rapoarte)"
+                                                   << ""
+                                                   << QStringList{"NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE",
+                                                                  "NIR nr. NR-7 din 15.03.2024",
+                                                                  "Document furnizor: FactFI nr. FR-7 din 15.03.2024",
+                                                                  "Cafea boabe Zarivo 1kg",
+                                                                  "Valoare fara TVA: 545,00",
+                                                                  "TVA: 69,05",
+                                                                  "Total: 614,05"};
     // CT-P1, a contract, no invoice: 2 x 120 at 19 % = 240.00 + 45.60, 3 x 15
     // at 9 % = 45.00 + 4.05; 285.00 + 49.65 = 334.65 Lei.
-    QTest::newRow("delivery contract, report service")
-        << "contract" << "Contract de livrare (serviciu rapoarte)" << ""
-        << QStringList{"Contract_Livrare", "Document Contr_F nr. CT-P1 din", "Partener: DELTA CONSTRUCT SRL",
-                       "Laptop Nordica 15", "Total document", "285,00", "49,65", "334,65"};
+    QTest::newRow("delivery contract, report service") << "contract"
+                                                       << "Contract de livrare (serviciu rapoarte)"
+                                                       << ""
+                                                       << QStringList{"Contract_Livrare",
+                                                                      "Document Contr_F nr. CT-P1 din",
+                                                                      "Partener: DELTA CONSTRUCT SRL",
+                                                                      "Laptop Nordica 15",
+                                                                      "Total document",
+                                                                      "285,00",
+                                                                      "49,65",
+                                                                      "334,65"};
     QTest::newRow("delivery contract, report project")
-        << "contract" << "Contract de livrare (proiect local)" << "Report1"
-        << QStringList{"CONTRACT DE LIVRARE", "CT-P1", "Total contract: 334,65"};
+        << "contract"
+        << "Contract de livrare (proiect local)"
+        << "Report1" << QStringList{"CONTRACT DE LIVRARE", "CT-P1", "Total contract: 334,65"};
 }
 
 void TstPrintTemplates::templatePrintsWhereItIsKept()
@@ -207,7 +240,8 @@ void TstPrintTemplates::templatePrintsWhereItIsKept()
     // Several templates: the clerk picks one.
     bool asked = false;
     QTimer::singleShot(0, [&] {
-        auto* f = qobject_cast<core::TfrmAlegeTipizat*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmAlegeTipizat")));
+        auto* f = qobject_cast<core::TfrmAlegeTipizat*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmAlegeTipizat")));
         QVERIFY(f && f->isVisible());
         QVERIFY(f->dsTipizat->recordCount() > 1);
         QVERIFY(f->dsTipizat->locate(QStringLiteral("den_raport"), tipizat));
@@ -242,19 +276,27 @@ void TstPrintTemplates::templateKeptNowhereIsRefused_data()
     QTest::addColumn<bool>("byService");
     QTest::addColumn<QString>("message");
     QTest::newRow("cash receipt: a service template without a name")
-        << "receipt" << "" << "" << true
+        << "receipt"
+        << ""
+        << "" << true
         << "Tipizatul \"Model gresit\" nu numeste niciun raport, nici din proiectul local, nici din serviciul de "
            "rapoarte. Completati-l in raport_tipizate.";
     QTest::newRow("cash receipt: a project template without a report")
-        << "receipt" << "" << "" << false
+        << "receipt"
+        << ""
+        << "" << false
         << "Tipizatul \"Model gresit\" nu numeste niciun raport, nici din proiectul local, nici din serviciul de "
            "rapoarte. Completati-l in raport_tipizate.";
     QTest::newRow("goods receipt: a project template without a report")
-        << "goods receipt" << "" << "" << false
+        << "goods receipt"
+        << ""
+        << "" << false
         << "Tipizatul \"Model gresit\" nu numeste niciun raport, nici din proiectul local, nici din serviciul de "
            "rapoarte. Completati-l in raport_tipizate.";
     QTest::newRow("order: a report the project lacks")
-        << "order" << "CmdLipsa" << "" << false
+        << "order"
+        << "CmdLipsa"
+        << "" << false
         << "Raportul \"CmdLipsa\" nu exista in proiectul de raport \"rpt_yrk\\Rv_furnizor_Comanda.rav\".";
 }
 
@@ -270,9 +312,9 @@ void TstPrintTemplates::templateKeptNowhereIsRefused()
     const test::ServiceAtHand service(m_fx.db().params(), m_fx.db().name(), QStringLiteral(YRK_SOURCE_DIR));
     report::InstallRecordingReportRunner recorder;
     recorder->setRendering(true);
-    const QString tipizat = chooser == QLatin1String("order") ? QStringLiteral("Cmd_F")
-        : chooser == QLatin1String("receipt")                  ? QStringLiteral("Ch_INC")
-                                                               : QStringLiteral("NIR");
+    const QString tipizat = chooser == QLatin1String("order")     ? QStringLiteral("Cmd_F")
+                            : chooser == QLatin1String("receipt") ? QStringLiteral("Ch_INC")
+                                                                  : QStringLiteral("NIR");
     // The only template of its kind: it prints without asking.
     m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = '%1';"
                              "insert into raport_tipizate (tipizat, raport, den_raport, r_java_service, "

@@ -81,7 +81,10 @@ private:
     // Answers the next emission dialog: the number (nullopt keeps the
     // proposal), the date, the markup text; or closes it without OK.
     void answerDialog(std::optional<QString> nr, QDate date = {}, QString adaos = {}, bool ok = true);
-    QString nirCounter() { return m_fx.value(QStringLiteral("select coalesce(max(nr_doc_ultim), 0) from serie_doc where tip_doc = 'NIR'")); }
+    QString nirCounter()
+    {
+        return m_fx.value(QStringLiteral("select coalesce(max(nr_doc_ultim), 0) from serie_doc where tip_doc = 'NIR'"));
+    }
 
     test::InvoiceFixture m_fx;
     std::unique_ptr<db::Dataset> m_doc;
@@ -126,11 +129,15 @@ void TstReceiptActions::cleanup()
 void TstReceiptActions::openInvoice(const QString& nr, const QDate& d)
 {
     m_doc = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
-    m_doc->setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
-    m_doc->setUpdateTable(QStringLiteral("doc"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")});
+    m_doc->setSql(
+        QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+    m_doc->setUpdateTable(QStringLiteral("doc"),
+                          {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")});
     m_poz = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
-    m_poz->setSql(QStringLiteral("select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by scv"));
-    m_poz->setUpdateTable(QStringLiteral("doc_poz"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"), QStringLiteral("scv")});
+    m_poz->setSql(QStringLiteral(
+        "select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by scv"));
+    m_poz->setUpdateTable(QStringLiteral("doc_poz"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
+                                                      QStringLiteral("nr_doc"), QStringLiteral("scv")});
     for (db::Dataset* ds : {m_doc.get(), m_poz.get()}) {
         ds->setParam(QStringLiteral("data_doc"), d, db::ParamType::Date);
         ds->setParam(QStringLiteral("tip_doc"), QStringLiteral("FactFI"));
@@ -198,7 +205,8 @@ void TstReceiptActions::lockDate()
         QCOMPARE(m_fx.dialogs().messages(), QStringList());
         QVERIFY(nirCounter() != before);
     }
-    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc_creare where nr_doc_sursa = 'T-1'")), QStringLiteral("0"));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc_creare where nr_doc_sursa = 'T-1'")),
+             QStringLiteral("0"));
 }
 
 void TstReceiptActions::unpostedHeaderStopsBeforeNumbering()
@@ -217,8 +225,9 @@ void TstReceiptActions::emptyNumber()
     answerDialog(QString(), {}, {});
     run(QStringLiteral("Emitere NIR"));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Numar NIR necompletat!"});
-    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where tip_doc = 'NIR' and data_doc = date '2024-03-15'")),
-             QStringLiteral("0"));
+    QCOMPARE(
+        m_fx.value(QStringLiteral("select count(*) from doc where tip_doc = 'NIR' and data_doc = date '2024-03-15'")),
+        QStringLiteral("0"));
 
     answerDialog(QStringLiteral("  "), {}, QStringLiteral("10"));
     run(QStringLiteral("Emitere NIR cu Adaos"));
@@ -303,11 +312,11 @@ void TstReceiptActions::sameMonth_data()
     QTest::addColumn<QString>("fel");
     QTest::addColumn<QDate>("dataNir");
     QTest::addColumn<QString>("message");
-    QTest::newRow("April receipt of a March invoice") << QString() << QDate(2024, 4, 2)
-                                                      << "Factura si NIR-ul trebuie sa fie in aceeasi luna!";
+    QTest::newRow("April receipt of a March invoice")
+        << QString() << QDate(2024, 4, 2) << "Factura si NIR-ul trebuie sa fie in aceeasi luna!";
     QTest::newRow("same month") << QString() << QDate(2024, 3, 28) << "S-a emis si operat in stoc NIR-ul:R-7";
-    QTest::newRow("invoice in course, received in April") << "In Curs" << QDate(2024, 4, 2)
-                                                          << "S-a emis si operat in stoc NIR-ul:R-7";
+    QTest::newRow("invoice in course, received in April")
+        << "In Curs" << QDate(2024, 4, 2) << "S-a emis si operat in stoc NIR-ul:R-7";
 }
 
 void TstReceiptActions::sameMonth()
@@ -342,23 +351,27 @@ void TstReceiptActions::receiptGeneratedAndOperated()
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a emis si operat in stoc NIR-ul:" + nr});
 
     // the goods only, at the invoice's price in Lei (rate 5), with the links
-    QCOMPARE(m_fx.rows(QStringLiteral(
-                 "select scv, articol, cant, pret, pret_mon, conts, magazie, tip_doc_initial, nr_doc_initial, scv_initial "
-                 "from doc_poz where tip_doc = 'NIR' and nr_doc = '%1' order by scv").arg(nr)),
+    QCOMPARE(m_fx.rows(QStringLiteral("select scv, articol, cant, pret, pret_mon, conts, magazie, tip_doc_initial, "
+                                      "nr_doc_initial, scv_initial "
+                                      "from doc_poz where tip_doc = 'NIR' and nr_doc = '%1' order by scv")
+                           .arg(nr)),
              (QStringList{"1|Mouse Nordica fara fir|4|50|10|371|T1|FactFI|T-1|1",
                           "2|Cafea boabe Zarivo 1kg|6|57.5|11.5|371|T1|FactFI|T-1|2"}));
     QCOMPARE(m_fx.rows(QStringLiteral("select emitent, operator, partener, magazie_sursa, moneda, val_mon_marfa "
-                                      "from doc where tip_doc = 'NIR' and nr_doc = '%1'").arg(nr)),
+                                      "from doc where tip_doc = 'NIR' and nr_doc = '%1'")
+                           .arg(nr)),
              QStringList{"YRK|OPERATOR2|ALFA DISTRIBUTIE SRL|T1|Lei|545"});
     QCOMPARE(m_fx.rows(QStringLiteral("select data_doc_sursa, tip_doc_sursa, nr_doc_sursa from doc_creare "
-                                      "where tip_doc = 'NIR' and nr_doc = '%1'").arg(nr)),
+                                      "where tip_doc = 'NIR' and nr_doc = '%1'")
+                           .arg(nr)),
              QStringList{"2024-03-15|FactFI|T-1"});
     // the stock of the warehouse: one lot per line
     QCOMPARE(m_fx.rows(QStringLiteral("select articol, cant_intrata, cant_sold, pret_lei, nr_doc_intrare from stoc "
                                       "where magazie = 'T1' order by articol")),
              (QStringList{"Cafea boabe Zarivo 1kg|6.0000|6.0000|57.5000|" + nr,
                           "Mouse Nordica fara fir|4.0000|4.0000|50.0000|" + nr}));
-    QVERIFY(!m_fx.value(QStringLiteral("select data_stoc from doc where tip_doc = 'NIR' and nr_doc = '%1'").arg(nr)).isEmpty());
+    QVERIFY(!m_fx.value(QStringLiteral("select data_stoc from doc where tip_doc = 'NIR' and nr_doc = '%1'").arg(nr))
+                 .isEmpty());
 }
 
 // A receipt's stored totals are its lines' values and VATs each at cents,
@@ -426,7 +439,8 @@ void TstReceiptActions::stockStepFailsPlain()
     answerDialog(QStringLiteral("R-9"));
     run(QStringLiteral("Emitere NIR"));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a emis  NIR-ul:R-9"});
-    QCOMPARE(m_fx.rows(QStringLiteral("select count(*), count(data_stoc) from doc where tip_doc = 'NIR' and nr_doc = 'R-9'")),
+    QCOMPARE(m_fx.rows(
+                 QStringLiteral("select count(*), count(data_stoc) from doc where tip_doc = 'NIR' and nr_doc = 'R-9'")),
              QStringList{"1|0"});
     QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc where magazie = 'T1'")), QStringLiteral("0"));
 
@@ -442,13 +456,16 @@ void TstReceiptActions::markupReceiptAndProposal()
     run(QStringLiteral("Emitere NIR cu Adaos"));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a generat si operat NIR-ul cu Adaos RA-1"});
     // the mouse has no sale price: 50 Lei + 25%; the coffee keeps its own
-    const QString coffee = m_fx.value(QStringLiteral("select pret_vanz_lei from articol where articol = 'Cafea boabe Zarivo 1kg'"));
-    QCOMPARE(m_fx.rows(QStringLiteral("select articol, pret_vanz_lei_initial from doc_poz "
-                                      "where data_doc = date '2024-03-15' and tip_doc = 'NIR' and nr_doc = 'RA-1' order by scv")),
+    const QString coffee =
+        m_fx.value(QStringLiteral("select pret_vanz_lei from articol where articol = 'Cafea boabe Zarivo 1kg'"));
+    QCOMPARE(m_fx.rows(QStringLiteral(
+                 "select articol, pret_vanz_lei_initial from doc_poz "
+                 "where data_doc = date '2024-03-15' and tip_doc = 'NIR' and nr_doc = 'RA-1' order by scv")),
              (QStringList{"Mouse Nordica fara fir|62.5", "Cafea boabe Zarivo 1kg|" + coffee}));
-    QCOMPARE(m_fx.value(QStringLiteral("select pret_vanz_lei from eu_punct_lucru_articol "
-                                       "where eu_punct_lucru = 'Sediu Bucuresti' and articol = 'Mouse Nordica fara fir'")),
-             QStringLiteral("62.5"));
+    QCOMPARE(
+        m_fx.value(QStringLiteral("select pret_vanz_lei from eu_punct_lucru_articol "
+                                  "where eu_punct_lucru = 'Sediu Bucuresti' and articol = 'Mouse Nordica fara fir'")),
+        QStringLiteral("62.5"));
 
     // the next emission proposes the markup typed last
     QString proposed;
@@ -478,7 +495,8 @@ void TstReceiptActions::stockStepFailsMarkup()
     QCOMPARE(m_fx.dialogs().messages(),
              QStringList{"S-a generat NIR-ul cu Adaos RA-2, dar nu s-a operat in stoc: "
                          "Metoda de gestiune a stocului XX nu este cunoscuta (FIFO, LIFO sau CMP)"});
-    QCOMPARE(m_fx.rows(QStringLiteral("select count(*), count(data_stoc) from doc where tip_doc = 'NIR' and nr_doc = 'RA-2'")),
+    QCOMPARE(m_fx.rows(QStringLiteral(
+                 "select count(*), count(data_stoc) from doc where tip_doc = 'NIR' and nr_doc = 'RA-2'")),
              QStringList{"1|0"});
     // no after-step
     QCOMPARE(m_fx.value(QStringLiteral("select count(*) from eu_punct_lucru_articol")), QStringLiteral("0"));
@@ -501,11 +519,14 @@ void TstReceiptActions::messageGenerators()
 
     // anticipated notes on the last day of February
     run(QStringLiteral("Emitere AVZ_F"));
-    QVERIFY2(m_fx.dialogs().lastMessage().startsWith(QLatin1String("S-au generat avizele anticipate din 29.02.2024: AVZ_F nr. ")),
+    QVERIFY2(m_fx.dialogs().lastMessage().startsWith(
+                 QLatin1String("S-au generat avizele anticipate din 29.02.2024: AVZ_F nr. ")),
              qPrintable(m_fx.dialogs().lastMessage()));
-    QCOMPARE(m_fx.rows(QStringLiteral("select d.data_doc, d.partener, count(p.*) from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) "
-                                      "where d.tip_doc = 'AVZ_F' and d.da_nu_facturare_anticipata group by 1, 2")),
-             QStringList{"2024-02-29|ALFA DISTRIBUTIE SRL|3"});
+    QCOMPARE(
+        m_fx.rows(QStringLiteral(
+            "select d.data_doc, d.partener, count(p.*) from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) "
+            "where d.tip_doc = 'AVZ_F' and d.da_nu_facturare_anticipata group by 1, 2")),
+        QStringList{"2024-02-29|ALFA DISTRIBUTIE SRL|3"});
     m_fx.dialogs().clear();
     run(QStringLiteral("Anulare generare AVZ_F"));
     QVERIFY(m_fx.dialogs().lastMessage().startsWith(QLatin1String("S-au anulat avizele anticipate: AVZ_F nr. ")));
@@ -543,8 +564,8 @@ void TstReceiptActions::printNirWithoutReceipt()
                              "date '2024-03-15', 'FactFI', 'T-1'); "
                              "update raport_tipizate set da_nu_r_java_service = false where tipizat = 'NIR'"));
     run(QStringLiteral("PRINT NIR"));
-    QCOMPARE(m_fx.dialogs().messages(),
-             QStringList{"In tabela raport_tipizate nu exista raport activ cu JasperReports pentru NIR. Trebuie activat sau adaugat."});
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"In tabela raport_tipizate nu exista raport activ cu JasperReports "
+                                                    "pentru NIR. Trebuie activat sau adaugat."});
 
     // the view of the receipts made from the invoice lists it
     QStringList shown;
@@ -585,7 +606,8 @@ void TstReceiptActions::printInvoiceGuards()
     }
 
     // no service template for an invoice in EUR
-    m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'FactFI' and da_nu_valuta"));
+    m_fx.exec(
+        QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'FactFI' and da_nu_valuta"));
     try {
         docbase::runAction(QStringLiteral("Print"), m_ctx);
         QFAIL("printed without a template");
@@ -602,13 +624,15 @@ void TstReceiptActions::printSelfInvoice()
     const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
     report::InstallRecordingReportRunner recorder;
     recorder->setRendering(true);
-    m_fx.exec(QStringLiteral(
-        "update doc set val_mon = 1234.5 where nr_doc = 'T-1';"
-        "insert into doc (data_doc, tip_doc, nr_doc, moneda, curs, emitent) values (date '2024-03-20', 'OP_PL', 'P-9', 'EUR', 5, 'YRK');"
-        "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com) "
-        "values (date '2024-03-20', 'OP_PL', 'P-9', date '2024-03-15', 'FactFI', 'T-1', 100, 100);"
-        // one active template for invoices in a foreign currency: the local one
-        "update raport_tipizate set discontinued = true where tipizat = 'FactFI' and da_nu_valuta and da_nu_r_java_service"));
+    m_fx.exec(QStringLiteral("update doc set val_mon = 1234.5 where nr_doc = 'T-1';"
+                             "insert into doc (data_doc, tip_doc, nr_doc, moneda, curs, emitent) values (date "
+                             "'2024-03-20', 'OP_PL', 'P-9', 'EUR', 5, 'YRK');"
+                             "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, "
+                             "nr_doc_com, val_fin, val_com) "
+                             "values (date '2024-03-20', 'OP_PL', 'P-9', date '2024-03-15', 'FactFI', 'T-1', 100, 100);"
+                             // one active template for invoices in a foreign currency: the local one
+                             "update raport_tipizate set discontinued = true where tipizat = 'FactFI' and da_nu_valuta "
+                             "and da_nu_r_java_service"));
     openInvoice();
     run(QStringLiteral("Print Factura"));
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
@@ -639,12 +663,13 @@ void TstReceiptActions::selfInvoiceValuedByItsLines_data()
     // One line of 24 x 1.55 Lei at 9 %: 37.20 Lei, VAT 37.20 x 9 % = 3.348,
     // 3.35; the invoice is worth 40.55 Lei, though its header holds no value.
     QTest::newRow("local project") << "Factura furnizor (proiect local)"
-                                   << QStringList{"FACTURA (AUTOFACTURARE)", "Furnizor: TAROM SA", "37,20", "3,35",
-                                                  "Total de plata: 40,55 Lei", "Adica: patruzeci Lei 55 %"};
-    QTest::newRow("report service") << "Factura furnizor (serviciu rapoarte)"
-                                    << QStringList{"FACTURA", "Furnizor: TAROM SA", "Seria si nr.: TR-4055", "37,20",
-                                                   "3,35", "Total fara TVA: 37,20 Lei", "Total TVA: 3,35 Lei",
-                                                   "Total de plata: 40,55 Lei"};
+                                   << QStringList{
+                                          "FACTURA (AUTOFACTURARE)",   "Furnizor: TAROM SA",       "37,20", "3,35",
+                                          "Total de plata: 40,55 Lei", "Adica: patruzeci Lei 55 %"};
+    QTest::newRow("report service")
+        << "Factura furnizor (serviciu rapoarte)"
+        << QStringList{"FACTURA", "Furnizor: TAROM SA",        "Seria si nr.: TR-4055", "37,20",
+                       "3,35",    "Total fara TVA: 37,20 Lei", "Total TVA: 3,35 Lei",   "Total de plata: 40,55 Lei"};
 }
 
 // "Print Factura" of an invoice whose header holds no value: its total and
@@ -663,11 +688,13 @@ values (date '2024-03-15', 'FactFI', 'TR-4055', 'TAROM SA', 'Sediu Bucuresti', '
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie) values
  (date '2024-03-15', 'FactFI', 'TR-4055', 1, 'Cafea boabe Zarivo 1kg', 'KG', 24, 1.55, 9, '371', '371.01', 'T1');
 )"));
-    QCOMPARE(m_fx.value(QStringLiteral("select val_mon is null from doc where nr_doc = 'TR-4055'")), QStringLiteral("t"));
+    QCOMPARE(m_fx.value(QStringLiteral("select val_mon is null from doc where nr_doc = 'TR-4055'")),
+             QStringLiteral("t"));
     openInvoice(QStringLiteral("TR-4055"));
     // Several templates for invoices in Lei: the clerk picks one.
     QTimer::singleShot(0, [tipizat] {
-        auto* f = qobject_cast<core::TfrmAlegeTipizat*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmAlegeTipizat")));
+        auto* f = qobject_cast<core::TfrmAlegeTipizat*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmAlegeTipizat")));
         QVERIFY(f && f->isVisible());
         QVERIFY(f->dsTipizat->locate(QStringLiteral("den_raport"), tipizat));
         f->setModalResult(ui::ModalResult::Ok);
@@ -689,7 +716,8 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
     for (const QString& t : texts)
         QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + text));
     // The stored invoice is left as it was: its header still holds no value.
-    QCOMPARE(m_fx.value(QStringLiteral("select val_mon is null from doc where nr_doc = 'TR-4055'")), QStringLiteral("t"));
+    QCOMPARE(m_fx.value(QStringLiteral("select val_mon is null from doc where nr_doc = 'TR-4055'")),
+             QStringLiteral("t"));
 }
 
 // "Print NIR" of the older editor: the first receipt of the invoice from the
@@ -709,13 +737,15 @@ void TstReceiptActions::olderPrintNir()
     QCOMPARE(recorder->count(), 0);
     m_fx.dialogs().clear();
 
-    m_fx.exec(QStringLiteral(
-        "select o_gen_generare_NIR(date '2024-03-15', 'NIR', 'P-1', 'T1', 'YRK', 'YRK', date '2024-03-15', 'FactFI', 'T-1');"
-        "insert into doc_comisie_receptie (data_doc, tip_doc, nr_doc, nr_crt, nume, functie) values "
-        " (date '2024-03-15', 'NIR', 'P-1', 2, 'Vasilescu Ana', 'Gestionar'),"
-        " (date '2024-03-15', 'NIR', 'P-1', 1, 'Marinescu Ion', 'Presedinte comisie');"
-        // one template: the project's own receipt
-        "update raport_tipizate set discontinued = true where tipizat = 'NIR' and raport is distinct from 'NirNormal'"));
+    m_fx.exec(
+        QStringLiteral("select o_gen_generare_NIR(date '2024-03-15', 'NIR', 'P-1', 'T1', 'YRK', 'YRK', date "
+                       "'2024-03-15', 'FactFI', 'T-1');"
+                       "insert into doc_comisie_receptie (data_doc, tip_doc, nr_doc, nr_crt, nume, functie) values "
+                       " (date '2024-03-15', 'NIR', 'P-1', 2, 'Vasilescu Ana', 'Gestionar'),"
+                       " (date '2024-03-15', 'NIR', 'P-1', 1, 'Marinescu Ion', 'Presedinte comisie');"
+                       // one template: the project's own receipt
+                       "update raport_tipizate set discontinued = true where tipizat = 'NIR' and raport is distinct "
+                       "from 'NirNormal'"));
     // what the receipt holds: 4 x 50 Lei at 19%, 6 x 57.50 Lei at 9%
     QCOMPARE(m_fx.rows(QStringLiteral("select val_mon_marfa, val_mon_tva, val_mon from doc where nr_doc = 'P-1'")),
              QStringList{"545|69.05|614.05"});
@@ -732,7 +762,8 @@ void TstReceiptActions::olderPrintNir()
                                  "Total valoare fara TVA: 545,00   TVA: 69,05   Total cu TVA: 614,05 Lei",
                                  "Marinescu Ion", "Vasilescu Ana", "Cafea boabe Zarivo 1kg"})
         QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString::fromLatin1(expected) + u'\n' + text));
-    QVERIFY2(text.indexOf(QLatin1String("Marinescu Ion")) < text.indexOf(QLatin1String("Vasilescu Ana")), qPrintable(text));
+    QVERIFY2(text.indexOf(QLatin1String("Marinescu Ion")) < text.indexOf(QLatin1String("Vasilescu Ana")),
+             qPrintable(text));
     test::keepPrint(r, QStringLiteral("NirNormal"));
 
     // several templates: the user picks one; closing the chooser prints nothing
@@ -753,7 +784,8 @@ void TstReceiptActions::olderPrintNir()
     QCOMPARE(recorder->count(), 2);
     const report::ReportRequest& a = recorder->lastRequest();
     QCOMPARE(a.layout, QStringLiteral("NirAdaosComercial"));
-    QCOMPARE(m_fx.rows(QStringLiteral("select data_incep, data_sf from data_list")), QStringList{"2024-03-15|2024-03-15"});
+    QCOMPARE(m_fx.rows(QStringLiteral("select data_incep, data_sf from data_list")),
+             QStringList{"2024-03-15|2024-03-15"});
     QCOMPARE(a.connection(QStringLiteral("dsview_nir_adaos_comercial"))->rowCount(), 2);
     // the coffee sells at 75 Lei: 17.50 Lei markup on each of the 6
     QCOMPARE(m_fx.rows(QStringLiteral("select articol, proc_adaos, adaos, val_vanzare, tva_neexigibil, val_vanzare_tva "
@@ -769,15 +801,21 @@ void TstReceiptActions::olderPrintNir()
 void TstReceiptActions::stockMethods_data()
 {
     QTest::addColumn<QString>("metoda");
-    QTest::addColumn<QStringList>("left");   // what each lot holds afterwards, oldest first
-    QTest::addColumn<QString>("cost");       // cost in Lei of the 15 taken out
-    QTest::addColumn<QString>("value");      // what the 5 left are worth
-    QTest::addColumn<QString>("nextCost");   // cost of 2 more taken out
+    QTest::addColumn<QStringList>("left"); // what each lot holds afterwards, oldest first
+    QTest::addColumn<QString>("cost");     // cost in Lei of the 15 taken out
+    QTest::addColumn<QString>("value");    // what the 5 left are worth
+    QTest::addColumn<QString>("nextCost"); // cost of 2 more taken out
     // lots in: 10 at 5 Lei (1 March), 10 at 7 Lei (5 March); out: 15, then 2
-    QTest::newRow("FIFO") << "FIFO" << QStringList{"0.0000", "5.0000"} << "85.00" << "35.00" << "14.00";
-    QTest::newRow("LIFO") << "LIFO" << QStringList{"5.0000", "0.0000"} << "95.00" << "25.00" << "10.00";
+    QTest::newRow("FIFO") << "FIFO" << QStringList{"0.0000", "5.0000"} << "85.00"
+                          << "35.00"
+                          << "14.00";
+    QTest::newRow("LIFO") << "LIFO" << QStringList{"5.0000", "0.0000"} << "95.00"
+                          << "25.00"
+                          << "10.00";
     // the average: 6 Lei for what goes out and for what stays
-    QTest::newRow("CMP") << "CMP" << QStringList{"0.0000", "5.0000"} << "90.00" << "30.00" << "12.00";
+    QTest::newRow("CMP") << "CMP" << QStringList{"0.0000", "5.0000"} << "90.00"
+                         << "30.00"
+                         << "12.00";
 }
 
 static QString stockDocs()
@@ -803,16 +841,20 @@ void TstReceiptActions::stockMethods()
     QFETCH(QString, cost);
     m_fx.exec(QStringLiteral("update eu set metoda_stoc = '%1';").arg(metoda) + stockDocs()
               + QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-1')"));
-    QCOMPARE(m_fx.rows(QStringLiteral("select cant_sold from stoc where magazie = 'T1' order by data_doc_intrare")), left);
-    QCOMPARE(m_fx.value(QStringLiteral("select round(sum(-cant * pret_lei), 2) from stoc_miscare where nr_doc = 'B-1'")), cost);
+    QCOMPARE(m_fx.rows(QStringLiteral("select cant_sold from stoc where magazie = 'T1' order by data_doc_intrare")),
+             left);
+    QCOMPARE(
+        m_fx.value(QStringLiteral("select round(sum(-cant * pret_lei), 2) from stoc_miscare where nr_doc = 'B-1'")),
+        cost);
     QFETCH(QString, value);
     QFETCH(QString, nextCost);
     QCOMPARE(m_fx.value(QStringLiteral("select round(sum(cant_sold * pret_lei), 2) from stoc where magazie = 'T1'")),
              value);
     m_fx.exec(QStringLiteral("update doc_poz set cant = 2 where nr_doc = 'B-2'; "
                              "select o_stoc_scad(date '2024-03-10', 'BC', 'B-2')"));
-    QCOMPARE(m_fx.value(QStringLiteral("select round(sum(-cant * pret_lei), 2) from stoc_miscare where nr_doc = 'B-2'")),
-             nextCost);
+    QCOMPARE(
+        m_fx.value(QStringLiteral("select round(sum(-cant * pret_lei), 2) from stoc_miscare where nr_doc = 'B-2'")),
+        nextCost);
 }
 
 void TstReceiptActions::secondOperationAndShortStock()
@@ -823,8 +865,9 @@ void TstReceiptActions::secondOperationAndShortStock()
         conn->exec(QStringLiteral("select o_stoc_scad(date '2024-03-01', 'NIR', 'L-1')"));
         QFAIL("a receipt was operated twice");
     } catch (const db::DbError& e) {
-        QVERIFY2(e.message().startsWith(QLatin1String("Documentul NIR nr. L-1 din 01.03.2024 este deja operat in stoc")),
-                 qPrintable(e.message()));
+        QVERIFY2(
+            e.message().startsWith(QLatin1String("Documentul NIR nr. L-1 din 01.03.2024 este deja operat in stoc")),
+            qPrintable(e.message()));
     }
     try {
         conn->exec(QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-2')"));
@@ -833,7 +876,8 @@ void TstReceiptActions::secondOperationAndShortStock()
         QCOMPARE(e.message(), QStringLiteral("Stoc insuficient pentru articolul Mouse Nordica fara fir in magazia T1: "
                                              "necesar 8, disponibil 5 (BC nr. B-2 din 10.03.2024, pozitia 1)"));
     }
-    QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")), QStringLiteral("5.0000"));
+    QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")),
+             QStringLiteral("5.0000"));
     QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc_miscare where nr_doc = 'B-2'")), QStringLiteral("0"));
 }
 
@@ -861,7 +905,8 @@ void TstReceiptActions::twoClerksDoNotShareALot()
     } catch (const db::DbError& e) {
         QVERIFY2(e.message().contains(QLatin1String("necesar 8, disponibil 5")), qPrintable(e.message()));
     }
-    QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")), QStringLiteral("5.0000"));
+    QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")),
+             QStringLiteral("5.0000"));
 }
 
 YRK_TEST_MAIN(TstReceiptActions)
@@ -890,22 +935,26 @@ void TstReceiptActions::receiptLineRefused()
     auto conn = m_fx.db().connect();
     conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, moneda, curs, emitent) "
                               "values (date '2024-03-01', 'NIR', 'R-1', 'Lei', 1, 'YRK')"));
-    conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, magazie) values "
-                              "(date '2024-03-01', 'NIR', 'R-1', 1, 'Mouse Nordica fara fir', 2, 10, 'T1'), "
-                              "(date '2024-03-01', 'NIR', 'R-1', 2, 'Cafea boabe Zarivo 1kg', 1, :pret, :mag), "
-                              "(date '2024-03-01', 'NIR', 'R-1', 3, 'Cafea boabe Zarivo 1kg', 1, -1, null)"),
-               db::Params()
-                   .set(QStringLiteral("pret"), pret, db::ParamType::Float8)
-                   .set(QStringLiteral("mag"), magazie.isEmpty() ? QVariant() : QVariant(magazie), db::ParamType::Text));
+    conn->exec(
+        QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, magazie) values "
+                       "(date '2024-03-01', 'NIR', 'R-1', 1, 'Mouse Nordica fara fir', 2, 10, 'T1'), "
+                       "(date '2024-03-01', 'NIR', 'R-1', 2, 'Cafea boabe Zarivo 1kg', 1, :pret, :mag), "
+                       "(date '2024-03-01', 'NIR', 'R-1', 3, 'Cafea boabe Zarivo 1kg', 1, -1, null)"),
+        db::Params()
+            .set(QStringLiteral("pret"), pret, db::ParamType::Float8)
+            .set(QStringLiteral("mag"), magazie.isEmpty() ? QVariant() : QVariant(magazie), db::ParamType::Text));
     try {
         conn->exec(QStringLiteral("select o_stoc_scad(date '2024-03-01', 'NIR', 'R-1')"));
         QFAIL("a receipt with a bad line was operated");
     } catch (const db::DbError& e) {
         QCOMPARE(e.message(), message);
     }
-    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc where nr_doc_intrare = 'R-1' and magazie = 'T1'")), QStringLiteral("0"));
-    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc_miscare where nr_doc = 'R-1' and tip_doc = 'NIR'")), QStringLiteral("0"));
-    QCOMPARE(m_fx.value(QStringLiteral("select data_stoc is null from doc where nr_doc = 'R-1' and tip_doc = 'NIR'")), QStringLiteral("t"));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc where nr_doc_intrare = 'R-1' and magazie = 'T1'")),
+             QStringLiteral("0"));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc_miscare where nr_doc = 'R-1' and tip_doc = 'NIR'")),
+             QStringLiteral("0"));
+    QCOMPARE(m_fx.value(QStringLiteral("select data_stoc is null from doc where nr_doc = 'R-1' and tip_doc = 'NIR'")),
+             QStringLiteral("t"));
 }
 
 // One lot per line, in the order of the lines, each with its movement in;
@@ -927,16 +976,19 @@ select o_stoc_scad(date '2024-03-01', 'NIR', 'R-2');
 select o_stoc_scad(date '2024-03-02', 'NIR', 'R-3');
 )"));
     // the service is no stock line
-    QCOMPARE(m_fx.value(QStringLiteral(
-                 "select string_agg(scv_intrare || ':' || articol || ':' || cant_intrata || ':' || cant_sold || ':' || pret_lei, "
-                 "'; ' order by id_stoc) from stoc where nr_doc_intrare = 'R-2' and magazie = 'T1'")),
-             QStringLiteral("1:Mouse Nordica fara fir:4.0000:4.0000:10.1235; 2:Cafea boabe Zarivo 1kg:6.0000:4.0000:11.5000; "
-                            "4:Mouse Nordica fara fir:2.0000:2.0000:9.0000"));
-    QCOMPARE(m_fx.value(QStringLiteral(
-                 "select string_agg(m.scv || ':' || m.cant || ':' || m.pret_lei || ':' || (m.id_stoc = s.id_stoc), '; ' "
-                 "order by m.scv) from stoc_miscare m join stoc s on s.nr_doc_intrare = m.nr_doc and s.scv_intrare = m.scv "
-                 "where m.nr_doc = 'R-2' and m.tip_doc = 'NIR' and s.magazie = 'T1'")),
-             QStringLiteral("1:4.0000:10.1235:true; 2:6.0000:11.5000:true; 4:2.0000:9.0000:true"));
+    QCOMPARE(
+        m_fx.value(QStringLiteral("select string_agg(scv_intrare || ':' || articol || ':' || cant_intrata || ':' || "
+                                  "cant_sold || ':' || pret_lei, "
+                                  "'; ' order by id_stoc) from stoc where nr_doc_intrare = 'R-2' and magazie = 'T1'")),
+        QStringLiteral(
+            "1:Mouse Nordica fara fir:4.0000:4.0000:10.1235; 2:Cafea boabe Zarivo 1kg:6.0000:4.0000:11.5000; "
+            "4:Mouse Nordica fara fir:2.0000:2.0000:9.0000"));
+    QCOMPARE(
+        m_fx.value(QStringLiteral(
+            "select string_agg(m.scv || ':' || m.cant || ':' || m.pret_lei || ':' || (m.id_stoc = s.id_stoc), '; ' "
+            "order by m.scv) from stoc_miscare m join stoc s on s.nr_doc_intrare = m.nr_doc and s.scv_intrare = m.scv "
+            "where m.nr_doc = 'R-2' and m.tip_doc = 'NIR' and s.magazie = 'T1'")),
+        QStringLiteral("1:4.0000:10.1235:true; 2:6.0000:11.5000:true; 4:2.0000:9.0000:true"));
     QCOMPARE(m_fx.value(QStringLiteral("select string_agg(scv_intrare || ':' || cant_sold, '; ') from stoc "
                                        "where nr_doc_intrare = 'R-3' and magazie = 'T1'")),
              QStringLiteral("1:5.0000"));
@@ -944,7 +996,8 @@ select o_stoc_scad(date '2024-03-02', 'NIR', 'R-3');
                                        "order by m.scv) from stoc_miscare m join stoc s on s.id_stoc = m.id_stoc "
                                        "where m.nr_doc = 'R-3' and m.tip_doc = 'NIR'")),
              QStringLiteral("1:5.0000:R-3; 2:-2.0000:R-2"));
-    QVERIFY(m_fx.value(QStringLiteral("select bool_and(data_stoc is not null) from doc where tip_doc = 'NIR' and nr_doc in ('R-2', 'R-3')"))
+    QVERIFY(m_fx.value(QStringLiteral(
+                "select bool_and(data_stoc is not null) from doc where tip_doc = 'NIR' and nr_doc in ('R-2', 'R-3')"))
             == QLatin1String("t"));
 }
 
@@ -954,16 +1007,15 @@ select o_stoc_scad(date '2024-03-02', 'NIR', 'R-3');
 void TstReceiptActions::reKeyedDocumentKeepsItsStock_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("lots");     // the lots of the warehouse: entering document and what is left
+    QTest::addColumn<QString>("lots");      // the lots of the warehouse: entering document and what is left
     QTest::addColumn<QString>("takenFrom"); // the lots voucher B-1 took its 15 from
     QTest::newRow("receipt re-dated")
         << "update doc set data_doc = date '2024-03-04' where tip_doc = 'NIR' and nr_doc = 'L-2'"
         << "2024-03-01 NIR L-1 0.0000; 2024-03-04 NIR L-2 5.0000"
         << "2024-03-01 NIR L-1 10.0000; 2024-03-04 NIR L-2 5.0000";
-    QTest::newRow("receipt renumbered")
-        << "update doc set nr_doc = 'L-1B' where tip_doc = 'NIR' and nr_doc = 'L-1'"
-        << "2024-03-01 NIR L-1B 0.0000; 2024-03-05 NIR L-2 5.0000"
-        << "2024-03-01 NIR L-1B 10.0000; 2024-03-05 NIR L-2 5.0000";
+    QTest::newRow("receipt renumbered") << "update doc set nr_doc = 'L-1B' where tip_doc = 'NIR' and nr_doc = 'L-1'"
+                                        << "2024-03-01 NIR L-1B 0.0000; 2024-03-05 NIR L-2 5.0000"
+                                        << "2024-03-01 NIR L-1B 10.0000; 2024-03-05 NIR L-2 5.0000";
     QTest::newRow("voucher re-dated")
         << "update doc set data_doc = date '2024-03-11' where tip_doc = 'BC' and nr_doc = 'B-1'"
         << "2024-03-01 NIR L-1 0.0000; 2024-03-05 NIR L-2 5.0000"
@@ -990,6 +1042,7 @@ void TstReceiptActions::reKeyedDocumentKeepsItsStock()
     // the lot left is still there for the next voucher
     m_fx.exec(QStringLiteral("update doc_poz set cant = 2 where nr_doc = 'B-2'; "
                              "select o_stoc_scad(date '2024-03-10', 'BC', 'B-2')"));
-    QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")), QStringLiteral("3.0000"));
+    QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")),
+             QStringLiteral("3.0000"));
     QCOMPARE(m_fx.rows(QStringLiteral("select nume || ': ' || exemple from o_invariante_incalcate()")), QStringList());
 }

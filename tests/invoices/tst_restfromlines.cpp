@@ -49,9 +49,9 @@ const std::vector<PaymentCase>& cases()
          [](QWidget* w) {
              auto* g = generatorOf(w);
              // the desk is chosen from its list
-             ScriptedChooser::answer(QStringLiteral("TfrmCasa"),
-                                     QVariantMap{{"casa", "Casa Lei"}, {"moneda", "Lei"}, {"conts", "5311"},
-                                                 {"conta", "5311.01"}});
+             ScriptedChooser::answer(
+                 QStringLiteral("TfrmCasa"),
+                 QVariantMap{{"casa", "Casa Lei"}, {"moneda", "Lei"}, {"conts", "5311"}, {"conta", "5311.01"}});
              g->findChild<QPushButton*>(QStringLiteral("Casa_btn"))->click();
              g->text("NrChitanta")->setText("CH-L1");
              g->btnGenereaza->click();
@@ -78,8 +78,7 @@ const std::vector<PaymentCase>& cases()
          }},
         {"Plati Directe", "DIV_PL", "Valoare", "DIV_PL",
          [](QWidget* w) { qobject_cast<payments::TfrmDIV_PLdinDocCom*>(w)->btnOk->click(); }},
-        {"Diverse Plati", nullptr, "ValoareReg", "Reg_PL",
-         [](QWidget* w) { generatorOf(w)->btnGenereaza->click(); }},
+        {"Diverse Plati", nullptr, "ValoareReg", "Reg_PL", [](QWidget* w) { generatorOf(w)->btnGenereaza->click(); }},
     };
     return all;
 }
@@ -136,9 +135,10 @@ void TstRestFromLines::everyPaymentTakesTheLinesValue()
     core::gNrZilePrezentareDoc = 10;
     core::gSchimbarePunctLucru = false;
     // the treasury advances' account a settlement names, in the company's chart
-    m_fx.exec("insert into conts (conts, den_conts, tip_conts, prez_sold_bal) "
-              "values ('542', 'Avansuri de trezorerie', 'Activ', 'D'); "
-              "insert into conta (conts, conta, moneda, den_conta) values ('542', '542', 'Lei', 'Avansuri de trezorerie')");
+    m_fx.exec(
+        "insert into conts (conts, den_conts, tip_conts, prez_sold_bal) "
+        "values ('542', 'Avansuri de trezorerie', 'Activ', 'D'); "
+        "insert into conta (conts, conta, moneda, den_conta) values ('542', '542', 'Lei', 'Avansuri de trezorerie')");
     // 24 pieces at 1.55 under the reduced VAT rate in force on the day, the
     // header's total left empty.
     m_fx.exec(QStringLiteral(

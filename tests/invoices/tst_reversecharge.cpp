@@ -130,8 +130,8 @@ void TstReverseCharge::everyReaderOwesTheBase_data()
     QTest::addColumn<bool>("inversa");
     for (const char* shape : {"DLC01117", "DLC01123", "DLC01129", "DLC01135", "lines", "header"})
         for (const Combination& c : kCombinations)
-            QTest::addRow("%s, %s", shape, c.name) << QString::fromLatin1(shape) << text(c.fel) << text(c.tratare)
-                                                   << c.inversa;
+            QTest::addRow("%s, %s", shape, c.name)
+                << QString::fromLatin1(shape) << text(c.fel) << text(c.tratare) << c.inversa;
     // a kind is a kind by its exact name
     QTest::newRow("lines, another kind") << "lines" << text("Servicii") << QVariant() << false;
     QTest::newRow("lines, the kind in small letters") << "lines" << text("taxare inversa") << QVariant() << false;
@@ -170,25 +170,25 @@ void TstReverseCharge::everyReaderOwesTheBase()
                    db::Params().set(QStringLiteral("t"), tratare, db::ParamType::Text).set(QStringLiteral("n"), nr));
 
     const db::Params key = db::Params().set(QStringLiteral("n"), nr);
-    const QDate zi = conn->scalar(QStringLiteral("select data_doc from doc where tip_doc = 'FactFI' and nr_doc = :n"),
-                                  key)
-                         .toDate();
+    const QDate zi =
+        conn->scalar(QStringLiteral("select data_doc from doc where tip_doc = 'FactFI' and nr_doc = :n"), key).toDate();
     QVERIFY2(zi.isValid(), qPrintable(nr));
     const db::Params cheie = db::Params(key).set(QStringLiteral("d"), zi, db::ParamType::Date);
 
     // The document's base and VAT, and what was paid on it, from its rows.
-    const db::Result cifre = conn->exec(
-        cuPozitii ? QStringLiteral("select sum(round((cant * pret)::numeric, 2)), "
-                                   "sum(round((cant * pret * proc_tva / 100)::numeric, 2)) "
-                                   "from doc_poz where tip_doc = 'FactFI' and nr_doc = :n")
-                  : QStringLiteral("select val_mon - val_mon_tva, val_mon_tva from doc "
-                                   "where tip_doc = 'FactFI' and nr_doc = :n"),
-        key);
+    const db::Result cifre =
+        conn->exec(cuPozitii ? QStringLiteral("select sum(round((cant * pret)::numeric, 2)), "
+                                              "sum(round((cant * pret * proc_tva / 100)::numeric, 2)) "
+                                              "from doc_poz where tip_doc = 'FactFI' and nr_doc = :n")
+                             : QStringLiteral("select val_mon - val_mon_tva, val_mon_tva from doc "
+                                              "where tip_doc = 'FactFI' and nr_doc = :n"),
+                   key);
     const double baza = money(cifre.value(0, 0));
     const double tva = money(cifre.value(0, 1));
     QVERIFY(baza > 0 && tva > 0);
     const double platit = money(conn->scalar(
-        QStringLiteral("select coalesce(sum(val_com), 0) from doc_fin where tip_doc_com = 'FactFI' and nr_doc_com = :n"),
+        QStringLiteral(
+            "select coalesce(sum(val_com), 0) from doc_fin where tip_doc_com = 'FactFI' and nr_doc_com = :n"),
         key));
     const double datorat = inversa ? baza : baza + tva;
 
@@ -236,8 +236,8 @@ void TstReverseCharge::everyReaderOwesTheBase()
         // split VAT applied from tomorrow, nothing paid since: the rest per
         // rate is what the supplier is owed, its VAT none when it is not his
         conn->exec(QStringLiteral("select o_repartizare_plati_split_tva(:d, 'FactFI', :n, current_date + 1)"), cheie);
-        const db::Result split = conn->exec(QStringLiteral(
-            "select sum(rest_plata_baza), sum(rest_plata_tva) from adoc_poz_tva where id_conexiune = pg_backend_pid()"));
+        const db::Result split = conn->exec(QStringLiteral("select sum(rest_plata_baza), sum(rest_plata_tva) from "
+                                                           "adoc_poz_tva where id_conexiune = pg_backend_pid()"));
         QCOMPARE(money(split.value(0, 0)), baza);
         QCOMPARE(money(split.value(0, 1)), inversa ? 0.0 : tva);
     }
@@ -269,12 +269,13 @@ void TstReverseCharge::mixedInvoiceOwesTheVatOfItsOtherLines()
     const double cota = cotaTabel(*conn, azi, 1);
     const db::Params p = db::Params().set(QStringLiteral("d"), azi, db::ParamType::Date);
     factura(*conn, QStringLiteral("FactFI"), QStringLiteral("MIX01"), azi, QVariant(), QVariant());
-    linie(*conn, QStringLiteral("FactFI"), QStringLiteral("MIX01"), azi, 1, 10, 200, cota, QStringLiteral("TaxInversa"));
+    linie(*conn, QStringLiteral("FactFI"), QStringLiteral("MIX01"), azi, 1, 10, 200, cota,
+          QStringLiteral("TaxInversa"));
     linie(*conn, QStringLiteral("FactFI"), QStringLiteral("MIX01"), azi, 2, 5, 100, cota, QVariant());
     const double datorat = 2000 + 500 + money(500 * cota / 100);
-    QCOMPARE(money(conn->scalar(
-                 QStringLiteral("select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'MIX01'"))),
-             datorat);
+    QCOMPARE(
+        money(conn->scalar(QStringLiteral("select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'MIX01'"))),
+        datorat);
     db::Dataset antet(conn.get());
     antet.setSql(QStringLiteral("select * from doc where nr_doc = 'MIX01'"));
     antet.open();
@@ -340,7 +341,8 @@ void TstReverseCharge::salesJournalAndVatOnCollection()
 
     // a second invoice of the day, one line in reverse charge and one not
     factura(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV02"), azi, QVariant(), QVariant());
-    linie(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV02"), azi, 1, 10, 200, cota, QStringLiteral("TaxInversa"));
+    linie(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV02"), azi, 1, 10, 200, cota,
+          QStringLiteral("TaxInversa"));
     linie(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV02"), azi, 2, 5, 100, cota, QVariant());
     suite_lists::TfrmDoc_TVA_la_incasare lista;
     lista.dsdocTVA_la_incasare->setConnection(conn.get());

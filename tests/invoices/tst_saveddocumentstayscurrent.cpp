@@ -112,13 +112,16 @@ void typeLine(test::InvoiceFixture& fx, DocumentEditorForm* ed, const QDate& day
 {
     db::Dataset& poz = *ed->dsDocPoz;
     // the standard rate in force on the document's day, as the clerk types it
-    const double rate =
-        fx.value("select o_cota_tva_standard('" + day.toString(Qt::ISODate) + "')").toDouble();
+    const double rate = fx.value("select o_cota_tva_standard('" + day.toString(Qt::ISODate) + "')").toDouble();
     try {
         poz.append();
         for (const auto& [field, value] : {std::pair<const char*, QVariant>{"articol", "Mouse Nordica fara fir"},
-                                           {"um", "BUC"}, {"cant", 2.0}, {"pret", 10.0}, {"proc_tva", rate},
-                                           {"imp_taxa", "Taxa vamala"}, {"valoare", 20.0}})
+                                           {"um", "BUC"},
+                                           {"cant", 2.0},
+                                           {"pret", 10.0},
+                                           {"proc_tva", rate},
+                                           {"imp_taxa", "Taxa vamala"},
+                                           {"valoare", 20.0}})
             if (poz.findField(QString::fromLatin1(field)))
                 poz.setValue(QString::fromLatin1(field), value);
         // where the editor numbers no line, the clerk types its number
@@ -129,9 +132,9 @@ void typeLine(test::InvoiceFixture& fx, DocumentEditorForm* ed, const QDate& day
         QFAIL(e.what());
     }
     QTest::qWait(50);
-    QCOMPARE(fx.rows("select data_doc, tip_doc, nr_doc from " + ed->spec().positionsTable
-                                                + " where nr_doc = 'H2TEST01'"),
-             QStringList{day.toString(Qt::ISODate) + u'|' + tipDoc + QStringLiteral("|H2TEST01")});
+    QCOMPARE(
+        fx.rows("select data_doc, tip_doc, nr_doc from " + ed->spec().positionsTable + " where nr_doc = 'H2TEST01'"),
+        QStringList{day.toString(Qt::ISODate) + u'|' + tipDoc + QStringLiteral("|H2TEST01")});
 }
 
 } // namespace
@@ -180,15 +183,21 @@ void TstSavedDocumentStaysCurrent::invoiceEditors_data()
     // The older editor's list: T-BETA-1, T-BETA-2, T-ALFA-3 (by date). "+"
     // on T-BETA-2 puts the new invoice in its place, the second of four, and
     // a save leaves it there.
-    QTest::newRow("older, through the list's filter") << "TfrmFurnizorFacturiInterne" << "filter"
+    QTest::newRow("older, through the list's filter") << "TfrmFurnizorFacturiInterne"
+                                                      << "filter"
                                                       << "Inreg.2 din 4";
     // sorted by supplier the list shows the new TAROM SA invoice last, but
     // the editor's own list keeps it where it was typed
-    QTest::newRow("older, the list sorted by supplier") << "TfrmFurnizorFacturiInterne" << "sorted"
+    QTest::newRow("older, the list sorted by supplier") << "TfrmFurnizorFacturiInterne"
+                                                        << "sorted"
                                                         << "Inreg.2 din 4";
-    QTest::newRow("older, by the navigator") << "TfrmFurnizorFacturiInterne" << "navigator" << "Inreg.2 din 4";
+    QTest::newRow("older, by the navigator") << "TfrmFurnizorFacturiInterne"
+                                             << "navigator"
+                                             << "Inreg.2 din 4";
     // the newer editor opened on an invoice reads the saved one by its key
-    QTest::newRow("newer, from an invoice") << "TfrmFurnizorFactFI" << "key" << "";
+    QTest::newRow("newer, from an invoice") << "TfrmFurnizorFactFI"
+                                            << "key"
+                                            << "";
 }
 
 void TstSavedDocumentStaysCurrent::invoiceEditors()
@@ -227,7 +236,8 @@ void TstSavedDocumentStaysCurrent::invoiceEditors()
     QTest::qWait(50);
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
     QCOMPARE(m_fx.rows("select partener, magazie_sursa from doc where nr_doc = 'H2TEST01' and tip_doc = 'FactFI' "
-                       "and data_doc = '" + today.toString(Qt::ISODate) + "'"),
+                       "and data_doc = '"
+                       + today.toString(Qt::ISODate) + "'"),
              QStringList{"TAROM SA|M01"});
 
     // the editor shows the invoice it saved, with no lines yet

@@ -6,8 +6,8 @@
 // saves one after the other (the header, a line that moves the totals the
 // database keeps on the header, the header again) are never refused.
 
-#include "invoicefixture.h"
 #include "docbase/documenteditorform.h"
+#include "invoicefixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dbcontrols.h"
@@ -76,9 +76,12 @@ void TstSaveOverAnotherClerk::invoiceEditors_data()
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("tipDoc");
     QTest::addColumn<bool>("serverTotals"); // the database keeps the header's totals from the lines
-    QTest::newRow("older internal editor") << "TfrmFurnizorFacturiInterne" << "FactFI" << false;
-    QTest::newRow("newer internal editor") << "TfrmFurnizorFactFI" << "FactFI" << false;
-    QTest::newRow("external editor") << "TfrmFurnizorFacturiExterne" << "FactFE" << true;
+    QTest::newRow("older internal editor") << "TfrmFurnizorFacturiInterne"
+                                           << "FactFI" << false;
+    QTest::newRow("newer internal editor") << "TfrmFurnizorFactFI"
+                                           << "FactFI" << false;
+    QTest::newRow("external editor") << "TfrmFurnizorFacturiExterne"
+                                     << "FactFE" << true;
 }
 
 void TstSaveOverAnotherClerk::invoiceEditors()

@@ -18,9 +18,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QPushButton>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -144,11 +144,11 @@ docbase::DocumentEditorForm* TstTypingGuards::openInvoice(const QString& classNa
 
 QStringList TstTypingGuards::documentWithLines(const docbase::DocumentEditorForm* ed)
 {
-    const QStringList found = m_fx.rows(
-        QStringLiteral("select d.data_doc, d.nr_doc from doc d where d.tip_doc = '%1' and exists "
-                       "(select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc "
-                       "and p.nr_doc = d.nr_doc) order by d.data_doc desc, d.nr_doc limit 1")
-            .arg(ed->spec().tipDoc));
+    const QStringList found =
+        m_fx.rows(QStringLiteral("select d.data_doc, d.nr_doc from doc d where d.tip_doc = '%1' and exists "
+                                 "(select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc "
+                                 "and p.nr_doc = d.nr_doc) order by d.data_doc desc, d.nr_doc limit 1")
+                      .arg(ed->spec().tipDoc));
     return found.isEmpty() ? QStringList() : found.first().split(u'|');
 }
 
@@ -214,13 +214,17 @@ void TstTypingGuards::lettersInQuantityOrPrice_data()
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("said");
-    QTest::newRow("older, quantity") << "TfrmFurnizorFacturiInterne" << "cant"
+    QTest::newRow("older, quantity") << "TfrmFurnizorFacturiInterne"
+                                     << "cant"
                                      << "'2 buc' nu este o valoare valida pentru campul cant";
-    QTest::newRow("older, price") << "TfrmFurnizorFacturiInterne" << "pret"
+    QTest::newRow("older, price") << "TfrmFurnizorFacturiInterne"
+                                  << "pret"
                                   << "'2 buc' nu este o valoare valida pentru campul pret";
-    QTest::newRow("newer, quantity") << "TfrmFurnizorFactFI" << "cant"
+    QTest::newRow("newer, quantity") << "TfrmFurnizorFactFI"
+                                     << "cant"
                                      << "'2 buc' nu este o valoare valida pentru campul Cant";
-    QTest::newRow("newer, price") << "TfrmFurnizorFactFI" << "pret"
+    QTest::newRow("newer, price") << "TfrmFurnizorFactFI"
+                                  << "pret"
                                   << "'2 buc' nu este o valoare valida pentru campul Pret";
 }
 
@@ -354,10 +358,12 @@ void TstTypingGuards::editorGuardsSeeAnOpenCell()
             if (!cell.isValid())
                 return {};
             const QString field = ed->gridPoz->column(cell.column()).field;
-            const QString scv = lines->valueAt(ed->gridPoz->model()->datasetRow(cell), lines->field("scv").index()).toString();
-            const QString storedSql = QStringLiteral("select coalesce(%1::text, '-') from doc_poz where data_doc = '%2' "
-                                                     "and tip_doc = '%3' and nr_doc = '%4' and scv = %5")
-                                          .arg(field, key[0], spec.tipDoc, key[1], scv);
+            const QString scv =
+                lines->valueAt(ed->gridPoz->model()->datasetRow(cell), lines->field("scv").index()).toString();
+            const QString storedSql =
+                QStringLiteral("select coalesce(%1::text, '-') from doc_poz where data_doc = '%2' "
+                               "and tip_doc = '%3' and nr_doc = '%4' and scv = %5")
+                    .arg(field, key[0], spec.tipDoc, key[1], scv);
             const QString before = m_fx.value(storedSql);
             // another document of the header's list, when it lists one
             QToolButton* move = nullptr;
@@ -381,11 +387,11 @@ void TstTypingGuards::editorGuardsSeeAnOpenCell()
             else
                 move->click();
             QTest::qWait(0);
-            const QString outcome = QStringLiteral("said %1; window %2; line %3 %4; stored %5")
-                                        .arg(messages().join(u'/'), ed->isVisible() ? "open" : "closed",
-                                             lines->isEditing() ? "in edit" : "written",
-                                             lines->isEditing() ? lines->value(field).toString() : QString(),
-                                             m_fx.value(storedSql));
+            const QString outcome =
+                QStringLiteral("said %1; window %2; line %3 %4; stored %5")
+                    .arg(messages().join(u'/'), ed->isVisible() ? "open" : "closed",
+                         lines->isEditing() ? "in edit" : "written",
+                         lines->isEditing() ? lines->value(field).toString() : QString(), m_fx.value(storedSql));
             // back as it was
             if (lines->isEditing())
                 lines->cancel();

@@ -10,8 +10,8 @@
 #include "platform/ui/form.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace yrk::test {
 
@@ -19,8 +19,8 @@ void NomFixture::setUp(const QString& emitent)
 {
     core::resetGlobals();
     core::gEmitent = emitent;
-    core::gPunctLucru = emitent == QLatin1String("YRK") ? QStringLiteral("Sediu Bucuresti")
-                                                        : QStringLiteral("Punct Lucru Ploiesti");
+    core::gPunctLucru =
+        emitent == QLatin1String("YRK") ? QStringLiteral("Sediu Bucuresti") : QStringLiteral("Punct Lucru Ploiesti");
     m_ui = std::make_unique<InstallDoubles>();
     // The general database's VATEX list lives, for the test, in the test's
     // own database: the template the set-up makes with it (db/gen's list
@@ -28,8 +28,8 @@ void NomFixture::setUp(const QString& emitent)
     m_db = std::make_unique<TestDatabase>(qEnvironmentVariable("YRK_TEST_TEMPLATE_GEN", "yrk1_gen_tpl"));
     m_conn = m_db->connect();
     core::dmYRK = new core::TdmYRK();
-    for (db::Connection* c : {core::dmYRK->pgConn, core::dmYRK->conYRK, core::dmYRK->pgConnGrid,
-                              core::dmYRK->pgConYrkGen})
+    for (db::Connection* c :
+         {core::dmYRK->pgConn, core::dmYRK->conYRK, core::dmYRK->pgConnGrid, core::dmYRK->pgConYrkGen})
         c->setParams(m_db->params());
     core::dmYRK->pgConn->open();
     nomenclatures::registerForms();
@@ -47,9 +47,15 @@ void NomFixture::tearDown()
     core::resetGlobals();
 }
 
-void NomFixture::exec(const QString& sql, const db::Params& params) { m_conn->exec(sql, params); }
+void NomFixture::exec(const QString& sql, const db::Params& params)
+{
+    m_conn->exec(sql, params);
+}
 
-QVariant NomFixture::scalar(const QString& sql, const db::Params& params) { return m_conn->scalar(sql, params); }
+QVariant NomFixture::scalar(const QString& sql, const db::Params& params)
+{
+    return m_conn->scalar(sql, params);
+}
 
 QStringList NomFixture::column(const QString& sql, const db::Params& params)
 {

@@ -12,9 +12,9 @@
 #include "support/testmain.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTest>
 
 using namespace yrk;
 using namespace yrk::nomenclatures;
@@ -121,8 +121,8 @@ private slots:
         f->show();
         f->setSearchText("40");
         // 4091: the advances paid to suppliers, Lei and euro
-        QCOMPARE(gridColumn(f, "conta"), (QStringList{"401", "401.EUR", "404", "404.GAR", "408", "408.ALFA",
-                                                      "4091.01", "4091.EUR"}));
+        QCOMPARE(gridColumn(f, "conta"),
+                 (QStringList{"401", "401.EUR", "404", "404.GAR", "408", "408.ALFA", "4091.01", "4091.EUR"}));
     }
 
     // ------------------------------------------------------------ TfrmImp_taxa
@@ -158,8 +158,8 @@ private slots:
         f->show();
         QCOMPARE(gridColumn(f, "col_jurnal_v"), (QStringList{"1", "2", "3", "4", "6", "8"}));
         QCOMPARE(f->grid()->navigator()->buttons(),
-                 (QList<grid::Navigator::Button>{grid::Navigator::First, grid::Navigator::Prior,
-                                                 grid::Navigator::Next, grid::Navigator::Last}));
+                 (QList<grid::Navigator::Button>{grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next,
+                                                 grid::Navigator::Last}));
     }
 
     // ------------------------------------------------------------ TfrmCont_fix_spec

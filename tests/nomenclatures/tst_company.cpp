@@ -136,11 +136,22 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("keyValue");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("cash desk, no right") << "OPERATOR2" << "TfrmCasa" << "casa" << "Casa Lei" << false;
-        QTest::newRow("cash desk, with the right") << "YRK" << "TfrmCasa" << "casa" << "Casa Lei" << true;
-        QTest::newRow("bank account, no right")
-            << "OPERATOR2" << "TfrmEu_Banca" << "cont_banca" << "RO34RNCB0082044123450001" << false;
-        QTest::newRow("warehouse, no right asked") << "OPERATOR2" << "TfrmMagazie" << "magazie" << "M01" << true;
+        QTest::newRow("cash desk, no right") << "OPERATOR2"
+                                             << "TfrmCasa"
+                                             << "casa"
+                                             << "Casa Lei" << false;
+        QTest::newRow("cash desk, with the right") << "YRK"
+                                                   << "TfrmCasa"
+                                                   << "casa"
+                                                   << "Casa Lei" << true;
+        QTest::newRow("bank account, no right") << "OPERATOR2"
+                                                << "TfrmEu_Banca"
+                                                << "cont_banca"
+                                                << "RO34RNCB0082044123450001" << false;
+        QTest::newRow("warehouse, no right asked") << "OPERATOR2"
+                                                   << "TfrmMagazie"
+                                                   << "magazie"
+                                                   << "M01" << true;
     }
     void choosingAWorkPointNeedsTheRightOnCashDesksAndBankAccountsOnly()
     {
@@ -176,7 +187,8 @@ private slots:
         QVERIFY(f->dataset()->isReadOnly());
         QVERIFY(!f->grid()->options().editable);
         QVERIFY(!f->grid()->navigator()->buttons().contains(grid::Navigator::Insert));
-        QCOMPARE(gridColumn(f, "emitent"), fx.column("select emitent from emitent where not discontinued order by emitent"));
+        QCOMPARE(gridColumn(f, "emitent"),
+                 fx.column("select emitent from emitent where not discontinued order by emitent"));
     }
 
     // ------------------------------------------------------------ work points

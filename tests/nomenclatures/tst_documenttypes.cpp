@@ -86,8 +86,12 @@ private slots:
         QTest::addColumn<QString>("contract");
         QTest::addColumn<QString>("offered");
         QTest::addColumn<QString>("notOffered");
-        QTest::newRow("supplier contract: payment types") << "Contr_F" << "BO_PL" << "OP_INC";
-        QTest::newRow("customer contract: collection types") << "Contr_C" << "OP_INC" << "BO_PL";
+        QTest::newRow("supplier contract: payment types") << "Contr_F"
+                                                          << "BO_PL"
+                                                          << "OP_INC";
+        QTest::newRow("customer contract: collection types") << "Contr_C"
+                                                             << "OP_INC"
+                                                             << "BO_PL";
     }
     void theBlankBillTypesFollowTheContract()
     {

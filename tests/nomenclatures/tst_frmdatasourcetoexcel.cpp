@@ -86,11 +86,12 @@ private slots:
         f->btnExportClick();
         const auto rows = xlsx::Reader::readFirstSheet(f->exportedFile());
         QCOMPARE(rows.size(), size_t(4));
-        QCOMPARE(rows[0], (QVariantList{"nr_doc", "Baza 21%", "TVA 21%", "Baza 19%", "TVA 19%", "Baza 9%", "TVA 9%", "obs"}));
+        QCOMPARE(rows[0],
+                 (QVariantList{"nr_doc", "Baza 21%", "TVA 21%", "Baza 19%", "TVA 19%", "Baza 9%", "TVA 9%", "obs"}));
         QCOMPARE(rows[1], (QVariantList{"JR-0701", QVariant(), QVariant(), 1000.0, 190.0, 600.0, 54.0, "{nu}"}));
         QCOMPARE(rows[2], (QVariantList{"JR-0802", 2000.0, 420.0}));
-        QCOMPARE(rows[3], (QVariantList{"JR-0803", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                                        "scutit"}));
+        QCOMPARE(rows[3], (QVariantList{"JR-0803", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                        QVariant(), "scutit"}));
     }
 
     void noRowsGiveTheHeaderOnly()
@@ -114,7 +115,7 @@ private slots:
         f->flName = m_dir->filePath("raport");
         f->btnExportClick();
         f->btnExportClick(); // twice in a row: the same file again
-        QVERIFY(xlsx::Reader::readFirstSheet(m_dir->filePath("raport.xlsx")).size()  == 3);
+        QVERIFY(xlsx::Reader::readFirstSheet(m_dir->filePath("raport.xlsx")).size() == 3);
     }
 
     void aClosedOrMissingDatasetIsRefusedWithAMessage()

@@ -24,23 +24,22 @@ using yrk::test::whenModal;
 
 namespace {
 
-const char kTwoDays[] =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<DataSet xmlns=\"http://www.bnr.ro/xsd\">\n"
-    "  <Header><Publisher>National Bank of Romania</Publisher></Header>\n"
-    "  <Body>\n"
-    "    <OrigCurrency>RON</OrigCurrency>\n"
-    "    <Cube date=\"2025-03-14\">\n"
-    "      <Rate currency=\"EUR\">4.9763</Rate>\n"
-    "      <Rate currency=\"USD\">4.5781</Rate>\n"
-    "      <Rate currency=\"HUF\" multiplier=\"100\">1.2493</Rate>\n"
-    "      <Rate currency=\"AUD\">2.8851</Rate>\n"
-    "    </Cube>\n"
-    "    <Cube date=\"2025-03-17\">\n"
-    "      <Rate currency=\"EUR\">4.9770</Rate>\n"
-    "    </Cube>\n"
-    "  </Body>\n"
-    "</DataSet>\n";
+const char kTwoDays[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                        "<DataSet xmlns=\"http://www.bnr.ro/xsd\">\n"
+                        "  <Header><Publisher>National Bank of Romania</Publisher></Header>\n"
+                        "  <Body>\n"
+                        "    <OrigCurrency>RON</OrigCurrency>\n"
+                        "    <Cube date=\"2025-03-14\">\n"
+                        "      <Rate currency=\"EUR\">4.9763</Rate>\n"
+                        "      <Rate currency=\"USD\">4.5781</Rate>\n"
+                        "      <Rate currency=\"HUF\" multiplier=\"100\">1.2493</Rate>\n"
+                        "      <Rate currency=\"AUD\">2.8851</Rate>\n"
+                        "    </Cube>\n"
+                        "    <Cube date=\"2025-03-17\">\n"
+                        "      <Rate currency=\"EUR\">4.9770</Rate>\n"
+                        "    </Cube>\n"
+                        "  </Body>\n"
+                        "</DataSet>\n";
 
 } // namespace
 
@@ -80,9 +79,8 @@ private slots:
     {
         fx.setUp();
         m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/nom-curs-XXXXXX"));
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                 | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                 | QFile::ExeOther);
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     }
     void cleanup()
     {
@@ -327,10 +325,10 @@ private slots:
             QVERIFY2(offered, qPrintable(date.toString(Qt::ISODate)));
             QCOMPARE(toldAtShow, QStringList{"Completati cursul valutar al monedei la data documentului!"});
             QCOMPARE(rate, 4.97);
-            QCOMPARE(fx.scalar("select curs_bnr from curs where moneda = 'EUR' and data_curs = :d",
-                               db::Params{{"d", date}})
-                         .toDouble(),
-                     4.97);
+            QCOMPARE(
+                fx.scalar("select curs_bnr from curs where moneda = 'EUR' and data_curs = :d", db::Params{{"d", date}})
+                    .toDouble(),
+                4.97);
         }
     }
 

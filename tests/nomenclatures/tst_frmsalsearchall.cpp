@@ -98,7 +98,8 @@ private slots:
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("beginning") << "inceput" << false << "b" << QStringList{"Bacau", "Bihor", "Brasov", "Bucuresti", "Buzau"};
+        QTest::newRow("beginning") << "inceput" << false << "b"
+                                   << QStringList{"Bacau", "Bihor", "Brasov", "Bucuresti", "Buzau"};
         QTest::newRow("middle") << "mijloc" << false << "RA" << QStringList{"Brasov", "Prahova"};
         QTest::newRow("end, any case") << "sfarsit" << false << "OVA" << QStringList{"Prahova"};
         QTest::newRow("end, case-sensitive") << "sfarsit" << true << "OVA" << QStringList{};
@@ -131,7 +132,9 @@ private slots:
         f->edCauta()->setText("2025");
         f->search();
         QCOMPARE(fx.dialogs().calls().size(), 1);
-        QVERIFY2(fx.dialogs().lastMessage().contains("Baza de date nu cunoaste o functie sau o comparatie ceruta de program"), qPrintable(fx.dialogs().lastMessage()));
+        QVERIFY2(fx.dialogs().lastMessage().contains(
+                     "Baza de date nu cunoaste o functie sau o comparatie ceruta de program"),
+                 qPrintable(fx.dialogs().lastMessage()));
         QCOMPARE(f->dsSearch()->recordCount(), rows);
     }
 

@@ -46,7 +46,8 @@ private slots:
         NomenclatureForm* f = fx.form("Tfrmlocalitate_judet_tara");
         f->show();
         QCOMPARE(f->grid()->recordCount(), fx.scalar("select count(*) from localitate_judet_tara").toInt());
-        QCOMPARE(codesOf(f, {"Ploiesti", "Campina", "Sinaia"}), (QStringList{"Ploiesti=PH", "Campina=PH", "Sinaia=PH"}));
+        QCOMPARE(codesOf(f, {"Ploiesti", "Campina", "Sinaia"}),
+                 (QStringList{"Ploiesti=PH", "Campina=PH", "Sinaia=PH"}));
         QVERIFY(f->dataset()->isReadOnly());
     }
 
@@ -87,8 +88,10 @@ private slots:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("message");
-        QTest::newRow("countries") << "TfrmTara" << "Tastati Commit sau RollBack..";
-        QTest::newRow("counties") << "TfrmJudet" << "Apasati Commit sau RollBack..";
+        QTest::newRow("countries") << "TfrmTara"
+                                   << "Tastati Commit sau RollBack..";
+        QTest::newRow("counties") << "TfrmJudet"
+                                  << "Apasati Commit sau RollBack..";
     }
     void countriesRefuseToCloseWithTheSharedWordingCountiesWithTheirOwn()
     {

@@ -6,12 +6,12 @@
 
 #include "core/globals.h"
 #include "gridtools/frmgridstyle.h"
-#include "platform/grid/datagrid.h"
 #include "nomenclatures/frmcom_int.h"
 #include "nomenclatures/frmcorectiedestinatie.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
 #include "platform/ui/form.h"
 #include "support/testmain.h"
 
@@ -165,8 +165,9 @@ private slots:
             ds->post();
             QFAIL("posted with a correction missing");
         } catch (const db::UserError& e) {
-            QCOMPARE(e.message(),
-                     QString("Trebuie sa corectati toate informatiile (DestinatieCorectata,TaraCorectata,OrasCorectat) !"));
+            QCOMPARE(
+                e.message(),
+                QString("Trebuie sa corectati toate informatiile (DestinatieCorectata,TaraCorectata,OrasCorectat) !"));
         }
         QVERIFY(ds->isEditing());
     }

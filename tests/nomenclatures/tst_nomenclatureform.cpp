@@ -16,8 +16,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <stdexcept>
 
 using namespace yrk;
@@ -27,7 +27,10 @@ using yrk::test::whenModal;
 
 namespace {
 
-void clickOk(ui::Form* f) { f->findChild<QPushButton*>(QStringLiteral("cxButton1"))->click(); }
+void clickOk(ui::Form* f)
+{
+    f->findChild<QPushButton*>(QStringLiteral("cxButton1"))->click();
+}
 
 // The grid filter's condition on the inactive flag.
 std::optional<grid::FilterHandle> inactiveCondition(NomenclatureForm* f)
@@ -98,12 +101,18 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("lower case") << "judet" << "bu" << QStringList{"Bucuresti", "Buzau"};
-        QTest::newRow("upper case") << "judet" << "BU" << QStringList{"Bucuresti", "Buzau"};
-        QTest::newRow("beginning only") << "judet" << "ova" << QStringList{};
-        QTest::newRow("percent is a wildcard") << "judet" << "%ova" << QStringList{"Prahova"};
-        QTest::newRow("underscore is one character") << "judet" << "b_h" << QStringList{"Bihor"};
-        QTest::newRow("on the zone") << "zona" << "MOLD" << QStringList{"Bacau", "Galati", "Iasi"};
+        QTest::newRow("lower case") << "judet"
+                                    << "bu" << QStringList{"Bucuresti", "Buzau"};
+        QTest::newRow("upper case") << "judet"
+                                    << "BU" << QStringList{"Bucuresti", "Buzau"};
+        QTest::newRow("beginning only") << "judet"
+                                        << "ova" << QStringList{};
+        QTest::newRow("percent is a wildcard") << "judet"
+                                               << "%ova" << QStringList{"Prahova"};
+        QTest::newRow("underscore is one character") << "judet"
+                                                     << "b_h" << QStringList{"Bihor"};
+        QTest::newRow("on the zone") << "zona"
+                                     << "MOLD" << QStringList{"Bacau", "Galati", "Iasi"};
     }
     void quickSearch()
     {
@@ -243,8 +252,10 @@ private slots:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("ok");
-        QTest::newRow("translated") << "TfrmJudet" << "Accept";
-        QTest::newRow("not translated") << "TfrmBanca_centrala" << "Ok";
+        QTest::newRow("translated") << "TfrmJudet"
+                                    << "Accept";
+        QTest::newRow("not translated") << "TfrmBanca_centrala"
+                                        << "Ok";
     }
     void captionsAreTranslatedOnActivationUnlessTheScreenDoesNot()
     {
@@ -331,11 +342,12 @@ private slots:
         QTest::addColumn<int>("guard");
         QTest::addColumn<QString>("wording");
         QTest::addColumn<QString>("message");
-        QTest::newRow("state, other wording")
-            << int(CloseGuard::State) << "Tastati Comit sau RollBack.." << "Tastati Comit sau RollBack..";
-        QTest::newRow("shared") << int(CloseGuard::Shared) << "" << "Tastati Commit sau RollBack..";
-        QTest::newRow("modified, other wording")
-            << int(CloseGuard::Modified) << "Apasati Commit sau RollBack.." << "Apasati Commit sau RollBack..";
+        QTest::newRow("state, other wording") << int(CloseGuard::State) << "Tastati Comit sau RollBack.."
+                                              << "Tastati Comit sau RollBack..";
+        QTest::newRow("shared") << int(CloseGuard::Shared) << ""
+                                << "Tastati Commit sau RollBack..";
+        QTest::newRow("modified, other wording") << int(CloseGuard::Modified) << "Apasati Commit sau RollBack.."
+                                                 << "Apasati Commit sau RollBack..";
     }
     void guardWordings()
     {

@@ -12,8 +12,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 
 using namespace yrk;
@@ -111,9 +111,8 @@ private slots:
     {
         fx.setUp();
         m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/nom-bnr-XXXXXX"));
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                 | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                 | QFile::ExeOther);
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     }
     void cleanup()
     {
@@ -157,9 +156,9 @@ private slots:
         QTest::newRow("not the bank's format")
             << QByteArray("<html><body>Service unavailable</body></html>")
             << "Fisierul cursurilor BNR nu are formatul BNR: lipseste elementul DataSet.";
-        QTest::newRow("no day")
-            << QByteArray("<DataSet><Header/><Body><Subject>Reference rates</Subject></Body></DataSet>")
-            << "Fisierul cursurilor BNR nu contine nici o zi de curs (DataSet/Body/Cube).";
+        QTest::newRow("no day") << QByteArray(
+            "<DataSet><Header/><Body><Subject>Reference rates</Subject></Body></DataSet>")
+                                << "Fisierul cursurilor BNR nu contine nici o zi de curs (DataSet/Body/Cube).";
         QTest::newRow("day without date")
             << QByteArray("<DataSet><Body><Cube><Rate currency=\"EUR\">4.97</Rate></Cube></Body></DataSet>")
             << "Fisierul cursurilor BNR are o zi fara data valida: \"\".";

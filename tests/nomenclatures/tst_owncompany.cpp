@@ -126,8 +126,8 @@ private slots:
         auto* f = ui::FormRegistry::instance().get<eu::TfrmEu>("TfrmEu");
         f->show();
         QCOMPARE(f->dsEu->value("eu").toString(), QString("ZARIVO COMERT SRL"));
-        for (db::Dataset* ds : {f->dsRgTipAngajator, f->dsRgFormaOrg, f->dsRgTipSocietate, f->dsRgFormaProprietate,
-                                f->dsRgTiipActIdPf})
+        for (db::Dataset* ds :
+             {f->dsRgTipAngajator, f->dsRgFormaOrg, f->dsRgTipSocietate, f->dsRgFormaProprietate, f->dsRgTiipActIdPf})
             QVERIFY2(ds->isOpen() && ds->recordCount() > 0, qPrintable(ds->objectName()));
         QCOMPARE(f->listaReges("reges_cod_act_id_pf")->count(), 2);
         QVERIFY(!f->gbReges()->isVisible());

@@ -17,8 +17,8 @@
 #include "support/testmain.h"
 
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace yrk;
 using namespace yrk::nomenclatures;

@@ -95,11 +95,10 @@ void TstCerereAprovizionare::everyShowingStartsOnTheLatestOrder()
 
 void TstCerereAprovizionare::anotherOrderIsReadByItsBoundCode()
 {
-    m_fx.exec(QStringLiteral(
-        "insert into com_int (com_int, den_comanda, data_incep, eu_punct_lucru) "
-        "values ('O''NEIL-1', 'Comanda O''Neil', date '2024-05-01', 'Sediu Bucuresti');"
-        "insert into aproviz_cerere (com_int, scv, articol, data_cerere_aproviz, cant_necesara) "
-        "values ('O''NEIL-1', 1, 'Ceai d''Orient 50g', date '2024-05-02', 30)"));
+    m_fx.exec(QStringLiteral("insert into com_int (com_int, den_comanda, data_incep, eu_punct_lucru) "
+                             "values ('O''NEIL-1', 'Comanda O''Neil', date '2024-05-01', 'Sediu Bucuresti');"
+                             "insert into aproviz_cerere (com_int, scv, articol, data_cerere_aproviz, cant_necesara) "
+                             "values ('O''NEIL-1', 1, 'Ceai d''Orient 50g', date '2024-05-02', 30)"));
     m_f->show();
     ScriptedChooser::answer(QStringLiteral("TfrmCom_int"), QVariantMap{{"com_int", "O'NEIL-1"}});
     m_f->CautaComanda();
@@ -190,9 +189,12 @@ void TstCerereAprovizionare::printPairsEachRequestWithEachOffer_data()
 {
     QTest::addColumn<QString>("templates");
     QTest::addColumn<QString>("layout");
-    QTest::newRow("no template: the project's own") << "" << "Report1";
-    QTest::newRow("one template: its report") << "Report1" << "Report1";
-    QTest::newRow("one withdrawn template: the project's own") << "-Report1" << "Report1";
+    QTest::newRow("no template: the project's own") << ""
+                                                    << "Report1";
+    QTest::newRow("one template: its report") << "Report1"
+                                              << "Report1";
+    QTest::newRow("one withdrawn template: the project's own") << "-Report1"
+                                                               << "Report1";
 }
 
 void TstCerereAprovizionare::printPairsEachRequestWithEachOffer()
@@ -221,7 +223,8 @@ void TstCerereAprovizionare::printPairsEachRequestWithEachOffer()
     QVERIFY(pairs);
     QStringList got;
     for (int i = 0; i < pairs->rowCount(); ++i)
-        got << pairs->value(i, QStringLiteral("scv")).toString() + u'|' + pairs->value(i, QStringLiteral("articol")).toString() + u'|'
+        got << pairs->value(i, QStringLiteral("scv")).toString() + u'|'
+                   + pairs->value(i, QStringLiteral("articol")).toString() + u'|'
                    + pairs->value(i, QStringLiteral("furnizor")).toString();
     QCOMPARE(got, (QStringList{"1|Apa minerala Montebrun 0.5L|ALFA DISTRIBUTIE SRL",
                                "1|Apa minerala Montebrun 0.5L|BETA IMPORT SRL",

@@ -117,8 +117,7 @@ void TstCmrFurn::theMenuOpensTheNotesClosedUntilCauta()
     m_f->runEntry(QStringLiteral("Cauta"));
     QCOMPARE(messages(), QStringList());
     QCOMPARE(notes(), (QStringList{"CMR-1001|1800", "CMR-1002|2432.5"}));
-    QCOMPARE(column(m_f->gridPoz, "articol"),
-             (QStringList{"Cafea boabe Zarivo 1kg", "Apa minerala Montebrun 0.5L"}));
+    QCOMPARE(column(m_f->gridPoz, "articol"), (QStringList{"Cafea boabe Zarivo 1kg", "Apa minerala Montebrun 0.5L"}));
     QCOMPARE(m_f->dsDocCreare->recordCount(), 0);
 
     m_f->dtpCautare->setDate(QDate(2024, 2, 20));
@@ -146,9 +145,9 @@ void TstCmrFurn::aNewNoteAndItsLinesWithTheDatabasesTotals()
     db::Dataset& p = *m_f->dsDocPoz;
     p.append();
     p.setValue("scv", 1);
-    ScriptedChooser::answer(QStringLiteral("TfrmArticol"),
-                            QVariantMap{{"articol", "Cafea boabe Zarivo 1kg"}, {"um", "KG"}, {"proc_tva", 9},
-                                        {"pret_vanz_lei", 75}});
+    ScriptedChooser::answer(
+        QStringLiteral("TfrmArticol"),
+        QVariantMap{{"articol", "Cafea boabe Zarivo 1kg"}, {"um", "KG"}, {"proc_tva", 9}, {"pret_vanz_lei", 75}});
     ellipsis(m_f->gridPoz, "articol");
     p.setValue("cant", 2);
     p.post();
@@ -261,15 +260,19 @@ void TstCmrFurn::generationMakesTheDocumentItsLinesAndTheLink_data()
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("internal invoice with its number")
-        << "CMR-1001" << "FactFI" << "FI-CMR-1"
-        << QStringList{"FI-CMR-1|ALFA DISTRIBUTIE SRL|Lei|1|1800|162|1962|CMR|CMR-1001"}
+        << "CMR-1001"
+        << "FactFI"
+        << "FI-CMR-1" << QStringList{"FI-CMR-1|ALFA DISTRIBUTIE SRL|Lei|1|1800|162|1962|CMR|CMR-1001"}
         << QStringList{"1|Cafea boabe Zarivo 1kg|KG|20|75|9|CMR-1001|1",
                        "2|Apa minerala Montebrun 0.5L|BUC|120|2.5|9|CMR-1001|2"};
     // the note's lines at the standard rate of its day ({1}), 3 x 610 and
     // 5 x 120.5, each line's VAT rounded ({vat}, {total})
-    QTest::newRow("external invoice in euro") << "CMR-1002" << "FactFE" << "FE-77"
-        << QStringList{"FE-77|BETA IMPORT SRL|EUR|4.9735|2432.5|{vat}|{total}|CMR|CMR-1002"}
-        << QStringList{"1|Laptop Nordica 15|BUC|3|610|{1}|CMR-1002|1", "2|Monitor Nordica 24|BUC|5|120.5|{1}|CMR-1002|2"};
+    QTest::newRow("external invoice in euro")
+        << "CMR-1002"
+        << "FactFE"
+        << "FE-77" << QStringList{"FE-77|BETA IMPORT SRL|EUR|4.9735|2432.5|{vat}|{total}|CMR|CMR-1002"}
+        << QStringList{"1|Laptop Nordica 15|BUC|3|610|{1}|CMR-1002|1",
+                       "2|Monitor Nordica 24|BUC|5|120.5|{1}|CMR-1002|2"};
 }
 
 void TstCmrFurn::generationMakesTheDocumentItsLinesAndTheLink()
@@ -319,13 +322,19 @@ void TstCmrFurn::refusedGenerationKeepsTheFields_data()
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("numar");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no date") << QDate() << "FactFI" << "X1" << "Trebuie sa alegeti data documentului.";
-    QTest::newRow("no type") << QDate(2024, 3, 15) << "" << "X1" << "Trebuie sa alegeti tipul documentului.";
+    QTest::newRow("no date") << QDate() << "FactFI"
+                             << "X1"
+                             << "Trebuie sa alegeti data documentului.";
+    QTest::newRow("no type") << QDate(2024, 3, 15) << ""
+                             << "X1"
+                             << "Trebuie sa alegeti tipul documentului.";
     QTest::newRow("a type typed that the server refuses")
-        << QDate(2024, 3, 15) << "Factura" << "X1"
+        << QDate(2024, 3, 15) << "Factura"
+        << "X1"
         << "Eroare: Dintr-un CMR se genereaza doar FactFI, FactFE, FactCI sau FactCE, nu \"Factura\"";
-    QTest::newRow("a number already taken")
-        << QDate(2024, 3, 15) << "FactFI" << "TAKEN-1" << "Eroare: Documentul FactFI TAKEN-1 din 15.03.2024 exista deja";
+    QTest::newRow("a number already taken") << QDate(2024, 3, 15) << "FactFI"
+                                            << "TAKEN-1"
+                                            << "Eroare: Documentul FactFI TAKEN-1 din 15.03.2024 exista deja";
 }
 
 void TstCmrFurn::refusedGenerationKeepsTheFields()

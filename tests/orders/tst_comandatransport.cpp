@@ -23,9 +23,9 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace yrk;
 using orders::TfrmFurnizorComandaTransport;
@@ -109,8 +109,8 @@ void TstComandaTransport::init()
     m_fx.start();
     core::gSchimbarePunctLucru = true;
     ScriptedChooser::reset();
-    m_ed = ui::FormRegistry::instance().get<TfrmFurnizorComandaTransport>(
-        QStringLiteral("TfrmFurnizorComandaTransport"));
+    m_ed =
+        ui::FormRegistry::instance().get<TfrmFurnizorComandaTransport>(QStringLiteral("TfrmFurnizorComandaTransport"));
 }
 
 void TstComandaTransport::cleanup()
@@ -150,10 +150,17 @@ QStringList TstComandaTransport::searchRows()
         return v.isNull() ? QStringLiteral("-") : v.toString();
     };
     for (int r = 0; r < d.recordCount(); ++r) {
-        out << QStringList{d.textAt(r, d.field("nr_doc").index()), n(r, "val_transport"), n(r, "val_asigurare"),
-                           n(r, "suma_facturata_client"), n(r, "suma_facturata_furnizor"), n(r, "incasat_client"),
-                           n(r, "platit_furnizor"), n(r, "rest_de_incasat_client"), n(r, "rest_de_platit_furnizor"),
-                           z(r, "zile_intirziere_client"), z(r, "zile_intarziere_furnizor"),
+        out << QStringList{d.textAt(r, d.field("nr_doc").index()),
+                           n(r, "val_transport"),
+                           n(r, "val_asigurare"),
+                           n(r, "suma_facturata_client"),
+                           n(r, "suma_facturata_furnizor"),
+                           n(r, "incasat_client"),
+                           n(r, "platit_furnizor"),
+                           n(r, "rest_de_incasat_client"),
+                           n(r, "rest_de_platit_furnizor"),
+                           z(r, "zile_intirziere_client"),
+                           z(r, "zile_intarziere_furnizor"),
                            d.textAt(r, d.field("emitent").index())}
                    .join(u'|');
     }
@@ -223,27 +230,22 @@ void TstComandaTransport::dueDateRules_data()
 
     const QDate d1(2018, 3, 1), d2(2018, 3, 10);
     const QString msg = QStringLiteral("Data Scadentei trebuie sa fie ulterioara datei comenzii");
-    QTest::newRow("opened: the days between the dates") << "TR-18001" << d1 << "none" << QVariant()
-                                                        << QDate(2018, 3, 31) << 30 << "";
-    QTest::newRow("order date moved: the due date follows") << "TR-18001" << d1 << "data_doc"
-                                                            << QVariant(QDate(2018, 3, 5)) << QDate(2018, 4, 4) << 30
-                                                            << "";
-    QTest::newRow("due date before the order: warned, kept") << "TR-18001" << d1 << "data_scadenta"
-                                                             << QVariant(QDate(2018, 2, 20)) << QDate(2018, 2, 20)
-                                                             << 30 << msg;
-    QTest::newRow("due date later: days recounted") << "TR-18001" << d1 << "data_scadenta"
-                                                    << QVariant(QDate(2018, 4, 10)) << QDate(2018, 4, 10) << 40 << "";
-    QTest::newRow("days typed: the due date follows") << "TR-18001" << d1 << "zile" << QVariant(10)
-                                                      << QDate(2018, 3, 11) << 10 << "";
-    QTest::newRow("carrier with days: due date from them") << "TR-18002" << d2 << "caraus"
-                                                           << QVariant(QStringLiteral("LUFTHANSA AG|30"))
-                                                           << QDate(2018, 4, 9) << 30 << "";
-    QTest::newRow("carrier without days: due date kept") << "TR-18001" << d1 << "caraus"
-                                                         << QVariant(QStringLiteral("KUONI AG|"))
-                                                         << QDate(2018, 3, 31) << 30 << "";
-    QTest::newRow("new order: leaving the date sets both dates") << "TR-18002" << d2 << "nou"
-                                                                 << QVariant(QDate(2024, 3, 20))
-                                                                 << QDate(2024, 3, 20) << 0 << "";
+    QTest::newRow("opened: the days between the dates")
+        << "TR-18001" << d1 << "none" << QVariant() << QDate(2018, 3, 31) << 30 << "";
+    QTest::newRow("order date moved: the due date follows")
+        << "TR-18001" << d1 << "data_doc" << QVariant(QDate(2018, 3, 5)) << QDate(2018, 4, 4) << 30 << "";
+    QTest::newRow("due date before the order: warned, kept")
+        << "TR-18001" << d1 << "data_scadenta" << QVariant(QDate(2018, 2, 20)) << QDate(2018, 2, 20) << 30 << msg;
+    QTest::newRow("due date later: days recounted")
+        << "TR-18001" << d1 << "data_scadenta" << QVariant(QDate(2018, 4, 10)) << QDate(2018, 4, 10) << 40 << "";
+    QTest::newRow("days typed: the due date follows")
+        << "TR-18001" << d1 << "zile" << QVariant(10) << QDate(2018, 3, 11) << 10 << "";
+    QTest::newRow("carrier with days: due date from them")
+        << "TR-18002" << d2 << "caraus" << QVariant(QStringLiteral("LUFTHANSA AG|30")) << QDate(2018, 4, 9) << 30 << "";
+    QTest::newRow("carrier without days: due date kept")
+        << "TR-18001" << d1 << "caraus" << QVariant(QStringLiteral("KUONI AG|")) << QDate(2018, 3, 31) << 30 << "";
+    QTest::newRow("new order: leaving the date sets both dates")
+        << "TR-18002" << d2 << "nou" << QVariant(QDate(2024, 3, 20)) << QDate(2024, 3, 20) << 0 << "";
 }
 
 void TstComandaTransport::dueDateRules()
@@ -272,10 +274,10 @@ void TstComandaTransport::dueDateRules()
         // "partner|usual days to pay" as the partner chooser's row brings them
         const QString partener = input.toString().section(u'|', 0, 0);
         const QString nrZile = input.toString().section(u'|', 1);
-        ScriptedChooser::answer(QStringLiteral("TfrmPartener"),
-                                QVariantMap{{"partener", partener},
-                                            {"nr_zile_scadenta_default",
-                                             nrZile.isEmpty() ? QVariant() : QVariant(nrZile.toInt())}});
+        ScriptedChooser::answer(
+            QStringLiteral("TfrmPartener"),
+            QVariantMap{{"partener", partener},
+                        {"nr_zile_scadenta_default", nrZile.isEmpty() ? QVariant() : QVariant(nrZile.toInt())}});
         m_ed->lookupButton(QStringLiteral("partener"))->click();
         QCOMPARE(d.value("partener").toString(), partener);
     } else if (step == QLatin1String("nou")) {
@@ -344,14 +346,15 @@ void TstComandaTransport::searchSumsPerOrder_data()
     QTest::newRow("client invoice partly collected and overdue, carrier paid")
         << "TR-18001"
         << "TR-18001|1000.00|800.00|1000.00|800.00|400.00|800.00|600.00|0.00|" + days(QDate(2018, 3, 28)) + "|-|YRK";
-    QTest::newRow("no invoice: listed once, all zero") << "TR-18002"
-                                                       << "TR-18002|500.00|400.00|0.00|0.00|0.00|0.00|0.00|0.00|-|-|YRK";
+    QTest::newRow("no invoice: listed once, all zero")
+        << "TR-18002"
+        << "TR-18002|500.00|400.00|0.00|0.00|0.00|0.00|0.00|0.00|-|-|YRK";
     QTest::newRow("collected in full though overdue; a day without a euro rate")
         << "TR-18003"
         << "TR-18003|1000.00|800.00|4660.00|800.00|4660.00|0.00|0.00|800.00|-|" + days(QDate(2018, 4, 15)) + "|YRK";
-    QTest::newRow("another issuer's order") << "TR-18004"
-                                            << "TR-18004|200.00|150.21|200.00|0.00|0.00|0.00|200.00|0.00|"
-                                                   + days(QDate(2018, 3, 31)) + "|-|YRK_EN";
+    QTest::newRow("another issuer's order")
+        << "TR-18004"
+        << "TR-18004|200.00|150.21|200.00|0.00|0.00|0.00|200.00|0.00|" + days(QDate(2018, 3, 31)) + "|-|YRK_EN";
 }
 
 void TstComandaTransport::searchSumsPerOrder()
@@ -359,8 +362,7 @@ void TstComandaTransport::searchSumsPerOrder()
     QFETCH(QString, nr);
     QFETCH(QString, expected);
     const QStringList all = searchRows();
-    QCOMPARE(all.filter(QRegularExpression(QStringLiteral("^") + nr + QStringLiteral("\\|"))),
-             QStringList{expected});
+    QCOMPARE(all.filter(QRegularExpression(QStringLiteral("^") + nr + QStringLiteral("\\|"))), QStringList{expected});
     // Every transport order, once, in date order.
     QStringList numbers;
     for (const QString& r : all)
@@ -376,10 +378,15 @@ void TstComandaTransport::aSettledInvoiceAddsNoDaysLate_data()
     QTest::addColumn<QString>("partner");
     QTest::addColumn<QString>("expected"); // zile client | zile caraus
     // TR-18001: the client's CT-18001 is partly collected, due 28.03.2018.
-    QTest::newRow("client invoice collected in full") << "TR-18001" << "FactCI" << "OP_INC" << "PACIFIC TRADING INC"
-                                                     << days(QDate(2018, 3, 28)) + "|-";
+    QTest::newRow("client invoice collected in full") << "TR-18001"
+                                                      << "FactCI"
+                                                      << "OP_INC"
+                                                      << "PACIFIC TRADING INC" << days(QDate(2018, 3, 28)) + "|-";
     // TR-18003: the carrier's FT-18003 is unpaid, due 15.04.2018.
-    QTest::newRow("carrier invoice paid in full") << "TR-18003" << "FactFI" << "OP_PL" << "LUFTHANSA AG"
+    QTest::newRow("carrier invoice paid in full") << "TR-18003"
+                                                  << "FactFI"
+                                                  << "OP_PL"
+                                                  << "LUFTHANSA AG"
                                                   << "-|" + days(QDate(2018, 4, 15));
 }
 
@@ -418,8 +425,10 @@ void TstComandaTransport::theCurrencyIsChosenAloneItsRateTyped_data()
 {
     QTest::addColumn<QString>("currency");
     QTest::addColumn<QString>("after"); // moneda|curs, in the editor and in the table
-    QTest::newRow("another currency, at 1") << "USD" << "USD|1";
-    QTest::newRow("Lei at 1") << "Lei" << "Lei|1";
+    QTest::newRow("another currency, at 1") << "USD"
+                                            << "USD|1";
+    QTest::newRow("Lei at 1") << "Lei"
+                              << "Lei|1";
 }
 
 // "Moneda" takes the currency alone, at the rate 1: the rate is typed, no
@@ -475,8 +484,8 @@ void TstComandaTransport::customerInvoicesOfAnOrder_data()
         << "TR-18003" << QDate(2018, 3, 12)
         << QStringList{"PACIFIC TRADING INC|CT-18003|Lei|4660.00|4660.00|0.00|-|4660.00|4660.00|0.00|"
                        + days(QDate(2018, 3, 27))};
-    QTest::newRow("none: a single empty row") << "TR-18002" << QDate(2018, 3, 10)
-                                              << QStringList{"-|-|-|-|-|-|-|-|-|-|-"};
+    QTest::newRow("none: a single empty row")
+        << "TR-18002" << QDate(2018, 3, 10) << QStringList{"-|-|-|-|-|-|-|-|-|-|-"};
 }
 
 void TstComandaTransport::customerInvoicesOfAnOrder()
@@ -494,16 +503,16 @@ void TstComandaTransport::customerInvoicesOfAnOrder()
     QStringList got;
     for (int r = 0; r < d.recordCount(); ++r) {
         QStringList cells;
-        for (const char* c : {"partener", "nr_fact", "moneda_fact", "val_fact", "inc_pl_fact", "rest_fact",
-                              "curseur_fact", "val_fact_eur", "inc_pl_fact_eur", "rest_fact_eur",
-                              "zile_intarziere_fact"}) {
+        for (const char* c :
+             {"partener", "nr_fact", "moneda_fact", "val_fact", "inc_pl_fact", "rest_fact", "curseur_fact",
+              "val_fact_eur", "inc_pl_fact_eur", "rest_fact_eur", "zile_intarziere_fact"}) {
             const QVariant v = d.valueAt(r, d.field(QString::fromLatin1(c)).index());
             const bool number = v.typeId() == QMetaType::Double || QByteArray(c).contains("fact_eur")
                                 || QByteArray(c).startsWith("val_") || QByteArray(c).endsWith("pl_fact")
                                 || QByteArray(c).startsWith("rest_");
-            cells << (v.isNull() ? QStringLiteral("-")
-                                 : number && QByteArray(c) != "curseur_fact" ? QString::number(v.toDouble(), 'f', 2)
-                                                                             : v.toString());
+            cells << (v.isNull()                                  ? QStringLiteral("-")
+                      : number && QByteArray(c) != "curseur_fact" ? QString::number(v.toDouble(), 'f', 2)
+                                                                  : v.toString());
         }
         got << cells.join(u'|');
     }
@@ -555,8 +564,10 @@ void TstComandaTransport::printRequests_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("report");
-    QTest::newRow("order") << "Print Comanda Transport" << "rCmd_Transport_Zazo";
-    QTest::newRow("annex") << "Print Anexa Comanda Transport" << "rAnexa_Cmd_Transport_Zazo";
+    QTest::newRow("order") << "Print Comanda Transport"
+                           << "rCmd_Transport_Zazo";
+    QTest::newRow("annex") << "Print Anexa Comanda Transport"
+                           << "rAnexa_Cmd_Transport_Zazo";
 }
 
 void TstComandaTransport::printRequests()
@@ -594,7 +605,8 @@ void TstComandaTransport::printGuardAndFailure()
 
     // The service fails: the header still shows what the database holds now.
     m_fx.exec(QStringLiteral("update doc set adr_livrare_strada = 'Frigorific 13.6 m' where nr_doc = 'TR-18001'"));
-    m_soap->fail(soap::TransportError(soap::TransportError::Unreachable, QStringLiteral("Serviciul de rapoarte nu raspunde")));
+    m_soap->fail(
+        soap::TransportError(soap::TransportError::Unreachable, QStringLiteral("Serviciul de rapoarte nu raspunde")));
     m_ed->actionButton(QStringLiteral("Print Anexa Comanda Transport"))->click();
     QCOMPARE(messages().size(), 1);
     QVERIFY2(messages().first().contains("Serviciul de rapoarte nu raspunde"), qPrintable(messages().first()));
@@ -607,13 +619,21 @@ void TstComandaTransport::printOutsAreRealForms_data()
 {
     QTest::addColumn<QString>("report");
     QTest::addColumn<QStringList>("texts");
-    const QStringList common = {"ZARIVO COMERT SRL", "TR-18001", "01.03.2018", "LUFTHANSA AG",
-                                "PACIFIC TRADING INC", "Str. Fabricii 3, Sibiu 550018, Sibiu, RO",
-                                "05.03.2018 08:00 - 05.03.2018 12:30", "Kossuth utca 5, Szeged 6720, Csongrad, HU",
-                                "08.03.2018 09:00 - 08.03.2018 12:00", "800,00 EUR", "Pagina 1 din 1"};
+    const QStringList common = {"ZARIVO COMERT SRL",
+                                "TR-18001",
+                                "01.03.2018",
+                                "LUFTHANSA AG",
+                                "PACIFIC TRADING INC",
+                                "Str. Fabricii 3, Sibiu 550018, Sibiu, RO",
+                                "05.03.2018 08:00 - 05.03.2018 12:30",
+                                "Kossuth utca 5, Szeged 6720, Csongrad, HU",
+                                "08.03.2018 09:00 - 08.03.2018 12:00",
+                                "800,00 EUR",
+                                "Pagina 1 din 1"};
     QTest::newRow("order") << "rCmd_Transport_Zazo"
-                           << (QStringList{"COMANDA DE TRANSPORT", "DE122119035", "INCARCARE 1", "INCARCARE 2", "DESCARCARE 1.2", "DESCARCARE 2.1",
-                                           "SB-12-TCL / Ion Marin / 0744 100 200", "Scadenta: 31.03.2018"}
+                           << (QStringList{"COMANDA DE TRANSPORT", "DE122119035", "INCARCARE 1", "INCARCARE 2",
+                                           "DESCARCARE 1.2", "DESCARCARE 2.1", "SB-12-TCL / Ion Marin / 0744 100 200",
+                                           "Scadenta: 31.03.2018"}
                                + common);
     QTest::newRow("annex") << "rAnexa_Cmd_Transport_Zazo"
                            << (QStringList{"ANEXA LA COMANDA DE TRANSPORT", "Incarcare 1", "Descarcare 1.2",

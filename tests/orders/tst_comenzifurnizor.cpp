@@ -12,17 +12,17 @@
 #include "invoices/frmfurnizorfactfi.h"
 #include "invoices/invoicefixture.h"
 #include "nomenclatures/nomenclatureform.h"
+#include "orders/frmdocpoztradus.h"
 #include "orders/frmfurnizorcomanda_cauta_pg.h"
 #include "orders/frmfurnizorcomanda_pg.h"
-#include "orders/frmdocpoztradus.h"
 #include "orders/orderlists.h"
 #include "orders/ordermail.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/soap/fakesoaptransport.h"
 #include "platform/soap/soaptransport.h"
+#include "platform/ui/dbcontrols.h"
 #include "services/mail/frmmailutilities.h"
 #include "services/mail/smtpsink.h"
 #include "support/datetyping.h"
@@ -32,10 +32,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QGroupBox>
-#include <QLabel>
 #include <QFile>
+#include <QGroupBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,13 +47,15 @@ using test::ScriptedChooser;
 
 namespace {
 
-const QByteArray kHead = R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)";
+const QByteArray kHead =
+    R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)";
 const QByteArray kTail = R"(</soap:Body></soap:Envelope>)";
 
 // The report service's answer: the PDF "%PDF-1.4" in base64.
 QByteArray pdfAnswer()
 {
-    return kHead + R"(<ns2:printDocResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return></ns2:printDocResponse>)"
+    return kHead
+           + R"(<ns2:printDocResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return></ns2:printDocResponse>)"
            + kTail;
 }
 
@@ -184,11 +186,13 @@ void TstComenziFurnizor::menuOpensBothPairs()
     core::frmMenuFurnizor->openMenuEntry(QStringLiteral("Comenzi Furnizor"));
     auto& r = ui::FormRegistry::instance();
     QVERIFY(r.existing(QStringLiteral("TfrmFurnizorComanda_pg")) && r.existing("TfrmFurnizorComanda_pg")->isVisible());
-    auto* list = qobject_cast<orders::TfrmFurnizorComanda_Cauta_pg*>(r.existing(QStringLiteral("TfrmFurnizorComanda_Cauta_pg")));
+    auto* list =
+        qobject_cast<orders::TfrmFurnizorComanda_Cauta_pg*>(r.existing(QStringLiteral("TfrmFurnizorComanda_Cauta_pg")));
     QVERIFY(list && list->isVisible());
     core::frmMenuFurnizor->openMenuEntry(QStringLiteral("Comenzi Furnizor(vechi)"));
     QVERIFY(r.existing(QStringLiteral("TfrmFurnizorComanda")) && r.existing("TfrmFurnizorComanda")->isVisible());
-    QVERIFY(r.existing(QStringLiteral("TfrmFurnizorComanda_Cauta")) && r.existing("TfrmFurnizorComanda_Cauta")->isVisible());
+    QVERIFY(r.existing(QStringLiteral("TfrmFurnizorComanda_Cauta"))
+            && r.existing("TfrmFurnizorComanda_Cauta")->isVisible());
 }
 
 void TstComenziFurnizor::newOrderDefaultsAndNumber()
@@ -276,10 +280,18 @@ void TstComenziFurnizor::theOrderValueFollowsItsLines_data()
     QTest::addColumn<QString>("expected"); // val_mon_marfa|val_mon_tva|val_mon of the order
     QTest::addColumn<QString>("box");      // the "Document" box
     // OB-101 holds 3 and 2 kg at 57 with 9% VAT: 285 + 25.65.
-    QTest::newRow("as it was made") << "none" << "285|25.65|310.65" << "310.65";
-    QTest::newRow("a line typed") << "typed" << "305|29.45|334.45" << "334.45";
-    QTest::newRow("a line deleted") << "deleted" << "114|10.26|124.26" << "124.26";
-    QTest::newRow("lines generated from customer orders") << "generated" << "570|51.3|621.3" << "621.30";
+    QTest::newRow("as it was made") << "none"
+                                    << "285|25.65|310.65"
+                                    << "310.65";
+    QTest::newRow("a line typed") << "typed"
+                                  << "305|29.45|334.45"
+                                  << "334.45";
+    QTest::newRow("a line deleted") << "deleted"
+                                    << "114|10.26|124.26"
+                                    << "124.26";
+    QTest::newRow("lines generated from customer orders") << "generated"
+                                                          << "570|51.3|621.3"
+                                                          << "621.30";
 }
 
 // The order's value is kept by the database from its lines, however they
@@ -393,13 +405,16 @@ void TstComenziFurnizor::customerOrderChooser()
     QFETCH(QString, nr);
     QFETCH(bool, offered);
     orders::pregatesteDocSursa(*core::dmYRK->pgConn);
-    const int n = core::dmYRK->pgConn
-                      ->scalar(QStringLiteral("select count(*) from temp_doc_sursa where nr_doc = :nr and not selectat"),
-                               db::Params().set(QStringLiteral("nr"), nr))
-                      .toInt();
+    const int n =
+        core::dmYRK->pgConn
+            ->scalar(QStringLiteral("select count(*) from temp_doc_sursa where nr_doc = :nr and not selectat"),
+                     db::Params().set(QStringLiteral("nr"), nr))
+            .toInt();
     QCOMPARE(n, offered ? 1 : 0);
     // A temporary table of this connection: nobody else's list changes.
-    QCOMPARE(value("select count(*) from pg_tables where tablename = 'temp_doc_sursa' and schemaname not like 'pg_temp%'"), QStringLiteral("0"));
+    QCOMPARE(
+        value("select count(*) from pg_tables where tablename = 'temp_doc_sursa' and schemaname not like 'pg_temp%'"),
+        QStringLiteral("0"));
 }
 
 void TstComenziFurnizor::nothingTickedGeneratesNothing()
@@ -463,8 +478,9 @@ void TstComenziFurnizor::detailCopyAppendsAfterTheLastLine()
     open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
     m_ed->runEntry(QStringLiteral("CopiereDetaliuCda"));
     QCOMPARE(ScriptedChooser::shown(), QStringList{"TfrmAlegeDoc_de_copiat {tip_doc=Cmd_F}"});
-    QCOMPARE(rows("select scv, articol, cant::text, pret::text from doc_poz where nr_doc = 'OB-101' order by scv"),
-             (QStringList{"1|Cafea boabe Zarivo 1kg|3|57", "2|Cafea boabe Zarivo 1kg|2|57", "3|Set cafea cadou|10|45.5"}));
+    QCOMPARE(
+        rows("select scv, articol, cant::text, pret::text from doc_poz where nr_doc = 'OB-101' order by scv"),
+        (QStringList{"1|Cafea boabe Zarivo 1kg|3|57", "2|Cafea boabe Zarivo 1kg|2|57", "3|Set cafea cadou|10|45.5"}));
     // The line came with its components.
     QCOMPARE(rows("select scv, scv_component, articol, cant::text from doc_poz_component where nr_doc = 'OB-101' "
                   "order by scv_component"),
@@ -479,11 +495,14 @@ void TstComenziFurnizor::pricePicker_data()
     QTest::addColumn<QString>("expected"); // articol|um|pret|proc_tva|cant
     // the article's group at the rate of the order's day, 12.03.2024: the
     // reduced 9 % and the standard 19 % (11 % and 21 % only from 01.08.2025)
-    QTest::newRow("Lei order: the lei price") << "Lei" << "Cafea boabe Zarivo 1kg"
+    QTest::newRow("Lei order: the lei price") << "Lei"
+                                              << "Cafea boabe Zarivo 1kg"
                                               << "Cafea boabe Zarivo 1kg|KG|57|9|1";
-    QTest::newRow("Lei order, no lei price: the line's price kept")
-        << "Lei" << "Mouse Nordica fara fir" << "Mouse Nordica fara fir|BUC|7.5|19|1";
-    QTest::newRow("EUR order: the price in its currency") << "EUR" << "Mouse Nordica fara fir"
+    QTest::newRow("Lei order, no lei price: the line's price kept") << "Lei"
+                                                                    << "Mouse Nordica fara fir"
+                                                                    << "Mouse Nordica fara fir|BUC|7.5|19|1";
+    QTest::newRow("EUR order: the price in its currency") << "EUR"
+                                                          << "Mouse Nordica fara fir"
                                                           << "Mouse Nordica fara fir|BUC|1.1|19|1";
 }
 
@@ -641,13 +660,13 @@ void TstComenziFurnizor::deleteRefusedWhileAnotherDocumentHoldsIt_data()
     const QString linie = QStringLiteral("liniile documentelor FactFI nr. FB-1");
     for (const char* path : {"editor", "lista", "antet"}) {
         QTest::addRow("%s, baza", path) << path
-                                         << "update doc set data_doc_baza = '2024-03-13', tip_doc_baza = 'Cmd_F', "
-                                            "nr_doc_baza = 'DC-101' where nr_doc = 'FB-1'"
-                                         << baza;
+                                        << "update doc set data_doc_baza = '2024-03-13', tip_doc_baza = 'Cmd_F', "
+                                           "nr_doc_baza = 'DC-101' where nr_doc = 'FB-1'"
+                                        << baza;
         QTest::addRow("%s, linie", path) << path
-                                          << "update doc_poz set data_doc_initial = '2024-03-13', tip_doc_initial = "
-                                             "'Cmd_F', nr_doc_initial = 'DC-101', scv_initial = 1 where nr_doc = 'FB-1'"
-                                          << linie;
+                                         << "update doc_poz set data_doc_initial = '2024-03-13', tip_doc_initial = "
+                                            "'Cmd_F', nr_doc_initial = 'DC-101', scv_initial = 1 where nr_doc = 'FB-1'"
+                                         << linie;
     }
 }
 
@@ -688,8 +707,8 @@ values ('2024-03-20', 'FactFI', 'FB-1', 1, 'Set cafea cadou', 'BUC', 10, 5, 19);
         m_ed->navAntet->button(ui::RecordNavigator::Delete)->click();
         QCOMPARE(m_ed->dsDoc->value("nr_doc").toString(), QStringLiteral("DC-101"));
     }
-    QCOMPARE(messages(), (QStringList{question, "Documentul Cmd_F nr. DC-101 din 13.03.2024 nu se poate sterge: il tin "
-                                                    + held}));
+    QCOMPARE(messages(),
+             (QStringList{question, "Documentul Cmd_F nr. DC-101 din 13.03.2024 nu se poate sterge: il tin " + held}));
     // Both documents stay, and so does the link between them.
     QCOMPARE(rows("select (select count(*) from doc where nr_doc in ('DC-101', 'FB-1')) || '|' || "
                   "(select count(*) from doc_poz where nr_doc = 'DC-101') || '|' || "
@@ -720,7 +739,8 @@ void TstComenziFurnizor::theOrphanTruthNamesADanglingReference_data()
     QTest::newRow("customer order of the group")
         << "update doc set tip_doc = 'Cmd_C', data_doc_baza = '2024-03-13', tip_doc_baza = 'Cmd_F', "
            "nr_doc_baza = 'NU-101' where nr_doc = 'FB-1'"
-        << "" << "";
+        << ""
+        << "";
 }
 
 void TstComenziFurnizor::theOrphanTruthNamesADanglingReference()
@@ -789,8 +809,9 @@ void TstComenziFurnizor::orderMadeHereInvoicedThenListed()
     p.post();
     // ... is invoiced with "din Comenzi" ...
     core::gFacturiInterne = true;
-    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, eu_punct_lucru) "
-                             "values ('2024-03-15', 'FactFI', 'G-77', 'BETA IMPORT SRL', 'Lei', 1, 'YRK', 'Sediu Bucuresti')"));
+    m_fx.exec(QStringLiteral(
+        "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, eu_punct_lucru) "
+        "values ('2024-03-15', 'FactFI', 'G-77', 'BETA IMPORT SRL', 'Lei', 1, 'YRK', 'Sediu Bucuresti')"));
     auto* fi = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI>(QStringLiteral("TfrmFurnizorFactFI"));
     fi->setDocumentKey(QDate(2024, 3, 15), QStringLiteral("FactFI"), QStringLiteral("G-77"));
     fi->show();
@@ -868,8 +889,12 @@ void TstComenziFurnizor::attachmentName_data()
     QTest::addColumn<QString>("nr");
     QTest::addColumn<QString>("partener");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("six characters without spaces") << "125" << "Alfa Beta Comert" << "CmdF_125_ALFABE";
-    QTest::newRow("shorter name: all of it") << "7" << "ab cd" << "CmdF_7_ABCD";
+    QTest::newRow("six characters without spaces") << "125"
+                                                   << "Alfa Beta Comert"
+                                                   << "CmdF_125_ALFABE";
+    QTest::newRow("shorter name: all of it") << "7"
+                                             << "ab cd"
+                                             << "CmdF_7_ABCD";
 }
 
 void TstComenziFurnizor::attachmentName()

@@ -16,13 +16,13 @@
 #include "platform/grid/formatfloat.h"
 #include "platform/report/recordingreportrunner.h"
 #include "support/gridtyping.h"
+#include "support/heldtable.h"
 #include "support/pdfgridprinting.h"
 #include "support/screenshot.h"
-#include "support/heldtable.h"
 #include "support/testmain.h"
 
-#include <QDateEdit>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,8 +41,7 @@ namespace {
 const QString kSchedule = QStringLiteral(
     "select string_agg(numar_rata || ':' || capital_rata || ':' || to_char(data_scadenta_rata, 'dd.mm.yyyy'), ' ' "
     "order by numar_rata) from doc_scadentar_leasing where nr_doc = 'LS-2201'");
-const QString kDemoSchedule =
-    QStringLiteral("1:3600:20.02.2022 2:3630:20.03.2022 3:3660:20.04.2022 4:3690:20.05.2022");
+const QString kDemoSchedule = QStringLiteral("1:3600:20.02.2022 2:3630:20.03.2022 3:3660:20.04.2022 4:3690:20.05.2022");
 
 // The sum of a column over the rows of a dataset, as the footers write it.
 QString footerOfRows(db::Dataset& ds, const char* field)
@@ -196,10 +195,10 @@ void TstContracte::headerRulesBeforeSave_data()
     QTest::addColumn<QStringList>("said");
     const QVariant none;
     QTest::newRow("no currency: Lei at 1") << none << none << none << "Lei|1|05.02.2022" << QStringList();
-    QTest::newRow("Lei with another rate") << QVariant("Lei") << QVariant(4.9) << QVariant(QDate(2022, 2, 7))
-                                           << "Lei|1|07.02.2022" << QStringList();
-    QTest::newRow("EUR without its rate") << QVariant("EUR") << none << none << QString()
-                                          << QStringList{"Completati cursul monedei"};
+    QTest::newRow("Lei with another rate")
+        << QVariant("Lei") << QVariant(4.9) << QVariant(QDate(2022, 2, 7)) << "Lei|1|07.02.2022" << QStringList();
+    QTest::newRow("EUR without its rate")
+        << QVariant("EUR") << none << none << QString() << QStringList{"Completati cursul monedei"};
     QTest::newRow("EUR with its rate") << QVariant("EUR") << QVariant(4.95) << none << "EUR|4.95|05.02.2022"
                                        << QStringList();
 }
@@ -534,8 +533,8 @@ void TstContracte::leasingCurrencyAndRate_data()
     QTest::newRow("EUR without a rate: the contract keeps its currency and rate, the user told")
         << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "USD|4.2"
         << QStringList{"Completati cursul valutar al monedei la data documentului!"};
-    QTest::newRow("rate chooser cancelled: nothing taken") << "EUR" << QVariant(QStringLiteral("cancel"))
-                                                           << "USD|4.2" << QStringList{};
+    QTest::newRow("rate chooser cancelled: nothing taken")
+        << "EUR" << QVariant(QStringLiteral("cancel")) << "USD|4.2" << QStringList{};
 }
 
 // The currency "..." of the leasing contract: the currency, then its rate at
@@ -587,9 +586,9 @@ void TstContracte::scheduleImport_data()
     QTest::addColumn<QStringList>("said"); // "~" before a text: the message begins with it
     QTest::addColumn<QString>("schedule");
     const QByteArray good = "1;20.02.2022;100;10;;\n2;20.03.2022;110;9;1;500\n";
-    QTest::newRow("extension in capitals") << "s.TXT" << good
-                                           << QStringList{"Fisierul de import trebuie sa aiba extensia .txt !", "GATA!"}
-                                           << kDemoSchedule;
+    QTest::newRow("extension in capitals")
+        << "s.TXT" << good << QStringList{"Fisierul de import trebuie sa aiba extensia .txt !", "GATA!"}
+        << kDemoSchedule;
     QTest::newRow("empty file: the function still runs")
         << "s.txt" << QByteArray()
         << QStringList{"S-au scris 0 in tabela temp_scadentar", "~Fisierul nu contine nicio rata",
@@ -708,7 +707,8 @@ void TstContracte::programmeNeedsItsKey()
     QCOMPARE(messages(), QStringList{"Apasati Commit sau RollBack.."});
     d.setValue("poz", QStringLiteral("1"));
     d.post();
-    QCOMPARE(value(QStringLiteral("select count(*) from program_achizitii_anual where an = 2023")), QStringLiteral("1"));
+    QCOMPARE(value(QStringLiteral("select count(*) from program_achizitii_anual where an = 2023")),
+             QStringLiteral("1"));
 }
 
 void TstContracte::defaultPeriodOfPurchaseLines_data()
@@ -830,7 +830,8 @@ values (date '2022-03-20', 'FactFI', 'FE-2201', 1, 'Cafea boabe Zarivo 1kg', 'KG
                           fact.value("moneda_ref").toString(), fact.value("curs_ref").toString(),
                           fact.value("valoare_moneda").toString()}),
              (QStringList{"FC-2201", "Lei", "EUR", "4.95", "2585.86"}));
-    QCOMPARE(f->gridPozFact->footerText(QStringLiteral("valoare_moneda")), grid::formatFloat(QStringLiteral("#,##0.00"), 2585.86));
+    QCOMPARE(f->gridPozFact->footerText(QStringLiteral("valoare_moneda")),
+             grid::formatFloat(QStringLiteral("#,##0.00"), 2585.86));
     // A line no document refers to: an empty third level.
     QVERIFY(f->dsDoc_Poz->locate(QStringLiteral("scv"), 2));
     QCOMPARE(f->dsDoc_Poz_Fact->recordCount(), 0);

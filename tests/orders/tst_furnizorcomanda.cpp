@@ -23,10 +23,10 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
-#include <QJsonObject>
-#include <QScopeGuard>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -190,8 +190,9 @@ void TstFurnizorComanda::datePickersShowTodayAndWriteWhenPicked()
 void TstFurnizorComanda::emptyingUnlinksAndDeletesTheLines()
 {
     core::gNrZilePrezentareDoc = 30;
-    m_fx.exec(QStringLiteral("update doc set data_doc_baza = '2024-03-01', tip_doc_baza = 'Cmd_F', nr_doc_baza = 'CF-101' "
-                             "where nr_doc = 'AV-201'"));
+    m_fx.exec(
+        QStringLiteral("update doc set data_doc_baza = '2024-03-01', tip_doc_baza = 'Cmd_F', nr_doc_baza = 'CF-101' "
+                       "where nr_doc = 'AV-201'"));
     stand(QStringLiteral("CF-101"));
     m_fx.dialogs().answerQuestion(true);
     m_ed->runEntry(QStringLiteral("Stergere Comanda"));
@@ -275,8 +276,9 @@ void TstFurnizorComanda::generatedDocumentsOfAnOrderInTheList()
 {
     core::gNrZilePrezentareDoc = 30;
     // A note made from the order that is gone since: not listed.
-    m_fx.exec(QStringLiteral("insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
-                             "select '2024-03-07', 'AVZ_F', 'AV-202', '2024-03-01', 'Cmd_F', 'CF-101'"));
+    m_fx.exec(QStringLiteral(
+        "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
+        "select '2024-03-07', 'AVZ_F', 'AV-202', '2024-03-01', 'Cmd_F', 'CF-101'"));
     m_fx.exec(QStringLiteral("delete from doc where nr_doc = 'AV-202'"));
     stand(QStringLiteral("CF-101"));
     m_ed->runEntry(QStringLiteral("Documente Generate"));
@@ -317,7 +319,8 @@ void TstFurnizorComanda::projectMail_data()
     QTest::newRow("sent") << "OB-101" << QStringList() << "e-Mail transmis" << 1;
     QTest::newRow("recipient refused") << "OB-101" << QStringList{"--reject-rcpt"}
                                        << "Eroare trimitere! e-Mail netransmis!" << 0;
-    QTest::newRow("supplier without address") << "DC-101" << QStringList() << "Eroare trimitere! e-Mail netransmis!" << 0;
+    QTest::newRow("supplier without address")
+        << "DC-101" << QStringList() << "Eroare trimitere! e-Mail netransmis!" << 0;
 }
 
 void TstFurnizorComanda::projectMail()
@@ -332,7 +335,8 @@ void TstFurnizorComanda::projectMail()
     const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
     test::SmtpSink sink(sinkOptions);
     m_fx.exec(QStringLiteral("update emitent set em_outgoing_email_port = %1 where emitent = 'YRK'").arg(sink.port));
-    m_fx.exec(QStringLiteral("update partener set email_adr = 'sales@obrien.ro' where partener = 'O''BRIEN TRADING SRL'"));
+    m_fx.exec(
+        QStringLiteral("update partener set email_adr = 'sales@obrien.ro' where partener = 'O''BRIEN TRADING SRL'"));
     stand(nr);
     m_ed->runEntry(QStringLiteral("EmailComanda"));
     QCOMPARE(messages(), QStringList{message});
@@ -355,9 +359,9 @@ void TstFurnizorComanda::projectMail()
 
 namespace {
 
-const QString kComponents = QStringLiteral(
-    "select scv || '|' || scv_component || '|' || articol || '|' || cant from doc_poz_component "
-    "where nr_doc = 'DC-101' order by scv, scv_component");
+const QString kComponents =
+    QStringLiteral("select scv || '|' || scv_component || '|' || articol || '|' || cant from doc_poz_component "
+                   "where nr_doc = 'DC-101' order by scv, scv_component");
 
 } // namespace
 
@@ -375,8 +379,8 @@ void TstFurnizorComanda::componentCopy_data()
         << QStringList{"Laptop Nordica 15", "Set cafea cadou"} << true
         << QStringList{"trebuie sa alegeti doar un articol, al carui componenta va fi copiata la pozitia comenzii!"}
         << QStringList{};
-    QTest::newRow("a tick not written yet") << QStringList{"Set cafea cadou"} << false
-                                            << QStringList{"Tastati Commit sau RollBack..."} << QStringList{};
+    QTest::newRow("a tick not written yet")
+        << QStringList{"Set cafea cadou"} << false << QStringList{"Tastati Commit sau RollBack..."} << QStringList{};
 }
 
 // "nan" or "inf" typed as a line's quantity is refused with the column's name;
@@ -457,8 +461,8 @@ void TstFurnizorComanda::componentCopyRefusedOnALineWithComponents()
     emit m_ed->gridPoz->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(messages(), QStringList{"Exista componenta pentru articolul de pe aceasta pozitie a comenzii !"});
     QCOMPARE(rows(kComponents), before);
-    QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticol_component_aleg")) ||
-            !ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticol_component_aleg"))->isVisible());
+    QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticol_component_aleg"))
+            || !ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticol_component_aleg"))->isVisible());
 }
 
 void TstFurnizorComanda::routes()
@@ -493,10 +497,10 @@ void TstFurnizorComanda::orderOrContractChooser_data()
     QTest::addColumn<QDate>("data");
     QTest::addColumn<QStringList>("offered");
     // CTR-24 runs through 2024; CTR-23X is cancelled; orders have no period.
-    QTest::newRow("inside the contract") << QDate(2024, 3, 15)
-                                         << QStringList{"Cmd_F CF-101", "Cmd_F CF-102", "Cmd_F CF-103", "Contr_F CTR-24"};
-    QTest::newRow("the day after it ended") << QDate(2025, 1, 1)
-                                            << QStringList{"Cmd_F CF-101", "Cmd_F CF-102", "Cmd_F CF-103"};
+    QTest::newRow("inside the contract") << QDate(
+        2024, 3, 15) << QStringList{"Cmd_F CF-101", "Cmd_F CF-102", "Cmd_F CF-103", "Contr_F CTR-24"};
+    QTest::newRow("the day after it ended")
+        << QDate(2025, 1, 1) << QStringList{"Cmd_F CF-101", "Cmd_F CF-102", "Cmd_F CF-103"};
 }
 
 void TstFurnizorComanda::orderOrContractChooser()

@@ -3,6 +3,7 @@
 // lines), the approval rule, and the supplier orders generated for the
 // ticked suppliers with the chooser that lists them all on every showing.
 
+#include "core/dmyrk.h"
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "invoices/invoicefixture.h"
@@ -10,7 +11,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
-#include "core/dmyrk.h"
 #include "support/gridtyping.h"
 #include "support/testmain.h"
 
@@ -51,7 +51,10 @@ private:
     // Runs "Genereaza Comenzi"; `pick` acts in the chooser before "Accepta"
     // (nothing: the chooser is cancelled). Returns the suppliers it offered.
     QStringList genereazaComenzi(const std::function<void(TfrmFurnizor_select*)>& pick);
-    QVariant tempTable() { return core::dmYRK->pgConn->scalar(QStringLiteral("select to_regclass('temp_partener_listare')::text")); }
+    QVariant tempTable()
+    {
+        return core::dmYRK->pgConn->scalar(QStringLiteral("select to_regclass('temp_partener_listare')::text"));
+    }
     static QStringList column(const db::Dataset& d, const char* field)
     {
         QStringList out;
@@ -120,13 +123,16 @@ void TstNecesarAprovizionat::periodsOfThePickers_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("need");
     QTest::addColumn<QString>("analysis");
-    QTest::newRow("mid-month") << QDate(2025, 4, 15) << "01.05.2025-31.05.2025" << "01.04.2025-30.04.2025";
-    QTest::newRow("a month's last day") << QDate(2025, 1, 31) << "01.02.2025-28.02.2025" << "01.01.2025-31.01.2025";
+    QTest::newRow("mid-month") << QDate(2025, 4, 15) << "01.05.2025-31.05.2025"
+                               << "01.04.2025-30.04.2025";
+    QTest::newRow("a month's last day") << QDate(2025, 1, 31) << "01.02.2025-28.02.2025"
+                                        << "01.01.2025-31.01.2025";
     QTest::newRow("January of a leap year") << QDate(2024, 1, 10) << "01.02.2024-29.02.2024"
                                             << "01.01.2024-31.01.2024";
     QTest::newRow("leap February's last day") << QDate(2024, 2, 29) << "01.03.2024-31.03.2024"
                                               << "01.02.2024-29.02.2024";
-    QTest::newRow("December") << QDate(2024, 12, 31) << "01.01.2025-31.01.2025" << "01.12.2024-31.12.2024";
+    QTest::newRow("December") << QDate(2024, 12, 31) << "01.01.2025-31.01.2025"
+                              << "01.12.2024-31.12.2024";
 }
 
 void TstNecesarAprovizionat::periodsOfThePickers()
@@ -148,8 +154,9 @@ void TstNecesarAprovizionat::periodsOfThePickers()
 void TstNecesarAprovizionat::theMenuShowsTheRunsFromThirtyDaysBack()
 {
     // 15.03.2024 less 30 days is 14.02.2024: a run starting that day is left out.
-    m_fx.exec(QStringLiteral("insert into nec_aprov_statistic_m (data_incep_crt, data_sf_crt) values "
-                             "('2024-02-14', '2024-03-13'), ('2024-02-15', '2024-03-14'), ('2024-04-01', '2024-04-30')"));
+    m_fx.exec(
+        QStringLiteral("insert into nec_aprov_statistic_m (data_incep_crt, data_sf_crt) values "
+                       "('2024-02-14', '2024-03-13'), ('2024-02-15', '2024-03-14'), ('2024-04-01', '2024-04-30')"));
     core::frmMenuFurnizor->openMenuEntry(QStringLiteral("Analiza Necesar de Aprovizionat"));
     QVERIFY(m_f->isVisible());
     auto* cauta = qobject_cast<TfrmNecesar_Cauta*>(ui::FormRegistry::instance().existing("TfrmNecesar_Cauta"));
@@ -195,12 +202,12 @@ values ('2024-02-10', 'FactCI', 'T-V1', 1, 'Cafea boabe Zarivo 1kg', 'KG', 500, 
     // The cumulated run keeps the user who generated it.
     QCOMPARE(rows("select emitent from nec_aprov_statistic_m where data_incep_crt = '2024-03-01'"), QStringList{"YRK"});
     QCOMPARE(r.value("emitent").toString(), QStringLiteral("YRK"));
-    const QString lines = QStringLiteral(
-        "select eu_punct_lucru, articol, cant_statistica, "
-        "nec_aprov_propus = least(greatest(cant_statistica - %1 - cant_comandata, 0), "
-        "                         coalesce(cant_stoc_recomandat, 'infinity')), "
-        "nec_aprov_aprobat = nec_aprov_propus, stoc_crt = stoc_crt_pl + stoc_crt_sediu "
-        "from nec_aprov_statistic where data_incep_crt = '2024-03-01' order by articol, eu_punct_lucru");
+    const QString lines =
+        QStringLiteral("select eu_punct_lucru, articol, cant_statistica, "
+                       "nec_aprov_propus = least(greatest(cant_statistica - %1 - cant_comandata, 0), "
+                       "                         coalesce(cant_stoc_recomandat, 'infinity')), "
+                       "nec_aprov_aprobat = nec_aprov_propus, stoc_crt = stoc_crt_pl + stoc_crt_sediu "
+                       "from nec_aprov_statistic where data_incep_crt = '2024-03-01' order by articol, eu_punct_lucru");
     QCOMPARE(rows(lines.arg("stoc_crt")),
              (QStringList{"|Apa minerala Montebrun 0.5L|100000|t|t|t", "|Cafea boabe Zarivo 1kg|507|t|t|t"}));
     QCOMPARE(m_f->dsnec_aprov_statistic->recordCount(), 2);

@@ -25,8 +25,8 @@ values (:d, 'FactFI', :nr, 'ALFA DISTRIBUTIE SRL', :m, :c, :v, :t, :fel, 'JC', '
             .set(QStringLiteral("t"), s.valMonTva)
             .set(QStringLiteral("fel"), s.fel.isEmpty() ? QVariant() : QVariant(s.fel)));
     m_header = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
-    m_header->setSql(QStringLiteral(
-        "select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+    m_header->setSql(
+        QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
     m_header->setParam(QStringLiteral("data_doc"), s.data);
     m_header->setParam(QStringLiteral("tip_doc"), QStringLiteral("FactFI"));
     m_header->setParam(QStringLiteral("nr_doc"), s.nr);

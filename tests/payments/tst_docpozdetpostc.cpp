@@ -3,8 +3,8 @@
 
 #include "core/dmyrk.h"
 #include "docbase/documentaction.h"
-#include "paymentsfixture.h"
 #include "payments/frmdocpozdetpostc.h"
+#include "paymentsfixture.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/form.h"
@@ -48,8 +48,9 @@ void TstDocPozDetPostc::init()
     m_poz = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
     m_poz->setSql("select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc "
                   "order by scv");
-    m_poz->setMaster(m_f.ctx().header, {{"data_doc", "data_doc", "data_doc"}, {"tip_doc", "tip_doc", "tip_doc"},
-                                        {"nr_doc", "nr_doc", "nr_doc"}});
+    m_poz->setMaster(
+        m_f.ctx().header,
+        {{"data_doc", "data_doc", "data_doc"}, {"tip_doc", "tip_doc", "tip_doc"}, {"nr_doc", "nr_doc", "nr_doc"}});
     m_poz->open();
     m_f.ctx().positions = m_poz.get();
 }
@@ -104,9 +105,11 @@ void TstDocPozDetPostc::pasteLoadsEveryLineOrNone_data()
         << "OB1\t100\nOB2\t250,50\tnota\n"
         << (before + QStringList{"4|OB1|CI1|L1|G1|100", "5|OB2|CI2|L2|G2|250.5"}) << QStringList{};
     QTest::newRow("an unknown object keeps nothing")
-        << "OB1\t100\nOB9\t5\n" << before << QStringList{"Obiectul OB9 nu este introdus in baza de date!, la linia=2"};
+        << "OB1\t100\nOB9\t5\n"
+        << before << QStringList{"Obiectul OB9 nu este introdus in baza de date!, la linia=2"};
     QTest::newRow("a discontinued object keeps nothing")
-        << "OB1\t100\nVECHI\t5" << before << QStringList{"Obiectul VECHI nu este introdus in baza de date!, la linia=2"};
+        << "OB1\t100\nVECHI\t5" << before
+        << QStringList{"Obiectul VECHI nu este introdus in baza de date!, la linia=2"};
     QTest::newRow("an empty line in between keeps nothing")
         << "OB1\t100\n\nOB2\t5" << before << QStringList{"Valoarea obiectului  nu este completata, la linia=2"};
     QTest::newRow("a value that is no number keeps nothing")
@@ -128,7 +131,8 @@ void TstDocPozDetPostc::pasteLoadsEveryLineOrNone()
                    "where nr_doc = 'T1' and scv = 1 order by scv_det"),
           "lines");
     // what the window shows is what the database keeps
-    QCOMPARE(w->dsDocPozDetPostc->recordCount(), m_f.rows("select 1 from doc_poz_det_postc where nr_doc = 'T1' and scv = 1").size());
+    QCOMPARE(w->dsDocPozDetPostc->recordCount(),
+             m_f.rows("select 1 from doc_poz_det_postc where nr_doc = 'T1' and scv = 1").size());
     // the pasted text stays for another try
     QCOMPARE(w->memoClipboard->toPlainText(), pasted);
 }

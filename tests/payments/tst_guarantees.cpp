@@ -12,9 +12,9 @@
 #include "support/testmain.h"
 
 #include <QLineEdit>
-#include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace yrk;
 using namespace yrk::test;
@@ -110,7 +110,7 @@ void TstGuarantees::vatOfAGuarantee()
     ds.post();
     QCOMPARE(m_f.rows(QStringLiteral("select data_doc, tip_doc, nr_doc, val_mon_gar_tva from "
                                      "doc_scadenta_gar where nr_doc = 'T1'")),
-        QStringList { QStringLiteral("2024-03-01|FactFI|T1|") + tva });
+             QStringList{QStringLiteral("2024-03-01|FactFI|T1|") + tva});
     g->close();
 }
 
@@ -122,7 +122,7 @@ void TstGuarantees::chosenRateRecomputesAtOnce()
                             "proc_tva, val_mon_gar_tva) values ('2024-03-01', "
                             "'FactFI', 'T1', '2025-03-01', 119, 19, 19)"));
     ScriptedChooser::install(QStringLiteral("TfrmTVA"));
-    ScriptedChooser::answer(QStringLiteral("TfrmTVA"), QVariantMap { { QStringLiteral("proc_tva"), 9 } });
+    ScriptedChooser::answer(QStringLiteral("TfrmTVA"), QVariantMap{{QStringLiteral("proc_tva"), 9}});
     auto* g = form<payments::TfrmGarantie_>("TfrmGarantie_");
     g->follow(m_f.ctx().header, m_f.ctx().key());
     g->show();
@@ -131,7 +131,7 @@ void TstGuarantees::chosenRateRecomputesAtOnce()
     g->dsDocScadentaGar->post();
     QCOMPARE(m_f.value(QStringLiteral("select proc_tva || '/' || val_mon_gar_tva from "
                                       "doc_scadenta_gar where nr_doc = 'T1'")),
-        QStringLiteral("9/9.83"));
+             QStringLiteral("9/9.83"));
     g->close();
 }
 
@@ -176,8 +176,8 @@ void TstGuarantees::olderTwinDeletesABlockedRow()
     older->show();
     QCOMPARE(older->dsGarInCont->recordCount(), 1);
     older->dsGarInCont->deleteRecord();
-    QCOMPARE(
-        m_f.value(QStringLiteral("select count(*) from gar_in_cont where nr_doc_com = 'T1'")), QStringLiteral("0"));
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from gar_in_cont where nr_doc_com = 'T1'")),
+             QStringLiteral("0"));
     older->close();
 
     auto* newer = form<payments::TfrmGarantie_>("TfrmGarantie_");
@@ -211,7 +211,7 @@ void TstGuarantees::dueDatesKeepOnlyPostedRows()
     QCOMPARE(ds.recordCount(), 1);
     QCOMPARE(m_f.rows(QStringLiteral("select tip_doc, nr_doc, data_scadenta, val_mon_scadenta from "
                                      "doc_scadenta where nr_doc = 'T1'")),
-        QStringList { QStringLiteral("FactFI|T1|2024-04-01|600") });
+             QStringList{QStringLiteral("FactFI|T1|2024-04-01|600")});
     f->close();
 }
 
@@ -268,7 +268,8 @@ void TstGuarantees::scheduleAndDueDatesThroughTheirNavigators()
              QStringList{"2024-04-01|600"});
     f->close();
 
-    auto* g = form<payments::TfrmGarantie_>(className == QLatin1String("TfrmScadentaF") ? "TfrmGarantie" : "TfrmGarantie_");
+    auto* g =
+        form<payments::TfrmGarantie_>(className == QLatin1String("TfrmScadentaF") ? "TfrmGarantie" : "TfrmGarantie_");
     g->follow(m_f.ctx().header, m_f.ctx().key());
     g->show();
     QVERIFY(g->gridGar->navigator()->isVisibleTo(g));

@@ -2,8 +2,8 @@
 // the two rows they write together, and the actions that open them.
 #include "core/globals.h"
 #include "docbase/documentaction.h"
-#include "paymentsfixture.h"
 #include "payments/paymentgenerator.h"
+#include "paymentsfixture.h"
 #include "platform/ui/form.h"
 #include "support/testmain.h"
 
@@ -11,8 +11,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace yrk;
 using namespace yrk::test;
@@ -63,8 +63,10 @@ void TstPaymentGenerators::cashProposesTheRestPerKind_data()
 {
     QTest::addColumn<QString>("fel");
     QTest::addColumn<QString>("valoare");
-    QTest::newRow("reverse charge") << "Taxare Inversa" << "1000";
-    QTest::newRow("other kind") << "Marfa" << "1190";
+    QTest::newRow("reverse charge") << "Taxare Inversa"
+                                    << "1000";
+    QTest::newRow("other kind") << "Marfa"
+                                << "1190";
 }
 
 void TstPaymentGenerators::cashProposesTheRestPerKind()
@@ -145,8 +147,7 @@ void TstPaymentGenerators::cashInAnotherCurrencyBeyondTheRest()
     g->text("Valoare")->setText("1190");
     m_f.dialogs().clear();
     g->btnGenereaza->click();
-    QCOMPARE(m_f.dialogs().messages(),
-             QStringList{"Valoare plata 5914.3 mai mare decat restul de plata 1190 !"});
+    QCOMPARE(m_f.dialogs().messages(), QStringList{"Valoare plata 5914.3 mai mare decat restul de plata 1190 !"});
     QCOMPARE(m_f.count("nr_doc = 'C200'"), 0);
     QCOMPARE(m_f.value("select val_mon_pl from doc where nr_doc = 'T1'"), QString("0"));
 
@@ -166,12 +167,17 @@ void TstPaymentGenerators::cashRefusals_data()
     QTest::addColumn<QString>("moneda");
     QTest::addColumn<QString>("valoare");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("above the rest by 0.0001") << QDate(2024, 3, 1) << "Lei" << "1190.0001"
+    QTest::newRow("above the rest by 0.0001") << QDate(2024, 3, 1) << "Lei"
+                                              << "1190.0001"
                                               << "Valoare plata 1190.0001 mai mare decat restul de plata 1190 !";
-    QTest::newRow("exactly the rest") << QDate(2024, 3, 1) << "Lei" << "1190" << "";
-    QTest::newRow("before the invoice") << QDate(2024, 2, 29) << "Lei" << "10"
+    QTest::newRow("exactly the rest") << QDate(2024, 3, 1) << "Lei"
+                                      << "1190"
+                                      << "";
+    QTest::newRow("before the invoice") << QDate(2024, 2, 29) << "Lei"
+                                        << "10"
                                         << "Data platii nu poate fi mai mica decat data Facturii!";
-    QTest::newRow("no currency") << QDate(2024, 3, 1) << " " << "10"
+    QTest::newRow("no currency") << QDate(2024, 3, 1) << " "
+                                 << "10"
                                  << "Completati cursul BNR in nomenclator si realegeti casa!";
 }
 
@@ -221,9 +227,15 @@ void TstPaymentGenerators::settlementToleratesOneCent_data()
     QTest::addColumn<QString>("debitor");
     QTest::addColumn<QString>("valoare");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("one cent above") << "POPESCU ION" << "1190.01" << "";
-    QTest::newRow("two cents above") << "POPESCU ION" << "1190.02" << "Valoare plata mai mare decat restul de plata!";
-    QTest::newRow("no debtor") << "  " << "10" << "Completati Nume Debitor!";
+    QTest::newRow("one cent above") << "POPESCU ION"
+                                    << "1190.01"
+                                    << "";
+    QTest::newRow("two cents above") << "POPESCU ION"
+                                     << "1190.02"
+                                     << "Valoare plata mai mare decat restul de plata!";
+    QTest::newRow("no debtor") << "  "
+                               << "10"
+                               << "Completati Nume Debitor!";
 }
 
 void TstPaymentGenerators::settlementToleratesOneCent()
@@ -243,8 +255,8 @@ void TstPaymentGenerators::settlementToleratesOneCent()
     m_f.dialogs().clear();
     g->btnGenereaza->click();
     if (mesaj.isEmpty()) {
-        QCOMPARE(m_f.rows("select moneda, curs, deb_cred, val_mon from doc where tip_doc = 'Ch_PL' and nr_doc = '"
-                          + nr + "'"),
+        QCOMPARE(m_f.rows("select moneda, curs, deb_cred, val_mon from doc where tip_doc = 'Ch_PL' and nr_doc = '" + nr
+                          + "'"),
                  QStringList{"Lei|1|POPESCU ION|" + valoare});
         return;
     }
@@ -274,8 +286,10 @@ void TstPaymentGenerators::regularisationByAccountCurrency_data()
 {
     QTest::addColumn<QString>("monedaCont");
     QTest::addColumn<QString>("row");
-    QTest::newRow("account in Lei") << "Lei" << "50|Lei|1|50|10";
-    QTest::newRow("account in EUR") << "EUR" << "10|EUR|5|10|10";
+    QTest::newRow("account in Lei") << "Lei"
+                                    << "50|Lei|1|50|10";
+    QTest::newRow("account in EUR") << "EUR"
+                                    << "10|EUR|5|10|10";
 }
 
 void TstPaymentGenerators::regularisationByAccountCurrency()
@@ -304,13 +318,14 @@ void TstPaymentGenerators::regularisationByAccountCurrency()
     g->btnGenereaza->click();
     QCOMPARE(m_f.rows("select d.val_mon, d.moneda, d.curs, f.val_fin, f.val_com from doc d join doc_fin f "
                       "on f.nr_doc_fin = d.nr_doc and f.tip_doc_fin = d.tip_doc where d.tip_doc = 'Reg_PL' and "
-                      "d.nr_doc = '" + nr + "'"),
+                      "d.nr_doc = '"
+                      + nr + "'"),
              QStringList{row});
     // Posted as a payment of the supplier: his account debited, the
     // settlement's own account credited, 10 EUR at the invoice's 5.00.
     QCOMPARE(m_f.rows("select v.conta, v.conta_coresp, v.valoare_lei from doc d cross join lateral "
-                      "o_contab_det(d.data_doc, d.data_doc) v where d.tip_doc = 'Reg_PL' and d.nr_doc = '" + nr
-                      + "' and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc"),
+                      "o_contab_det(d.data_doc, d.data_doc) v where d.tip_doc = 'Reg_PL' and d.nr_doc = '"
+                      + nr + "' and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc"),
              QStringList{"401|462|50"});
 }
 
@@ -347,8 +362,8 @@ void TstPaymentGenerators::divPlOncePerShowing()
     QCOMPARE(m_f.value("select count(*) from doc_fin where tip_doc_fin = 'DIV_PL' and nr_doc_com = 'T1'"),
              QString("1"));
     const QString nr = m_f.value("select nr_doc_fin from doc_fin where tip_doc_fin = 'DIV_PL'");
-    QCOMPARE(m_f.dialogs().messages(),
-             QStringList{"S-a generat documentul financiar DIV_PL cu numarul " + nr + " si s-a repartizat pe factura."});
+    QCOMPARE(m_f.dialogs().messages(), QStringList{"S-a generat documentul financiar DIV_PL cu numarul " + nr
+                                                   + " si s-a repartizat pe factura."});
     QCOMPARE(m_f.rows("select val_mon, partener, da_nu_contare from doc where tip_doc = 'DIV_PL'"),
              QStringList{"1190|ALFA DISTRIBUTIE SRL|t"});
     // Posted as a payment of the supplier: the invoice's 401 debited with

@@ -1,8 +1,8 @@
 // The amount in words of a receipt, and the rest to pay of an invoice.
+#include "core/sumainlitere.h"
 #include "docbase/resttopay.h"
 #include "invoices/invoicetotals.h"
 #include "payments/money.h"
-#include "core/sumainlitere.h"
 
 #include <QTest>
 
@@ -30,25 +30,44 @@ void TstPaymentMath::sumaInLitere_data()
     QTest::addColumn<double>("suma");
     QTest::addColumn<QString>("moneda");
     QTest::addColumn<QString>("text");
-    QTest::newRow("unit") << 1.0 << "Lei" << "unu Lei 00 %";
-    QTest::newRow("tens with units") << 21.0 << "Lei" << "douazecisiunu Lei 00 %";
-    QTest::newRow("tens joined to feminine") << 60.0 << "Lei" << "sasezeci Lei 00 %";
-    QTest::newRow("twenty") << 20.0 << "Lei" << "douazeci Lei 00 %";
-    QTest::newRow("teen") << 15.0 << "Lei" << "cinsprezece Lei 00 %";
-    QTest::newRow("hundred and ten") << 110.0 << "Lei" << "osutazece Lei 00 %";
-    QTest::newRow("hundreds and cents") << 125.50 << "Lei" << "osutadouazecisicinci Lei 50 %";
-    QTest::newRow("two hundred") << 200.0 << "EUR" << "douasute EUR 00 %";
-    QTest::newRow("one thousand one") << 1001.0 << "Lei" << "omieunu Lei 00 %";
-    QTest::newRow("thousands") << 2000.0 << "Lei" << "doimii Lei 00 %";
-    QTest::newRow("feminine two in thousands") << 22000.0 << "Lei" << "douazecisidouamii Lei 00 %";
-    QTest::newRow("teen thousands") << 112000.0 << "Lei" << "osutadoisprezecemii Lei 00 %";
-    QTest::newRow("one million") << 1000000.0 << "Lei" << "unmilion Lei 00 %";
-    QTest::newRow("millions") << 3000000.0 << "Lei" << "treimilioane Lei 00 %";
-    QTest::newRow("one billion") << 1000000000.0 << "Lei" << "unmiliard Lei 00 %";
-    QTest::newRow("units group keeps masculine two") << 1002.0 << "Lei" << "omiedoi Lei 00 %";
-    QTest::newRow("zero units") << 0.07 << "Lei" << " Lei 07 %";
-    QTest::newRow("more decimals round to the cent first") << 2.999 << "Lei" << "trei Lei 00 %";
-    QTest::newRow("a tie of cents goes to the even cent") << 19.125 << "Lei" << "nouasprezece Lei 12 %";
+    QTest::newRow("unit") << 1.0 << "Lei"
+                          << "unu Lei 00 %";
+    QTest::newRow("tens with units") << 21.0 << "Lei"
+                                     << "douazecisiunu Lei 00 %";
+    QTest::newRow("tens joined to feminine") << 60.0 << "Lei"
+                                             << "sasezeci Lei 00 %";
+    QTest::newRow("twenty") << 20.0 << "Lei"
+                            << "douazeci Lei 00 %";
+    QTest::newRow("teen") << 15.0 << "Lei"
+                          << "cinsprezece Lei 00 %";
+    QTest::newRow("hundred and ten") << 110.0 << "Lei"
+                                     << "osutazece Lei 00 %";
+    QTest::newRow("hundreds and cents") << 125.50 << "Lei"
+                                        << "osutadouazecisicinci Lei 50 %";
+    QTest::newRow("two hundred") << 200.0 << "EUR"
+                                 << "douasute EUR 00 %";
+    QTest::newRow("one thousand one") << 1001.0 << "Lei"
+                                      << "omieunu Lei 00 %";
+    QTest::newRow("thousands") << 2000.0 << "Lei"
+                               << "doimii Lei 00 %";
+    QTest::newRow("feminine two in thousands") << 22000.0 << "Lei"
+                                               << "douazecisidouamii Lei 00 %";
+    QTest::newRow("teen thousands") << 112000.0 << "Lei"
+                                    << "osutadoisprezecemii Lei 00 %";
+    QTest::newRow("one million") << 1000000.0 << "Lei"
+                                 << "unmilion Lei 00 %";
+    QTest::newRow("millions") << 3000000.0 << "Lei"
+                              << "treimilioane Lei 00 %";
+    QTest::newRow("one billion") << 1000000000.0 << "Lei"
+                                 << "unmiliard Lei 00 %";
+    QTest::newRow("units group keeps masculine two") << 1002.0 << "Lei"
+                                                     << "omiedoi Lei 00 %";
+    QTest::newRow("zero units") << 0.07 << "Lei"
+                                << " Lei 07 %";
+    QTest::newRow("more decimals round to the cent first") << 2.999 << "Lei"
+                                                           << "trei Lei 00 %";
+    QTest::newRow("a tie of cents goes to the even cent") << 19.125 << "Lei"
+                                                          << "nouasprezece Lei 12 %";
 }
 
 void TstPaymentMath::sumaInLitere()
@@ -89,7 +108,8 @@ void TstPaymentMath::rest_data()
     QTest::addColumn<double>("negru");
     QTest::addColumn<double>("rosu");
     QTest::addColumn<double>("rest");
-    QTest::newRow("reverse charge leaves out the VAT") << 190.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1000.0;
+    QTest::newRow("reverse charge leaves out the VAT")
+        << 190.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1000.0;
     QTest::newRow("VAT owed to the supplier is paid") << 0.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1190.0;
     QTest::newRow("paid in full") << 0.0 << 1190.0 << 190.0 << 1190.0 << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("collected back and reduced") << 0.0 << 1000.0 << 0.0 << 600.0 << 100.0 << 50.0 << 20.0 << 470.0;

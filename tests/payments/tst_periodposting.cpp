@@ -7,17 +7,17 @@
 #include "core/globals.h"
 #include "docbase/gridlistbar.h"
 #include "invoices/invoicefixture.h"
-#include "paymentsfixture.h"
 #include "payments/frmcontaredoc.h"
 #include "payments/frmcontaremodif.h"
 #include "payments/frmdepozitbancarcursverif.h"
+#include "payments/frmpostcmodif.h"
+#include "payments/frmpostcrulaj.h"
+#include "paymentsfixture.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
 #include "platform/grid/gridprint.h"
-#include "payments/frmpostcmodif.h"
-#include "payments/frmpostcrulaj.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorreport.h"
 #include "support/heldtable.h"
@@ -179,8 +179,7 @@ void TstPeriodPosting::periodWithinOneMonth()
     QCOMPARE(m_f.rows("select data_incep, data_sf from data_list"),
              QStringList{from.toString(Qt::ISODate) + u'|' + to.toString(Qt::ISODate)});
     QVERIFY(w->dsview_contab_det->isOpen());
-    QCOMPARE(w->dsview_contab_det->recordCount(),
-             m_f.value("select count(*) from view_contab_det").toInt());
+    QCOMPARE(w->dsview_contab_det->recordCount(), m_f.value("select count(*) from view_contab_det").toInt());
 }
 
 void TstPeriodPosting::stepsBeforeReading_data()
@@ -189,8 +188,8 @@ void TstPeriodPosting::stepsBeforeReading_data()
     QTest::addColumn<bool>("rateMissing");
     QTest::addColumn<bool>("ifn");
     QTest::addColumn<QStringList>("interest"); // deposit | days | interest | Lei
-    QTest::addColumn<QStringList>("notices");   // modal windows shown
-    QTest::addColumn<QStringList>("ifnNote");   // the note's lines: debit | credit | value
+    QTest::addColumn<QStringList>("notices");  // modal windows shown
+    QTest::addColumn<QStringList>("ifnNote");  // the note's lines: debit | credit | value
 
     QTest::newRow("no deposits: neither the interest nor the rate check")
         << false << false << false << QStringList{} << QStringList{} << QStringList{};
@@ -225,26 +224,30 @@ insert into curs (data_curs, moneda, curs_bnr) values ('2024-02-01', 'CHF', 5.1)
             m_f.exec("insert into curs (data_curs, moneda, curs_bnr) values ('2024-02-29', 'CHF', 5.0)");
     }
     if (ifn)
-        m_f.exec("insert into tip_contabilitate (tip_contabilitate) values ('Ordin BNR 27/2011') on conflict do nothing;"
-                 "update eu set tip_contabilitate = 'Ordin BNR 27/2011'");
+        m_f.exec(
+            "insert into tip_contabilitate (tip_contabilitate) values ('Ordin BNR 27/2011') on conflict do nothing;"
+            "update eu set tip_contabilitate = 'Ordin BNR 27/2011'");
     payments::TfrmContare_Doc* w = open();
     QStringList listed;
     ModalWatcher watcher({"TfrmDepozit_bancar_curs_verif"}, [&](ui::Form* f) {
         auto* v = static_cast<payments::TfrmDepozit_bancar_curs_verif*>(f);
         for (int r = 0; r < v->dsdepozit_bancar_curs_verif->recordCount(); ++r)
-            listed << v->dsdepozit_bancar_curs_verif->textAt(r, 0) + u'|' + v->dsdepozit_bancar_curs_verif->textAt(r, 1);
+            listed << v->dsdepozit_bancar_curs_verif->textAt(r, 0) + u'|'
+                          + v->dsdepozit_bancar_curs_verif->textAt(r, 1);
     });
     w->btnCauta->click();
     QCOMPARE(m_f.dialogs().messages().join(" / "), QString());
-    QTEST(m_f.rows("select id_depozit, nr_zile, dobanda, to_char(valoare_lei, 'FM999990.00') from depozit_bancar_ist_dob "
-                   "order by id_depozit"),
-          "interest");
+    QTEST(
+        m_f.rows("select id_depozit, nr_zile, dobanda, to_char(valoare_lei, 'FM999990.00') from depozit_bancar_ist_dob "
+                 "order by id_depozit"),
+        "interest");
     QTEST(watcher.shown(), "notices");
     if (rateMissing)
         QCOMPARE(listed, QStringList{"CHF|2024-02-29"});
-    QTEST(m_f.rows("select c.conts_db, c.conts_cr, c.valoare_lei from doc d join doc_contare c using (data_doc, tip_doc, "
-                   "nr_doc) where d.tip_doc = 'NC' and d.nr_doc = 'IFN202402'"),
-          "ifnNote");
+    QTEST(
+        m_f.rows("select c.conts_db, c.conts_cr, c.valoare_lei from doc d join doc_contare c using (data_doc, tip_doc, "
+                 "nr_doc) where d.tip_doc = 'NC' and d.nr_doc = 'IFN202402'"),
+        "ifnNote");
     // the lines were read after the preparation: the note is among them
     QCOMPARE(w->dsview_contab_det->recordCount(), m_f.value("select count(*) from view_contab_det").toInt());
     QVERIFY(!w->pnlProgres->isVisible());
@@ -373,17 +376,18 @@ void TstPeriodPosting::filters_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines"); // nr_doc, scv, debit account of the lines shown
-    QTest::newRow("debit account, the default column")
-        << "conts" << "  60 " << QStringList{"TP-ERR|2|602"};
-    QTest::newRow("credit account") << "conts_coresp" << "70"
-                                    << QStringList{"TP-CI|1|411", "TP-CI2|1|411"};
-    QTest::newRow("partner") << "partener" << "BETA"
-                             << QStringList{"TP-ERR|1|", "TP-ERR|2|602", "TP-ERR|1|4426", "TP-ERR|3|623"};
-    QTest::newRow("type") << "tip_doc" << "FactC"
-                          << QStringList{"TP-CI|1|411", "TP-CI|1|411", "TP-CI2|1|411"};
-    QTest::newRow("an empty text shows every line") << "articol" << ""
-                          << QStringList{"TP-ERR|1|", "TP-ERR|2|602", "TP-ERR|1|4426", "TP-ERR|3|623", "TP-CI|1|411",
-                                         "TP-CI|1|411", "TP-CI2|1|411"};
+    QTest::newRow("debit account, the default column") << "conts"
+                                                       << "  60 " << QStringList{"TP-ERR|2|602"};
+    QTest::newRow("credit account") << "conts_coresp"
+                                    << "70" << QStringList{"TP-CI|1|411", "TP-CI2|1|411"};
+    QTest::newRow("partner") << "partener"
+                             << "BETA" << QStringList{"TP-ERR|1|", "TP-ERR|2|602", "TP-ERR|1|4426", "TP-ERR|3|623"};
+    QTest::newRow("type") << "tip_doc"
+                          << "FactC" << QStringList{"TP-CI|1|411", "TP-CI|1|411", "TP-CI2|1|411"};
+    QTest::newRow("an empty text shows every line")
+        << "articol"
+        << "" << QStringList{"TP-ERR|1|",   "TP-ERR|2|602", "TP-ERR|1|4426", "TP-ERR|3|623",
+                             "TP-CI|1|411", "TP-CI|1|411",  "TP-CI2|1|411"};
 }
 
 void TstPeriodPosting::filters()
@@ -401,8 +405,9 @@ void TstPeriodPosting::filters()
 
     // the errors: lines without a journal or with an error, whatever the text
     w->btnFiltruErori->click();
-    QCOMPARE(ourLines(w, {"nr_doc", "scv", "eroare1", "jurnal"}), (QStringList{"TP-CI2|1||", "TP-ERR|1|Cont debit necompletat|JC",
-                                  "TP-ERR|2|Cont debit inexistent 602.99|JC"}));
+    QCOMPARE(
+        ourLines(w, {"nr_doc", "scv", "eroare1", "jurnal"}),
+        (QStringList{"TP-CI2|1||", "TP-ERR|1|Cont debit necompletat|JC", "TP-ERR|2|Cont debit inexistent 602.99|JC"}));
     // the totals follow what is shown, in the footer's format
     QCOMPARE(w->grid->footerText("valoare_lei"),
              grid::formatFloat(",0.00;-,0.00",
@@ -416,9 +421,9 @@ void TstPeriodPosting::componentsDrivenWithoutTheWindow()
     // as the trial balances use them: the window is created, never shown
     auto* w = ui::FormRegistry::instance().get<payments::TfrmContare_Doc>("TfrmContare_Doc");
     QVERIFY(!w->isVisible());
-    for (const char* sql : {"update data_list set data_incep=:data_incep,data_sf=:data_sf",
-                            "drop table if exists temp_view_contab_det",
-                            "create temp table temp_view_contab_det as select * from view_contab_det"}) {
+    for (const char* sql :
+         {"update data_list set data_incep=:data_incep,data_sf=:data_sf", "drop table if exists temp_view_contab_det",
+          "create temp table temp_view_contab_det as select * from view_contab_det"}) {
         w->cmdcreare.setSql(QString::fromLatin1(sql));
         w->cmdcreare.params() = db::Params();
         if (QLatin1String(sql).contains(QLatin1String(":data_incep"))) {
@@ -514,9 +519,10 @@ void TstPeriodPosting::documentAttributesFromALine()
     ScriptedChooser::answer("TfrmCom_int", QVariantMap{{"com_int", "CHELT-GENERALE"}, {"loc", "ADMINISTRATIV"}});
     e->alegeInGrid(0, "com_int");
     e->dsdoc_poz()->post();
-    QCOMPARE(m_f.rows("select conts, conta, conts_venit, conta_venit, com_int, loc from doc_poz where nr_doc = 'TP-ERR' "
-                      "and scv = 1"),
-             QStringList{"602|602.01|707|707|CHELT-GENERALE|DEPOZIT"});
+    QCOMPARE(
+        m_f.rows("select conts, conta, conts_venit, conta_venit, com_int, loc from doc_poz where nr_doc = 'TP-ERR' "
+                 "and scv = 1"),
+        QStringList{"602|602.01|707|707|CHELT-GENERALE|DEPOZIT"});
     // the free lines have no pickers
     for (int c = 0; c < e->grid(1)->columnCount(); ++c)
         QVERIFY(e->grid(1)->column(c).kind != grid::ColumnSpec::Ellipsis);
@@ -534,7 +540,8 @@ void TstPeriodPosting::documentAttributesFromALine()
 
     // the line mended at its source reads without its error
     w->btnCauta->click();
-    QVERIFY(w->dsview_contab_det->locate(QStringList{"nr_doc", "scv", "conts_coresp"}, QVariantList{"TP-ERR", 1, "401"}));
+    QVERIFY(
+        w->dsview_contab_det->locate(QStringList{"nr_doc", "scv", "conts_coresp"}, QVariantList{"TP-ERR", 1, "401"}));
     QCOMPARE(w->dsview_contab_det->value("eroare1").toString(), QString());
 }
 
@@ -570,7 +577,8 @@ void TstPeriodPosting::freeLinesBalanceInLei()
             ds->post();
             QFAIL("the line should be refused");
         } catch (const db::UserError& err) {
-            QCOMPARE(err.message(), QStringLiteral("Atentie  valorile db,cr,lei nu sunt bine completate pt moneda Lei "));
+            QCOMPARE(err.message(),
+                     QStringLiteral("Atentie  valorile db,cr,lei nu sunt bine completate pt moneda Lei "));
         }
         ds->cancel();
     } else {
@@ -616,10 +624,11 @@ void TstPeriodPosting::screensOfTheDemoMonth()
     };
     payments::TfrmContare_Doc* w = open(incep, sf);
     // the demo month's deposit without a rate, which the fixture took away
-    m_f.exec(QStringLiteral("insert into depozit_bancar_fond (fond) values ('Fond rezerva');"
-                            "insert into depozit_bancar (id_depozit, fond, moneda, suma, proc_dobanda, data_constituire,"
-                            " data_scadenta) values (2, 'Fond rezerva', 'CHF', 8000, 1.25, '%1', '%2')")
-                 .arg(incep.addDays(-60).toString(Qt::ISODate), sf.toString(Qt::ISODate)));
+    m_f.exec(
+        QStringLiteral("insert into depozit_bancar_fond (fond) values ('Fond rezerva');"
+                       "insert into depozit_bancar (id_depozit, fond, moneda, suma, proc_dobanda, data_constituire,"
+                       " data_scadenta) values (2, 'Fond rezerva', 'CHF', 8000, 1.25, '%1', '%2')")
+            .arg(incep.addDays(-60).toString(Qt::ISODate), sf.toString(Qt::ISODate)));
     ModalWatcher notice({"TfrmDepozit_bancar_curs_verif"}, [&](ui::Form* f) {
         f->resize(1280, 800);
         f->grab().save(dir + QStringLiteral("/depozit_bancar_curs_verif.png"));
@@ -630,8 +639,8 @@ void TstPeriodPosting::screensOfTheDemoMonth()
     save(w, "contare_documente_erori");
     w->grid->clearFilter();
     // printed as an accountant lays it out: the accounts, the value and the source
-    const QStringList printed = {"conts", "conta", "conts_coresp", "conta_coresp", "valoare_lei", "data_doc",
-                                 "tip_doc", "nr_doc", "partener", "jurnal", "eroare1"};
+    const QStringList printed = {"conts",   "conta",  "conts_coresp", "conta_coresp", "valoare_lei", "data_doc",
+                                 "tip_doc", "nr_doc", "partener",     "jurnal",       "eroare1"};
     for (int c = 0; c < w->grid->columnCount(); ++c)
         w->grid->setColumnVisibleByField(w->grid->column(c).field, printed.contains(w->grid->column(c).field));
     w->grid->setGrouping({"conts"});

@@ -6,10 +6,10 @@
 #include "core/globals.h"
 #include "docbase/gridlistbar.h"
 #include "invoices/invoicefixture.h"
-#include "paymentsfixture.h"
 #include "payments/frmpostcerori.h"
 #include "payments/frmpostcmodif.h"
 #include "payments/frmpostcrulaj.h"
+#include "paymentsfixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
@@ -143,10 +143,18 @@ void TstPostcTurnover::objectNumberParts_data()
     QTest::addColumn<QString>("nrObiect");
     QTest::addColumn<QString>("part1");
     QTest::addColumn<QString>("part2");
-    QTest::newRow("three parts") << "AB-CD-EF" << "AB" << "CD";
-    QTest::newRow("one part") << "SINGLE" << "SINGLE" << "";
-    QTest::newRow("a trailing hyphen") << "AB-" << "AB" << "";
-    QTest::newRow("none") << "" << "" << "";
+    QTest::newRow("three parts") << "AB-CD-EF"
+                                 << "AB"
+                                 << "CD";
+    QTest::newRow("one part") << "SINGLE"
+                              << "SINGLE"
+                              << "";
+    QTest::newRow("a trailing hyphen") << "AB-"
+                                       << "AB"
+                                       << "";
+    QTest::newRow("none") << ""
+                          << ""
+                          << "";
 }
 
 void TstPostcTurnover::objectNumberParts()
@@ -271,8 +279,7 @@ values ('2024-02-10', 'FactFI', 'TQ-1', 3, 1, null, 'INV-DEPOZIT', 'DEPOZIT', 'C
             if (d->dsdoc_poz()->value("scv").toInt() == 3)
                 keepScreenshot(d, QStringLiteral("postc_modif_pozitia_3"));
         } else if (auto* m = qobject_cast<payments::Tfrmpostc_modif_mifix*>(f)) {
-            seen << m->dsmifix()->value("nr_inv").toString() + u'|'
-                        + QString::number(m->dsmif_postc()->recordCount());
+            seen << m->dsmifix()->value("nr_inv").toString() + u'|' + QString::number(m->dsmif_postc()->recordCount());
         }
     });
     // a fixed asset's line opens the fixed asset, never the document window
@@ -288,8 +295,8 @@ values ('2024-02-10', 'FactFI', 'TQ-1', 3, 1, null, 'INV-DEPOZIT', 'DEPOZIT', 'C
     }
     QCOMPARE(watcher.shown(), (QStringList{"Tfrmpostc_modif_mifix", "TfrmPostc_modif", "TfrmPostc_modif",
                                            "TfrmPostc_modif", "TfrmPostc_modif"}));
-    QCOMPARE(seen, (QStringList{"1001|2", "TQ-1|3|30/DEPOZIT 20/ADMINISTRATIV|4", "TQ-1|1|1000/DEPOZIT|4",
-                                "TQ-1|2||4", "TQ-1|1|1000/DEPOZIT|4"}));
+    QCOMPARE(seen, (QStringList{"1001|2", "TQ-1|3|30/DEPOZIT 20/ADMINISTRATIV|4", "TQ-1|1|1000/DEPOZIT|4", "TQ-1|2||4",
+                                "TQ-1|1|1000/DEPOZIT|4"}));
 }
 
 void TstPostcTurnover::errorList()
@@ -324,36 +331,46 @@ void TstPostcTurnover::pickers_data()
     QTest::addColumn<QString>("expected");
 
     const QVariantMap order = {{"com_int", "CHELT-GENERALE"}, {"loc", "ADMINISTRATIV"}};
-    const QVariantMap object = {{"nr_obiect", "B-101-ZRV"}, {"com_int", "CHELT-GENERALE"}, {"loc", "GENERAL"},
+    const QVariantMap object = {{"nr_obiect", "B-101-ZRV"},
+                                {"com_int", "CHELT-GENERALE"},
+                                {"loc", "GENERAL"},
                                 {"gr_chelt_ven_postc", "Protocol"}};
     const QString doc = "select com_int, loc, gr_chelt_ven_postc, nr_obiect from doc where nr_doc = 'TQ-1'";
-    QTest::newRow("header order brings its place") << "TfrmPostc_modif" << -1 << "com_int" << "TfrmCom_int" << order
-                                                   << doc << "CHELT-GENERALE|ADMINISTRATIV|Cheltuieli indirecte|<null>";
-    QTest::newRow("header object: the number only") << "TfrmPostc_modif" << -1 << "nr_obiect" << "TfrmObiect_urm_chelt"
-                                                    << object << doc << "INV-DEPOZIT|DEPOZIT|Cheltuieli indirecte|B-101-ZRV";
-    QTest::newRow("header group") << "TfrmPostc_modif" << -1 << "gr_chelt_ven_postc" << "TfrmGr_Chelt_Ven_Postc"
-                                  << QVariantMap{{"gr_chelt_ven_postc", "Protocol"}} << doc
+    QTest::newRow("header order brings its place")
+        << "TfrmPostc_modif" << -1 << "com_int"
+        << "TfrmCom_int" << order << doc << "CHELT-GENERALE|ADMINISTRATIV|Cheltuieli indirecte|<null>";
+    QTest::newRow("header object: the number only")
+        << "TfrmPostc_modif" << -1 << "nr_obiect"
+        << "TfrmObiect_urm_chelt" << object << doc << "INV-DEPOZIT|DEPOZIT|Cheltuieli indirecte|B-101-ZRV";
+    QTest::newRow("header group") << "TfrmPostc_modif" << -1 << "gr_chelt_ven_postc"
+                                  << "TfrmGr_Chelt_Ven_Postc" << QVariantMap{{"gr_chelt_ven_postc", "Protocol"}} << doc
                                   << "INV-DEPOZIT|DEPOZIT|Protocol|<null>";
     QTest::newRow("position order brings its place")
-        << "TfrmPostc_modif" << 0 << "com_int" << "TfrmCom_int" << order
-        << "select com_int, loc, nr_obiect from doc_poz where nr_doc = 'TQ-1' and scv = 1"
+        << "TfrmPostc_modif" << 0 << "com_int"
+        << "TfrmCom_int" << order << "select com_int, loc, nr_obiect from doc_poz where nr_doc = 'TQ-1' and scv = 1"
         << "CHELT-GENERALE|ADMINISTRATIV|AB-CD-EF";
     QTest::newRow("free line object: the number only")
-        << "TfrmPostc_modif" << 1 << "nr_obiect" << "TfrmObiect_urm_chelt" << object
+        << "TfrmPostc_modif" << 1 << "nr_obiect"
+        << "TfrmObiect_urm_chelt" << object
         << "select com_int, loc, gr_chelt_ven_postc, nr_obiect from doc_contare where nr_doc = 'TQ-1'"
         << "<null>|<null>|<null>|B-101-ZRV";
-    QTest::newRow("detail line place")
-        << "TfrmPostc_modif" << 2 << "loc" << "TfrmLoc" << QVariantMap{{"loc", "GENERAL"}}
-        << "select com_int, loc from doc_poz_det_postc where nr_doc = 'TQ-1'" << "INV-DEPOZIT|GENERAL";
+    QTest::newRow("detail line place") << "TfrmPostc_modif" << 2 << "loc"
+                                       << "TfrmLoc" << QVariantMap{{"loc", "GENERAL"}}
+                                       << "select com_int, loc from doc_poz_det_postc where nr_doc = 'TQ-1'"
+                                       << "INV-DEPOZIT|GENERAL";
     QTest::newRow("fixed asset order: the order only")
-        << "Tfrmpostc_modif_mifix" << -1 << "com_int" << "TfrmCom_int"
-        << QVariantMap{{"com_int", "INV-DEPOZIT"}, {"loc", "GENERAL"}}
-        << "select com_int, loc_chelt_postcalc from mifix where nr_inv = 1001" << "INV-DEPOZIT|DEPOZIT";
+        << "Tfrmpostc_modif_mifix" << -1 << "com_int"
+        << "TfrmCom_int" << QVariantMap{{"com_int", "INV-DEPOZIT"}, {"loc", "GENERAL"}}
+        << "select com_int, loc_chelt_postcalc from mifix where nr_inv = 1001"
+        << "INV-DEPOZIT|DEPOZIT";
     QTest::newRow("fixed asset place into its own column")
-        << "Tfrmpostc_modif_mifix" << -1 << "loc_chelt_postcalc" << "TfrmLoc" << QVariantMap{{"loc", "GENERAL"}}
-        << "select com_int, loc_chelt_postcalc from mifix where nr_inv = 1001" << "CHELT-GENERALE|GENERAL";
+        << "Tfrmpostc_modif_mifix" << -1 << "loc_chelt_postcalc"
+        << "TfrmLoc" << QVariantMap{{"loc", "GENERAL"}}
+        << "select com_int, loc_chelt_postcalc from mifix where nr_inv = 1001"
+        << "CHELT-GENERALE|GENERAL";
     QTest::newRow("allocation row order: the order only")
-        << "Tfrmpostc_modif_mifix" << 0 << "com_int" << "TfrmCom_int" << QVariantMap{{"com_int", "INV-DEPOZIT"}, {"loc", "GENERAL"}}
+        << "Tfrmpostc_modif_mifix" << 0 << "com_int"
+        << "TfrmCom_int" << QVariantMap{{"com_int", "INV-DEPOZIT"}, {"loc", "GENERAL"}}
         << "select loc, com_int from mif_postc where nr_inv = 1001 order by loc"
         << "ADMINISTRATIV|INV-DEPOZIT";
 }

@@ -3,10 +3,10 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "docbase/documentaction.h"
-#include "paymentsfixture.h"
 #include "payments/frmdoccontare.h"
 #include "payments/frmfurnizoriblocari.h"
 #include "payments/frmfurnizoricontare.h"
+#include "paymentsfixture.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
@@ -17,13 +17,13 @@
 #include "support/testmain.h"
 
 #include <QDateEdit>
-#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 using namespace yrk;
 using namespace yrk::test;
@@ -55,7 +55,8 @@ void TstPostings::defaultPostingTakesRuleThenPartner()
 {
     m_f.startWith();
     m_f.exec("update doc set conts_doc_tva = 'x', conta_doc_tva = 'x', jurnal = null where nr_doc = 'T1';"
-             "update regula_contare set conts_doc_tva = null, conta_doc_tva = null where tip_doc = 'FactFI' and moneda = 'Lei';"
+             "update regula_contare set conts_doc_tva = null, conta_doc_tva = null where tip_doc = 'FactFI' and moneda "
+             "= 'Lei';"
              "insert into part_mon_conta (partener, moneda, conts_furn, conta_furn) "
              "values ('ALFA DISTRIBUTIE SRL', 'Lei', '401', '401.ALFA') on conflict (partener, moneda) "
              "do update set conts_furn = '401', conta_furn = '401.ALFA';"
@@ -78,20 +79,23 @@ void TstPostings::pickersFillTheHeaderUnsaved_data()
     QTest::addColumn<QString>("chooser");
     QTest::addColumn<QVariantMap>("row");
     QTest::addColumn<QString>("header");
-    QTest::newRow("VAT account pair") << "conta_doc_tva" << "TfrmConta"
-                                      << QVariantMap{{"conts", "4426"}, {"conta", "4426.01"}}
+    QTest::newRow("VAT account pair") << "conta_doc_tva"
+                                      << "TfrmConta" << QVariantMap{{"conts", "4426"}, {"conta", "4426.01"}}
                                       << "4426|4426.01|JC|<null>|<null>|<null>|<null>";
-    QTest::newRow("journal") << "jurnal" << "TfrmJurnal" << QVariantMap{{"jurnal", "JX"}}
+    QTest::newRow("journal") << "jurnal"
+                             << "TfrmJurnal" << QVariantMap{{"jurnal", "JX"}}
                              << "<null>|<null>|JX|<null>|<null>|<null>|<null>";
-    QTest::newRow("reference currency") << "moneda_ref" << "TfrmMoneda" << QVariantMap{{"moneda", "EUR"}}
+    QTest::newRow("reference currency") << "moneda_ref"
+                                        << "TfrmMoneda" << QVariantMap{{"moneda", "EUR"}}
                                         << "<null>|<null>|JC|EUR|<null>|<null>|<null>";
-    QTest::newRow("purchase journal type") << "tip_jurnal_c" << "TfrmTip_Jurnal_C"
-                                           << QVariantMap{{"tip_jurnal_c", "Cumparari"}}
+    QTest::newRow("purchase journal type") << "tip_jurnal_c"
+                                           << "TfrmTip_Jurnal_C" << QVariantMap{{"tip_jurnal_c", "Cumparari"}}
                                            << "<null>|<null>|JC|<null>|Cumparari|<null>|<null>";
-    QTest::newRow("journal column") << "col_jurnal_v" << "TfrmCol_jurnal_c" << QVariantMap{{"col_jurnal_v", 7}}
+    QTest::newRow("journal column") << "col_jurnal_v"
+                                    << "TfrmCol_jurnal_c" << QVariantMap{{"col_jurnal_v", 7}}
                                     << "<null>|<null>|JC|<null>|<null>|7|<null>";
-    QTest::newRow("VAT treatment") << "tip_tratare_tva" << "TfrmTip_tratare_tva"
-                                   << QVariantMap{{"tip_tratare_tva", "TI"}}
+    QTest::newRow("VAT treatment") << "tip_tratare_tva"
+                                   << "TfrmTip_tratare_tva" << QVariantMap{{"tip_tratare_tva", "TI"}}
                                    << "<null>|<null>|JC|<null>|<null>|<null>|TI";
 }
 
@@ -187,7 +191,8 @@ void TstPostings::noteOfInvoiceOnMonthEnd()
              "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts, conta) "
              "values ('2024-02-29', 'FactFI', 'T1', 1, 'Marfa', 10, 100, 19, '371', '371.01');"
              "insert into doc_contare (data_doc, tip_doc, nr_doc, scv, conts_db, conta_db, conts_cr, conta_cr, "
-             "valoare_lei, explicatie) values ('2024-02-29', 'FactFI', 'T1', 1, '301', '301', '401', '401', 5.555, 'Liber');");
+             "valoare_lei, explicatie) values ('2024-02-29', 'FactFI', 'T1', 1, '301', '301', '401', '401', 5.555, "
+             "'Liber');");
     docbase::runAction("Contare", m_f.ctx());
     auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizoriContare>("TfrmFurnizoriContare");
     // The period ends the day before the month's last day; the invoice of
@@ -217,9 +222,12 @@ void TstPostings::postingLineChecks_data()
     const QString empty = "Valoare_db, Valoare_cr,Valoare_lei trebuie completate obligatoriu !";
     QTest::newRow("Lei balanced") << "Lei" << QVariant(100.0) << "Lei" << QVariant(100.0) << QVariant(100.0) << "1|1";
     QTest::newRow("Lei unbalanced") << "Lei" << QVariant(100.0) << "Lei" << QVariant(100.0) << QVariant(99.0) << lei;
-    QTest::newRow("Lei with empty lei value") << "Lei" << QVariant(100.0) << "Lei" << QVariant(100.0) << QVariant() << lei;
-    QTest::newRow("foreign with empty credit") << "EUR" << QVariant(100.0) << "Lei" << QVariant() << QVariant(497.0) << empty;
-    QTest::newRow("rates derived") << "EUR" << QVariant(1000.0) << "Lei" << QVariant(4973.0) << QVariant(4973.0) << "4.97|1";
+    QTest::newRow("Lei with empty lei value")
+        << "Lei" << QVariant(100.0) << "Lei" << QVariant(100.0) << QVariant() << lei;
+    QTest::newRow("foreign with empty credit")
+        << "EUR" << QVariant(100.0) << "Lei" << QVariant() << QVariant(497.0) << empty;
+    QTest::newRow("rates derived") << "EUR" << QVariant(1000.0) << "Lei" << QVariant(4973.0) << QVariant(4973.0)
+                                   << "4.97|1";
     QTest::newRow("zero debit") << "EUR" << QVariant(0.0) << "Lei" << QVariant(10.0) << QVariant(10.0) << "0|1";
 }
 
@@ -263,7 +271,8 @@ void TstPostings::newLineNumberFollowsTheCount()
     m_f.startWith();
     for (int i = 1; i <= 3; ++i)
         m_f.exec(QStringLiteral("insert into doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei) values "
-                                "('2024-03-01', 'FactFI', 'T1', %1, 1)").arg(i));
+                                "('2024-03-01', 'FactFI', 'T1', %1, 1)")
+                     .arg(i));
     m_f.exec("delete from doc_contare where scv = 2");
     docbase::runAction("Alte Contari", m_f.ctx());
     auto* w = ui::FormRegistry::instance().get<payments::TfrmDocContare>("TfrmDocContare");
@@ -357,17 +366,19 @@ void TstPostings::typingAHeaderValueRaisesNothingUntilSaved()
 void TstPostings::freePostingWindows_data()
 {
     QTest::addColumn<QString>("className");
-    QTest::addColumn<QStringList>("pickers");      // the columns with a "...", in their order
+    QTest::addColumn<QStringList>("pickers"); // the columns with a "...", in their order
     QTest::addColumn<QString>("contaDbCaption");
     QTest::addColumn<bool>("partnerShown");
     QTest::newRow("reference") << "TfrmDocContare"
-                               << QStringList{"jurnal", "conts_db", "conta_db", "conts_cr", "conta_cr", "moneda_db",
-                                              "moneda_cr", "gr_chelt_ven_postc", "proc_tva", "partener", "com_int",
-                                              "activitate", "loc"}
+                               << QStringList{"jurnal",   "conts_db",  "conta_db",  "conts_cr",
+                                              "conta_cr", "moneda_db", "moneda_cr", "gr_chelt_ven_postc",
+                                              "proc_tva", "partener",  "com_int",   "activitate",
+                                              "loc"}
                                << "ContaDB" << true;
     QTest::newRow("older invoices") << "TfrmDoc_contare"
-                                    << QStringList{"jurnal", "conts_db", "conta_db", "conts_cr", "conta_cr",
-                                                   "moneda_db", "moneda_cr", "gr_chelt_ven_postc", "com_int", "loc"}
+                                    << QStringList{"jurnal",   "conts_db",  "conta_db",  "conts_cr",
+                                                   "conta_cr", "moneda_db", "moneda_cr", "gr_chelt_ven_postc",
+                                                   "com_int",  "loc"}
                                     << "conta_db" << false;
     QTest::newRow("leasing") << "TfrmDoc_Contare_pg" << QStringList{"jurnal", "conts_db", "conts_cr"} << "conta_db"
                              << false;

@@ -124,9 +124,10 @@ void TstSplitAndBudget::splitVatSharesPaymentsFromTheStart()
     auto* rest = ui::FormRegistry::instance().get<payments::TfrmSplitTVA>(QStringLiteral("TfrmSplitTVA"));
     QVERIFY(rest->isVisible());
     QCOMPARE(rest->ds->recordCount(), 2);
-    QCOMPARE(m_f.rows(QStringLiteral("select proc_tva, val_poz_marfa, val_poz_tva, rest_plata_baza, rest_plata_tva "
-                                     "from adoc_poz_tva order by proc_tva")),
-             QStringList({QStringLiteral("9|100.00|9.00|50.00|4.50"), QStringLiteral("19|1000.00|190.00|500.00|95.00")}));
+    QCOMPARE(
+        m_f.rows(QStringLiteral("select proc_tva, val_poz_marfa, val_poz_tva, rest_plata_baza, rest_plata_tva "
+                                "from adoc_poz_tva order by proc_tva")),
+        QStringList({QStringLiteral("9|100.00|9.00|50.00|4.50"), QStringLiteral("19|1000.00|190.00|500.00|95.00")}));
     rest->close();
 
     docbase::runAction(QStringLiteral("Plati Detaliat pe Split TVA"), m_f.ctx());
@@ -135,8 +136,8 @@ void TstSplitAndBudget::splitVatSharesPaymentsFromTheStart()
     QVERIFY(paid->isVisible());
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, cota_tva, val_baza, val_tva, cont_banca "
                                      "from plati_repartizate_split order by cota_tva")),
-             QStringList({QStringLiteral("OP2|9.00|50.00|4.50|RO02BANK"),
-                          QStringLiteral("OP2|19.00|500.00|95.00|RO02BANK")}));
+             QStringList(
+                 {QStringLiteral("OP2|9.00|50.00|4.50|RO02BANK"), QStringLiteral("OP2|19.00|500.00|95.00|RO02BANK")}));
     QCOMPARE(paid->ds->recordCount(), 2);
     paid->close();
 }
@@ -149,7 +150,7 @@ void TstSplitAndBudget::splitVatRowsOfAnotherUserStayApart()
     writeSplitInvoice(m_f);
     auto other = m_f.db().connect();
     other->execRaw(QStringLiteral("insert into adoc_poz_tva (nr_doc, proc_tva) values ('ALT', 5); "
-                               "insert into plati_repartizate_split (nr_doc, cota_tva) values ('ALT', 5)"));
+                                  "insert into plati_repartizate_split (nr_doc, cota_tva) values ('ALT', 5)"));
     answerAnaf(QStringLiteral("SUCCESS"), anafLines(QStringLiteral("2024-03-10"), QStringLiteral("True")));
     docbase::runAction(QStringLiteral("Rest Plata Split TVA"), m_f.ctx());
     auto* rest = ui::FormRegistry::instance().get<payments::TfrmSplitTVA>(QStringLiteral("TfrmSplitTVA"));
@@ -179,21 +180,20 @@ void TstSplitAndBudget::budgetDocumentsPrintTheNewest()
     report::InstallRecordingReportRunner recorder;
     recorder->setRendering(true);
     m_f.startWith();
-    m_f.exec(QStringLiteral(
-        "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva, capitol_bugetar, "
-        "sursa_finantare, bvc_suma_aprobata) values "
-        "('2024-03-01', 'FactFI', 'T1', 1, 1, 100, 19, '65.02', 'A', 1000),"
-        "('2024-03-01', 'FactFI', 'T1', 2, 2, 50, 19, '65.02', 'A', 1000),"
-        "('2024-03-01', 'FactFI', 'T1', 3, 1, 300, 0, '51.01', 'A', 500)"));
+    m_f.exec(
+        QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva, capitol_bugetar, "
+                       "sursa_finantare, bvc_suma_aprobata) values "
+                       "('2024-03-01', 'FactFI', 'T1', 1, 1, 100, 19, '65.02', 'A', 1000),"
+                       "('2024-03-01', 'FactFI', 'T1', 2, 2, 50, 19, '65.02', 'A', 1000),"
+                       "('2024-03-01', 'FactFI', 'T1', 3, 1, 300, 0, '51.01', 'A', 500)"));
 
     docbase::runAction(QStringLiteral("Generare AL_PL"), m_f.ctx());
     docbase::runAction(QStringLiteral("Generare AL_PL"), m_f.ctx());
     const QStringList nrs = m_f.rows(QStringLiteral("select nr_doc from doc where tip_doc = 'AL_PL' "
                                                     "and nr_doc_baza = 'T1' order by data_crono"));
     QCOMPARE(nrs.size(), 2);
-    QCOMPARE(m_f.dialogs().messages(),
-             QStringList({"S-a generat documentul AL_PL cu numarul " + nrs[0] + ".",
-                          "S-a generat documentul AL_PL cu numarul " + nrs[1] + "."}));
+    QCOMPARE(m_f.dialogs().messages(), QStringList({"S-a generat documentul AL_PL cu numarul " + nrs[0] + ".",
+                                                    "S-a generat documentul AL_PL cu numarul " + nrs[1] + "."}));
 
     docbase::runAction(QStringLiteral("Listare AL_PL"), m_f.ctx());
     QCOMPARE(recorder->count(), 1);
@@ -206,8 +206,11 @@ void TstSplitAndBudget::budgetDocumentsPrintTheNewest()
     QVERIFY2(text.contains(QStringLiteral("Nr. %1 din").arg(nrs[1])), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Beneficiar: ALFA DISTRIBUTIE SRL")), qPrintable(text));
     // 65.02: 119 + 119 committed of 1000 approved; 51.01: 300 of 500.
-    QVERIFY2(text.contains(QLatin1String("Invatamant                    1.000,00                           238,00      762,00"))
-             && text.contains(QLatin1String("Autoritati executive            500,00                           300,00      200,00")), qPrintable(text));
+    QVERIFY2(text.contains(
+                 QLatin1String("Invatamant                    1.000,00                           238,00      762,00"))
+                 && text.contains(QLatin1String(
+                     "Autoritati executive            500,00                           300,00      200,00")),
+             qPrintable(text));
 
     // No payment authorisation yet: an empty listing, nothing generated.
     docbase::runAction(QStringLiteral("Listare Ordonantare Plata"), m_f.ctx());

@@ -74,7 +74,10 @@ QString ReportsFixture::dataList()
         .value(0);
 }
 
-QStringList ReportsFixture::column(const QString& sql) { return queryColumn(database(), sql); }
+QStringList ReportsFixture::column(const QString& sql)
+{
+    return queryColumn(database(), sql);
+}
 
 namespace {
 
@@ -190,22 +193,23 @@ void addBooksAcrossRateChange(db::Connection& c)
         "(date '2025-08-20', 'OP_PL', 'JR-OP2', 'TAROM SA', 'Lei', 1, 605.00, null, null, false), "
         "(date '2025-07-05', 'FactCI', 'JRV-0705', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 1299.00, 199.00, null, false), "
         "(date '2025-08-18', 'FactCI', 'FXV-0801', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 2420.00, 420.00, null, false)"));
-    c.exec(QStringLiteral(
-        "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
-        "(date '2025-07-10', 'FactFI', 'JR-0701', 1, 'Laptop Nordica 15', 'BUC', 1, 1000, 19), "
-        "(date '2025-07-10', 'FactFI', 'JR-0701', 2, 'Laptop Nordica 15', 'BUC', 1, 600, 9), "
-        "(date '2025-07-10', 'FactFI', 'JR-0701', 3, 'Laptop Nordica 15', 'BUC', 1, 100, 5), "
-        "(date '2025-08-12', 'FactFI', 'JR-0802', 1, 'Laptop Nordica 15', 'BUC', 1, 2000, 21), "
-        "(date '2025-08-12', 'FactFI', 'JR-0802', 2, 'Laptop Nordica 15', 'BUC', 1, 300, 11), "
-        "(date '2025-07-15', 'FactFI', 'JR-0715', 1, 'Laptop Nordica 15', 'BUC', 1, 1000, 19), "
-        "(date '2025-08-10', 'FactFI', 'JR-0810', 1, 'Laptop Nordica 15', 'BUC', 1, 500, 21), "
-        "(date '2025-07-05', 'FactCI', 'JRV-0705', 1, 'Laptop Nordica 15', 'BUC', 1, 1000, 19), "
-        "(date '2025-07-05', 'FactCI', 'JRV-0705', 2, 'Laptop Nordica 15', 'BUC', 1, 100, 9), "
-        "(date '2025-08-18', 'FactCI', 'FXV-0801', 1, 'Laptop Nordica 15', 'BUC', 1, 2000, 21)"));
+    c.exec(
+        QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
+                       "(date '2025-07-10', 'FactFI', 'JR-0701', 1, 'Laptop Nordica 15', 'BUC', 1, 1000, 19), "
+                       "(date '2025-07-10', 'FactFI', 'JR-0701', 2, 'Laptop Nordica 15', 'BUC', 1, 600, 9), "
+                       "(date '2025-07-10', 'FactFI', 'JR-0701', 3, 'Laptop Nordica 15', 'BUC', 1, 100, 5), "
+                       "(date '2025-08-12', 'FactFI', 'JR-0802', 1, 'Laptop Nordica 15', 'BUC', 1, 2000, 21), "
+                       "(date '2025-08-12', 'FactFI', 'JR-0802', 2, 'Laptop Nordica 15', 'BUC', 1, 300, 11), "
+                       "(date '2025-07-15', 'FactFI', 'JR-0715', 1, 'Laptop Nordica 15', 'BUC', 1, 1000, 19), "
+                       "(date '2025-08-10', 'FactFI', 'JR-0810', 1, 'Laptop Nordica 15', 'BUC', 1, 500, 21), "
+                       "(date '2025-07-05', 'FactCI', 'JRV-0705', 1, 'Laptop Nordica 15', 'BUC', 1, 1000, 19), "
+                       "(date '2025-07-05', 'FactCI', 'JRV-0705', 2, 'Laptop Nordica 15', 'BUC', 1, 100, 9), "
+                       "(date '2025-08-18', 'FactCI', 'FXV-0801', 1, 'Laptop Nordica 15', 'BUC', 1, 2000, 21)"));
     c.exec(QStringLiteral(
         "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, "
         "val_fin, val_com, data_repartizare) values "
-        "(date '2025-08-05', 'OP_PL', 'JR-OP1', date '2025-07-15', 'FactFI', 'JR-0715', 1190, 1190, date '2025-08-05'), "
+        "(date '2025-08-05', 'OP_PL', 'JR-OP1', date '2025-07-15', 'FactFI', 'JR-0715', 1190, 1190, date "
+        "'2025-08-05'), "
         "(date '2025-08-20', 'OP_PL', 'JR-OP2', date '2025-08-10', 'FactFI', 'JR-0810', 605, 605, date '2025-08-20')"));
     c.exec(QStringLiteral("commit"));
 }
@@ -219,7 +223,10 @@ void removeBooksAcrossRateChange(db::Connection& c)
     c.exec(QStringLiteral("commit"));
 }
 
-QString amount(double value) { return report::formatValue(QVariant(value), QStringLiteral("#,##0.00")); }
+QString amount(double value)
+{
+    return report::formatValue(QVariant(value), QStringLiteral("#,##0.00"));
+}
 
 QString pdfText(const QByteArray& pdf)
 {
@@ -255,7 +262,8 @@ QList<QList<PdfWord>> pdfLines(const QByteArray& pdf)
             return a.first().box.top() < b.first().box.top();
         });
         for (QList<PdfWord>& l : pageLines)
-            std::sort(l.begin(), l.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+            std::sort(l.begin(), l.end(),
+                      [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
         lines += pageLines;
     }
     return lines;

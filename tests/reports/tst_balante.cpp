@@ -58,8 +58,14 @@ const QList<QPair<QString, Expect>>& printedCodes()
     return codes;
 }
 
-QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
-QString ro(const QDate& d) { return d.toString("dd.MM.yyyy"); }
+QString iso(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
+QString ro(const QDate& d)
+{
+    return d.toString("dd.MM.yyyy");
+}
 
 } // namespace
 
@@ -127,8 +133,8 @@ listbase::TListForm& TestBalante::open(const QString& code)
 
 void TestBalante::assertClosed(listbase::TListForm& f)
 {
-    for (const char* ds : {"dsview_partener_bal", "dsview_partener_bal_cont", "dsview_balanta_avans",
-                           "dsview_balanta_408"})
+    for (const char* ds :
+         {"dsview_partener_bal", "dsview_partener_bal_cont", "dsview_balanta_avans", "dsview_balanta_408"})
         QVERIFY2(!f.dataset(ds)->isOpen(), ds);
     QVERIFY(!f.dseu()->isOpen());
     QVERIFY(!f.dsdata_list()->isOpen());
@@ -245,14 +251,14 @@ void TestBalante::exports_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("header");
-    QTest::newRow("FurnBalFC6R4") << "FurnBalFC6R4"
-                                  << QStringList{"partener", "ssoldinitial", "facturat", "platit", "soldfinal", "moneda"};
+    QTest::newRow("FurnBalFC6R4") << "FurnBalFC6R4" << QStringList{"partener", "ssoldinitial", "facturat",
+                                                                   "platit",   "soldfinal",    "moneda"};
     QTest::newRow("FurnBalFD6R2") << "FurnBalFD6R2"
-                                  << QStringList{"moneda", "partener", "data_doc", "tip_doc", "nr_doc", "sold_initial",
-                                                 "val_mon", "plata", "incasare", "sold_final"};
+                                  << QStringList{"moneda",       "partener", "data_doc", "tip_doc",  "nr_doc",
+                                                 "sold_initial", "val_mon",  "plata",    "incasare", "sold_final"};
     QTest::newRow("FurnBalContFC6R3") << "FurnBalContFC6R3"
                                       << QStringList{"moneda", "conts_doc", "conta_doc", "partener", "partenerpl",
-                                                     "si", "cr", "pl", "sf", "sf_reev"};
+                                                     "si",     "cr",        "pl",        "sf",       "sf_reev"};
     QTest::newRow("FurnBalContDPL") << "FurnBalContDPL"
                                     << QStringList{"conts_doc", "conta_doc", "moneda", "partener", "data_doc"};
     QTest::newRow("FurnBal408C") << "FurnBal408C"
@@ -383,8 +389,8 @@ void TestBalante::classDecidesTheBaseCondition_data()
     QTest::addColumn<QString>("sqlStart");
     const QString c1 = "select view_partener_bal_cont.*, partener.cod_cci from view_partener_bal_cont left outer "
                        "join partener on view_partener_bal_cont.partener = partener.partener ";
-    QTest::newRow("supplier balance class") << "Balanta Furnizori" << false
-                                            << c1 + "where (case when urm_plata then true else false end) ";
+    QTest::newRow("supplier balance class")
+        << "Balanta Furnizori" << false << c1 + "where (case when urm_plata then true else false end) ";
     QTest::newRow("another class") << "Liste" << false << c1 + "  order by";
     QTest::newRow("another class, account chooser cancelled")
         << "Liste" << true << c1 + "where (case when urm_plata then true else false end) ";
@@ -437,9 +443,10 @@ void TestBalante::summaryIsTheDetailedListsSums_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("detailed");
     QTest::addColumn<QStringList>("keys"); // of one summary line, the currency first
-    QTest::newRow("suppliers") << "FurnBalFC6R4" << "FurnBalFD6R2" << QStringList{"moneda", "partener"};
-    QTest::newRow("document groups") << "FurnBalGrFactC" << "FurnBalGrFactD"
-                                     << QStringList{"moneda", "gr_doc", "partener"};
+    QTest::newRow("suppliers") << "FurnBalFC6R4"
+                               << "FurnBalFD6R2" << QStringList{"moneda", "partener"};
+    QTest::newRow("document groups") << "FurnBalGrFactC"
+                                     << "FurnBalGrFactD" << QStringList{"moneda", "gr_doc", "partener"};
 }
 
 void TestBalante::summaryIsTheDetailedListsSums()
@@ -503,10 +510,10 @@ void TestBalante::summaryIsTheDetailedListsSums()
     // Each currency's sums as the view gives them for the period the run
     // left in data_list.
     QStringList fromView;
-    for (const QString& row : m_fx->column(
-             "select concat_ws('|', moneda, coalesce(sum(sold_initial), 0), coalesce(sum(val_mon), 0),"
-             " coalesce(sum(plata), 0), coalesce(sum(incasare), 0), coalesce(sum(sold_final), 0))"
-             " from view_partener_bal where urm_plata is true group by moneda order by moneda")) {
+    for (const QString& row :
+         m_fx->column("select concat_ws('|', moneda, coalesce(sum(sold_initial), 0), coalesce(sum(val_mon), 0),"
+                      " coalesce(sum(plata), 0), coalesce(sum(incasare), 0), coalesce(sum(sold_final), 0))"
+                      " from view_partener_bal where urm_plata is true group by moneda order by moneda")) {
         std::vector<double> values;
         for (const QString& v : row.split(u'|').mid(1))
             values.push_back(v.toDouble());

@@ -40,9 +40,9 @@ QStringList TestExportExcelAccountingSheets::rows(db::Dataset* ds, const QString
         QStringList parts;
         for (const QString& c : columns) {
             const QVariant v = ds->value(c);
-            parts << (v.isNull() ? QString()
+            parts << (v.isNull()                        ? QString()
                       : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2)
-                                                         : v.toString());
+                                                        : v.toString());
         }
         out << parts.join('|');
     }
@@ -55,15 +55,15 @@ void TestExportExcelAccountingSheets::accountSheets_data()
     QTest::addColumn<QStringList>("expected");
     // The movements in order with what was debited and credited up to each,
     // the opening and the final balance on every line.
-    QTest::newRow("deferred accounts")
-        << "47"
-        << QStringList{"471|TUR-NC1|500.00|0.00|500.00|0.00|0.00|300.00|0.00",
-                       "471|TUR-NC2|0.00|200.00|500.00|200.00|0.00|300.00|0.00",
-                       "472|TUR-NC1|0.00|1200.00|0.00|1200.00|0.00|0.00|1200.00"};
+    QTest::newRow("deferred accounts") << "47"
+                                       << QStringList{"471|TUR-NC1|500.00|0.00|500.00|0.00|0.00|300.00|0.00",
+                                                      "471|TUR-NC2|0.00|200.00|500.00|200.00|0.00|300.00|0.00",
+                                                      "472|TUR-NC1|0.00|1200.00|0.00|1200.00|0.00|0.00|1200.00"};
     // The account of the prefix only; one moved on two lines of a document
     // against the same account is one line.
-    QTest::newRow("services") << "628" << QStringList{"628|TUR-NC1|2900.00|0.00|2900.00|0.00|0.00|3100.00|0.00",
-                                                      "628|TUR-NC2|200.00|0.00|3100.00|0.00|0.00|3100.00|0.00"};
+    QTest::newRow("services") << "628"
+                              << QStringList{"628|TUR-NC1|2900.00|0.00|2900.00|0.00|0.00|3100.00|0.00",
+                                             "628|TUR-NC2|200.00|0.00|3100.00|0.00|0.00|3100.00|0.00"};
 }
 
 void TestExportExcelAccountingSheets::accountSheets()

@@ -8,8 +8,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
-#include "platform/xlsx/reader.h"
 #include "platform/report/exportqueries.h"
+#include "platform/xlsx/reader.h"
 #include "reports/frmexportexcel.h"
 #include "reports/frmraportnou.h"
 #include "reportsfixture.h"
@@ -22,8 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,7 +40,10 @@ const char* kDataList = "select concat_ws(' ', coalesce(data_incep::text, '-'), 
                         "coalesce(data_incep_f::text, '-'), coalesce(data_sf_f::text, '-'), "
                         "coalesce(data_incep_bal::text, '-'), coalesce(data_sf_bal::text, '-')) from data_list";
 
-QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+QString iso(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
 
 } // namespace
 
@@ -146,45 +149,52 @@ void TestExportExcelLists::launcherOpensEachMember_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("member");
-    QTest::addColumn<QString>("dates");     // start and end after showing; "-" for empty
-    QTest::addColumn<bool>("search");       // a "Cauta" and a period box
-    QTest::addColumn<bool>("grid");         // the list on pgConnGrid
+    QTest::addColumn<QString>("dates"); // start and end after showing; "-" for empty
+    QTest::addColumn<bool>("search");   // a "Cauta" and a period box
+    QTest::addColumn<bool>("grid");     // the list on pgConnGrid
     QTest::addColumn<bool>("openAtOnce");
     QTest::addColumn<QString>("title");
     const QString launcherDates = "2014-01-01 2014-01-31";
-    QTest::newRow("analytic balance with totals") << "rCoBal_Analitica" << "TfrmExportExcelViewContabBalAnTotaluriSCT"
-                                                  << launcherDates << true << false << true << "";
-    QTest::newRow("balance by group account") << "rCoBal_Analitica_Cumumulata_Grup"
-                                              << "TfrmExportExcelViewContabBalAnCumulatGrup" << launcherDates << true
-                                              << false << true << "";
-    QTest::newRow("analytic balance") << "rCoBalanta_A" << "TfrmExportExcelBalA" << launcherDates << true << true << true
+    QTest::newRow("analytic balance with totals")
+        << "rCoBal_Analitica"
+        << "TfrmExportExcelViewContabBalAnTotaluriSCT" << launcherDates << true << false << true << "";
+    QTest::newRow("balance by group account")
+        << "rCoBal_Analitica_Cumumulata_Grup"
+        << "TfrmExportExcelViewContabBalAnCumulatGrup" << launcherDates << true << false << true << "";
+    QTest::newRow("analytic balance") << "rCoBalanta_A"
+                                      << "TfrmExportExcelBalA" << launcherDates << true << true << true << "";
+    QTest::newRow("rests to collect") << "rCLRestIncFaraAvDet_MonedaContPart"
+                                      << "TfrmExportExcelViewDocComRest" << launcherDates << true << true << false
                                       << "";
-    QTest::newRow("rests to collect") << "rCLRestIncFaraAvDet_MonedaContPart" << "TfrmExportExcelViewDocComRest"
-                                      << launcherDates << true << true << false << "";
-    QTest::newRow("rests to collect, summed") << "rCLRestIncFaraAvCentr_MonedaContPart"
-                                              << "TfrmExportExcelCentrViewDocComRest" << launcherDates << true << true
-                                              << false << "";
-    QTest::newRow("rests to pay, summed") << "rFZRestPlataCentr_MonedaContPart" << "TfrmExportExcelCentrViewDocComRestFZ"
-                                          << launcherDates << true << true << false << "";
+    QTest::newRow("rests to collect, summed")
+        << "rCLRestIncFaraAvCentr_MonedaContPart"
+        << "TfrmExportExcelCentrViewDocComRest" << launcherDates << true << true << false << "";
+    QTest::newRow("rests to pay, summed")
+        << "rFZRestPlataCentr_MonedaContPart"
+        << "TfrmExportExcelCentrViewDocComRestFZ" << launcherDates << true << true << false << "";
     QTest::newRow("purchase journal, deductible VAT")
-        << "rFZJurnalCumpCuTVADeductibil" << "TfrmExportExcelJurnalCumpCuTVADeductibil" << launcherDates << true << true
-        << false << "Jurnal de cumparari cu TVA deductibil - export excel";
-    QTest::newRow("current stock") << "rStocStocuriCurentePeMagContVechArt" << "TfrmExportExcelStocCurent"
-                                   << launcherDates << true << true << false
+        << "rFZJurnalCumpCuTVADeductibil"
+        << "TfrmExportExcelJurnalCumpCuTVADeductibil" << launcherDates << true << true << false
+        << "Jurnal de cumparari cu TVA deductibil - export excel";
+    QTest::newRow("current stock") << "rStocStocuriCurentePeMagContVechArt"
+                                   << "TfrmExportExcelStocCurent" << launcherDates << true << true << false
                                    << "Stocuri curente pe magazie, cont si vechime - export excel";
-    QTest::newRow("consumption") << "rStocConsumDeMaterialePeDestinatii" << "TfrmExportExcelConsumMateriale"
+    QTest::newRow("consumption") << "rStocConsumDeMaterialePeDestinatii"
+                                 << "TfrmExportExcelConsumMateriale"
                                  << "- -" << false << false << true << "";
     QTest::newRow("consumption, summed") << "rStocConsumMaterialePeDestinatii_Centralizat"
-                                         << "TfrmExportExcelConsumMateriale" << "- -" << false << false << true << "";
-    QTest::newRow("sales journal") << "rCLJurnalVanzariCuTVAInclus" << "TfrmExportJurnalVanzTVAinclus" << launcherDates
-                                   << true << true << false << "Jurnal pentru vanzari cu TVA inclus - export excel";
-    QTest::newRow("sales journal EU / non EU") << "rCLJurnalVanzariCuTVAInclus_UENEU" << "TfrmExportJurnalVanzTVAinclus"
-                                               << launcherDates << true << true << false
-                                               << "Jurnal pentru vanzari cu TVA inclus - export excel";
-    QTest::newRow("margins") << "rCLAdaosComInPerCentr" << "TfrmExportAdaosComPer" << launcherDates << true << true
-                             << false << "";
-    QTest::newRow("cost centres") << "rCOCheltVenPeLoc" << "TfrmExportExcelCheltVenPeLoc" << launcherDates << true
-                                  << false << false << "";
+                                         << "TfrmExportExcelConsumMateriale"
+                                         << "- -" << false << false << true << "";
+    QTest::newRow("sales journal") << "rCLJurnalVanzariCuTVAInclus"
+                                   << "TfrmExportJurnalVanzTVAinclus" << launcherDates << true << true << false
+                                   << "Jurnal pentru vanzari cu TVA inclus - export excel";
+    QTest::newRow("sales journal EU / non EU") << "rCLJurnalVanzariCuTVAInclus_UENEU"
+                                               << "TfrmExportJurnalVanzTVAinclus" << launcherDates << true << true
+                                               << false << "Jurnal pentru vanzari cu TVA inclus - export excel";
+    QTest::newRow("margins") << "rCLAdaosComInPerCentr"
+                             << "TfrmExportAdaosComPer" << launcherDates << true << true << false << "";
+    QTest::newRow("cost centres") << "rCOCheltVenPeLoc"
+                                  << "TfrmExportExcelCheltVenPeLoc" << launcherDates << true << false << false << "";
 }
 
 void TestExportExcelLists::launcherOpensEachMember()
@@ -253,18 +263,17 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
     QTest::newRow("rests to collect the day before the payments")
         << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
         << "2014-03-01 2014-03-30 2014-01-01 2014-03-30 2014-01-01 2014-12-31" << rest
-        << QStringList{"TUR-FC1|CLIENT TURISM 2009|1600.00",
-                       "TUR-FC2|CLIENT TURISM 2009|1081.00", "TUR-FC4|CLIENT TURISM 2009|500.00",
-                       "JV-14001|ALFA DISTRIBUTIE SRL|1240.00",
-                       "JV-14003|BETA IMPORT SRL|450.00", "JV-14002|GAMMA RETAIL SRL|838.00"};
+        << QStringList{"TUR-FC1|CLIENT TURISM 2009|1600.00", "TUR-FC2|CLIENT TURISM 2009|1081.00",
+                       "TUR-FC4|CLIENT TURISM 2009|500.00",  "JV-14001|ALFA DISTRIBUTIE SRL|1240.00",
+                       "JV-14003|BETA IMPORT SRL|450.00",    "JV-14002|GAMMA RETAIL SRL|838.00"};
     // the travel agency's invoices of 2009 are never collected in the demo;
     // the euro invoice of March is collected through its Lei invoice
     // (JV-14P01 collects JV-14003's 450.00)
     QTest::newRow("rests to collect at the end of March: the March invoices collected")
         << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
         << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << rest
-        << QStringList{"TUR-FC1|CLIENT TURISM 2009|1600.00",
-                       "TUR-FC2|CLIENT TURISM 2009|1081.00", "TUR-FC4|CLIENT TURISM 2009|500.00"};
+        << QStringList{"TUR-FC1|CLIENT TURISM 2009|1600.00", "TUR-FC2|CLIENT TURISM 2009|1081.00",
+                       "TUR-FC4|CLIENT TURISM 2009|500.00"};
     const QStringList centr{"moneda", "conts_doc", "partener", "nr_doc", "val_mon", "rest_mon_com", "data_sf_f"};
     QTest::newRow("rests to collect, summed, the day before the payments")
         << "TfrmExportExcelCentrViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
@@ -295,7 +304,8 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
     QTest::newRow("stock at the end of the first quarter, before any exit")
         << "TfrmExportExcelStocCurent" << QDate(2019, 1, 1) << QDate(2019, 3, 31)
         << "2019-01-01 2019-03-31 2019-01-01 2018-12-31 2019-01-01 2019-03-31"
-        << QStringList{"magazie_sursa", "den_magazie", "conta_db", "per_vechime", "articol", "cant_sold", "valoare_sold"}
+        << QStringList{"magazie_sursa", "den_magazie", "conta_db",    "per_vechime",
+                       "articol",       "cant_sold",   "valoare_sold"}
         << QStringList{"SL1|Depozit feronerie|371.01|2. 31-90 zile|Diblu nylon 8mm|1000.0000|100.00",
                        "SL1|Depozit feronerie|371.01|2. 31-90 zile|Surub inox M6|100.0000|200.00",
                        "SL1|Depozit feronerie|371.01|2. 31-90 zile|Vopsea alba 5L|10.0000|500.00"};
@@ -312,8 +322,8 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
     QTest::newRow("sales journal of March")
         << "TfrmExportJurnalVanzTVAinclus" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
         << "2014-03-01 2014-03-31 2014-01-01 2014-12-31 2014-01-01 2014-12-31"
-        << QStringList{"nr_doc", "val_doc", "val_baza_cote_1", "val_tva_cote_1", "val_baza_cote_2", "val_tva_cote_2",
-                       "neimpozabile"}
+        << QStringList{"nr_doc",          "val_doc",        "val_baza_cote_1", "val_tva_cote_1",
+                       "val_baza_cote_2", "val_tva_cote_2", "neimpozabile"}
         << QStringList{"JV-14001|1240.00|1000.00|240.00|||0.00", "JV-14002|838.00|500.00|120.00|200.00|18.00|0.00",
                        "JV-14003|450.00|||||450.00"};
 }
@@ -398,7 +408,8 @@ void TestExportExcelLists::failedPeriodWriteLeavesNothingOpen()
     search(f);
     QCOMPARE(m_fx->dialogs().calls().size(), 1);
     QCOMPARE(m_fx->dialogs().calls().value(0).kind, QString("error"));
-    QVERIFY2(m_fx->dialogs().lastMessage().contains("data_list_fara_februarie"), qPrintable(m_fx->dialogs().lastMessage()));
+    QVERIFY2(m_fx->dialogs().lastMessage().contains("data_list_fara_februarie"),
+             qPrintable(m_fx->dialogs().lastMessage()));
     QCOMPARE(core::dmYRK->pgConn->transactionDepth(), 0);
     QVERIFY(!f->dsList->isOpen());
     QCOMPARE(dataList(), before);
@@ -417,7 +428,8 @@ void TestExportExcelLists::failedListAfterCommittedPeriod()
     TfrmExportExcel* f = form("TfrmExportExcelJurnalCumpCuTVADeductibil");
     f->show();
     sql("alter view view_jurnal_cump_plati rename to view_jurnal_cump_plati_ascuns");
-    auto back = qScopeGuard([this] { sql("alter view view_jurnal_cump_plati_ascuns rename to view_jurnal_cump_plati"); });
+    auto back =
+        qScopeGuard([this] { sql("alter view view_jurnal_cump_plati_ascuns rename to view_jurnal_cump_plati"); });
     f->dataInceput->setValue(QDate(2013, 4, 1));
     f->dataSfarsit->setValue(QDate(2013, 4, 30));
     search(f);
@@ -468,34 +480,35 @@ void TestExportExcelLists::analyticBalanceWithTotals()
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
     QCOMPARE(dataList(), QString("2014-01-01 2014-01-31 2014-01-01 2014-01-31 2014-01-01 2014-01-31"));
     QCOMPARE(f->dsList->param("pContS").toString(), QString("4%"));
-    QCOMPARE(test::rows(*f->dsList, {"clasa", "conta", "sold_db_lei", "sold_cr_lei", "sold_db_lei_s", "sold_cr_lei_s",
-                                     "sold_cr_lei_c", "sold_db_lei_t", "rulaj_db_lei_t"}),
-             // The finals: the opening of 2014 (every posting before it) and
-             // January's notes. 401: 3,919.00 owed at the end of 2013
-             // (TUR-NC1 3,800.00 and 119.00 of RP-1110A/RP-1111B/RP-1201E
-             // unpaid) + 3,870.00; 404.GAR: RPP-02's guarantee 119.00; 411:
-             // TUR-NC1 5,650.00 + 5,950.00 - 4,000.00; 4426: 2,756.00 of
-             // JC-0612/0804/0805/1303A/1303B + 570.00, and the self-assessed
-             // VAT 4426 = 4427 of the EU invoices: JC-1303C's 210.72 +
-             // 52.68 and the self-invoice AF-1201's 316.80 (JC-1205E), 580.20
-             // in all: 3,906.20; 4427: 537.00 of JV-06001/06002 and JC-1303B
-             // + 950.00 + the same 580.20 = 2,067.20; 471 and 472: TUR-NC1
-             // and TUR-NC2. Class 4 on the credit: 7,789 + 450 + 2,067.20 +
-             // 1,200 = 11,506.20. Every debit final, the years before 2014
-             // closed into 121: 121 the loss of 8,509.50 (revenues 4,750.00
-             // less expenses 13,259.50) + 2131 RP-1112D's 5,000 + 371 15,278 +
-             // 371.01 2,500 + 404.GAR 119 + 411 7,600 + 4426 3,906.20 + 471
-             // 300 + 5121 12,393.50 (CAP-0611's 40,000.00 + 357.00 collected
-             // - 27,963.50 paid) + 5121.01 12,000 + 5124.EUR 3,100 (CAP-0611's
-             // 7,000.00 - RPP-03's 4,350.00 + January's 450.00) + January's
-             // 607 2,500 and 628.01 300 = 73,506.20. January's debit turnover
-             // is as before.
-             (QStringList{"4|401|0|7789|0|7789|11506.2|73506.2|16770", "4|401.EUR|0|0|0|7789|11506.2|73506.2|16770",
-                          "4|404|0|0|119|0|11506.2|73506.2|16770", "4|404.GAR|119|0|119|0|11506.2|73506.2|16770",
-                          "4|411|7600|0|7600|450|11506.2|73506.2|16770", "4|411.EUR|0|450|7600|450|11506.2|73506.2|16770",
-                          "4|4111|0|0|0|0|11506.2|73506.2|16770", "4|4426|3906.2|0|3906.2|0|11506.2|73506.2|16770",
-                          "4|4427|0|2067.2|0|2067.2|11506.2|73506.2|16770", "4|471|300|0|300|0|11506.2|73506.2|16770",
-                          "4|472|0|1200|0|1200|11506.2|73506.2|16770"}));
+    QCOMPARE(
+        test::rows(*f->dsList, {"clasa", "conta", "sold_db_lei", "sold_cr_lei", "sold_db_lei_s", "sold_cr_lei_s",
+                                "sold_cr_lei_c", "sold_db_lei_t", "rulaj_db_lei_t"}),
+        // The finals: the opening of 2014 (every posting before it) and
+        // January's notes. 401: 3,919.00 owed at the end of 2013
+        // (TUR-NC1 3,800.00 and 119.00 of RP-1110A/RP-1111B/RP-1201E
+        // unpaid) + 3,870.00; 404.GAR: RPP-02's guarantee 119.00; 411:
+        // TUR-NC1 5,650.00 + 5,950.00 - 4,000.00; 4426: 2,756.00 of
+        // JC-0612/0804/0805/1303A/1303B + 570.00, and the self-assessed
+        // VAT 4426 = 4427 of the EU invoices: JC-1303C's 210.72 +
+        // 52.68 and the self-invoice AF-1201's 316.80 (JC-1205E), 580.20
+        // in all: 3,906.20; 4427: 537.00 of JV-06001/06002 and JC-1303B
+        // + 950.00 + the same 580.20 = 2,067.20; 471 and 472: TUR-NC1
+        // and TUR-NC2. Class 4 on the credit: 7,789 + 450 + 2,067.20 +
+        // 1,200 = 11,506.20. Every debit final, the years before 2014
+        // closed into 121: 121 the loss of 8,509.50 (revenues 4,750.00
+        // less expenses 13,259.50) + 2131 RP-1112D's 5,000 + 371 15,278 +
+        // 371.01 2,500 + 404.GAR 119 + 411 7,600 + 4426 3,906.20 + 471
+        // 300 + 5121 12,393.50 (CAP-0611's 40,000.00 + 357.00 collected
+        // - 27,963.50 paid) + 5121.01 12,000 + 5124.EUR 3,100 (CAP-0611's
+        // 7,000.00 - RPP-03's 4,350.00 + January's 450.00) + January's
+        // 607 2,500 and 628.01 300 = 73,506.20. January's debit turnover
+        // is as before.
+        (QStringList{"4|401|0|7789|0|7789|11506.2|73506.2|16770", "4|401.EUR|0|0|0|7789|11506.2|73506.2|16770",
+                     "4|404|0|0|119|0|11506.2|73506.2|16770", "4|404.GAR|119|0|119|0|11506.2|73506.2|16770",
+                     "4|411|7600|0|7600|450|11506.2|73506.2|16770", "4|411.EUR|0|450|7600|450|11506.2|73506.2|16770",
+                     "4|4111|0|0|0|0|11506.2|73506.2|16770", "4|4426|3906.2|0|3906.2|0|11506.2|73506.2|16770",
+                     "4|4427|0|2067.2|0|2067.2|11506.2|73506.2|16770", "4|471|300|0|300|0|11506.2|73506.2|16770",
+                     "4|472|0|1200|0|1200|11506.2|73506.2|16770"}));
     f->cxTextEdit1->clear();
     search(f);
     QCOMPARE(f->dsList->recordCount(), 25);
@@ -518,8 +531,7 @@ void TestExportExcelLists::balanceWithSyntheticAndPreviousBalance()
              // 411 opened 2014 with TUR-NC1's 5,650.00 and closed January at
              // 7,600.00; 4111 settled before 2014 (JV-06001 and JV-06002 by
              // JV-06P01)
-             (QStringList{"411|7600|0|2000|9600|0|9150|0", "411.EUR|0|450|0|0|450|9150|0",
-                          "4111|0|0|0|0|0|0|0"}));
+             (QStringList{"411|7600|0|2000|9600|0|9150|0", "411.EUR|0|450|0|0|450|9150|0", "4111|0|0|0|0|0|0|0"}));
     f->close();
 }
 
@@ -565,11 +577,12 @@ void TestExportExcelLists::marginsInLeiAndCurrency()
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
     const QString rate = m_fx->column("select o_curs_la_data('EUR', date '2014-03-05')").value(0);
     QCOMPARE(rate, QString("4.3197"));
-    QCOMPARE(test::rows(*f->dsList, {"partener", "val_vanzare_lei", "val_stoc_lei", "val_adaos_lei", "moneda",
-                                     "val_adaos_mon", "proc_adaos", "val_vanzare_lei_cumulat", "val_adaos_lei_cumulat"}),
-             (QStringList{"ALFA DISTRIBUTIE SRL|1000.00|0.00|1000.00|EUR|231.50||1000.00|1000.00",
-                          "BETA IMPORT SRL|450.00|0.00|450.00|EUR|104.17||1450.00|1450.00",
-                          "GAMMA RETAIL SRL|700.00|0.00|700.00|EUR|162.05||2150.00|2150.00"}));
+    QCOMPARE(
+        test::rows(*f->dsList, {"partener", "val_vanzare_lei", "val_stoc_lei", "val_adaos_lei", "moneda",
+                                "val_adaos_mon", "proc_adaos", "val_vanzare_lei_cumulat", "val_adaos_lei_cumulat"}),
+        (QStringList{"ALFA DISTRIBUTIE SRL|1000.00|0.00|1000.00|EUR|231.50||1000.00|1000.00",
+                     "BETA IMPORT SRL|450.00|0.00|450.00|EUR|104.17||1450.00|1450.00",
+                     "GAMMA RETAIL SRL|700.00|0.00|700.00|EUR|162.05||2150.00|2150.00"}));
     // no pound rate in 2014: no amount in pounds rather than a partial one
     sql("update data_list set moneda_raportare = 'GBP'");
     search(f);
@@ -627,7 +640,8 @@ void TestExportExcelLists::everyBalanceRowAddsAcross()
         " - total_sume_db_lei) > 0.005 or abs(sold_cr_init_lei + total_rulaj_cr_ant_lei + rulaj_cr_lei"
         " - total_sume_cr_lei) > 0.005 or abs(total_sume_db_lei - total_sume_cr_lei - sold_db_lei + sold_cr_lei)"
         " > 0.005), count(*) filter (where total_rulaj_db_ant_lei + total_rulaj_cr_ant_lei <> 0"
-        " and rulaj_db_lei + rulaj_cr_lei <> 0)) from (" + rows + ") b");
+        " and rulaj_db_lei + rulaj_cr_lei <> 0)) from ("
+        + rows + ") b");
     QCOMPARE(check.value(0).section(u'|', 0, 0), QString("0"));
     QVERIFY2(check.value(0).section(u'|', 1, 1).toInt() > 0, qPrintable(check.value(0)));
 }
@@ -670,7 +684,8 @@ void TestExportExcelLists::consumptionExportsAndOpens()
     QVERIFY2(articol >= 0 && valoare >= 0, qPrintable(QVariant(header).toStringList().join(',')));
     QStringList written;
     for (std::size_t r = 1; r <= 3; ++r)
-        written << sheet[r].value(articol).toString() + "|" + QString::number(sheet[r].value(valoare).toDouble(), 'f', 2);
+        written << sheet[r].value(articol).toString() + "|"
+                       + QString::number(sheet[r].value(valoare).toDouble(), 'f', 2);
     QCOMPARE(written, (QStringList{"Diblu nylon 8mm|20.00", "Surub inox M6|60.00", "Surub inox M6|100.00"}));
 
     m_fx->lists().shell().setResult(31);
@@ -697,12 +712,15 @@ void TestExportExcelLists::journalWorkbooksByRate_data()
     // The purchases of the books: each line at its rate, a document kept by
     // its header at the rate it stores, its base its value less its VAT.
     const QString purchases = QStringLiteral(
-        "select p.proc_tva, round((p.cant * p.pret)::numeric, 2), round((p.cant * p.pret * p.proc_tva / 100)::numeric, 2) "
+        "select p.proc_tva, round((p.cant * p.pret)::numeric, 2), round((p.cant * p.pret * p.proc_tva / 100)::numeric, "
+        "2) "
         "from doc d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
-        "where d.tip_doc = 'FactFI' and d.partener = 'TAROM SA' and d.data_doc between date '2025-07-01' and date '2025-09-30' "
+        "where d.tip_doc = 'FactFI' and d.partener = 'TAROM SA' and d.data_doc between date '2025-07-01' and date "
+        "'2025-09-30' "
         "and d.data_anulare is null and d.da_nu_jurnal_tva and not d.da_nu_ue and coalesce(p.proc_tva, 0) <> 0 "
         "union all select d.proc_tva, (d.val_mon - d.val_mon_tva)::numeric, d.val_mon_tva::numeric from doc d "
-        "where d.tip_doc = 'FactFI' and d.partener = 'TAROM SA' and d.data_doc between date '2025-07-01' and date '2025-09-30' "
+        "where d.tip_doc = 'FactFI' and d.partener = 'TAROM SA' and d.data_doc between date '2025-07-01' and date "
+        "'2025-09-30' "
         "and d.data_anulare is null and d.da_nu_jurnal_tva and coalesce(d.val_mon_tva, 0) <> 0 and not exists "
         "(select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc)");
     QTest::newRow("purchases per work point") << "TfrmExportExcelJurnalCumpPL" << purchases << "Furnizor=TAROM SA";
@@ -711,19 +729,23 @@ void TestExportExcelLists::journalWorkbooksByRate_data()
     // deductible is its lines, at their rates.
     QTest::newRow("VAT deductible on payment")
         << "TfrmExportExcelJurnalCumpCuTVADeductibil"
-        << "select p.proc_tva, round((p.cant * p.pret)::numeric, 2), round((p.cant * p.pret * p.proc_tva / 100)::numeric, 2) "
+        << "select p.proc_tva, round((p.cant * p.pret)::numeric, 2), round((p.cant * p.pret * p.proc_tva / "
+           "100)::numeric, 2) "
            "from doc d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
            "where d.nr_doc in ('JR-0715', 'JR-0810')"
         << "Furnizor=TAROM SA";
     QTest::newRow("sales")
         << "TfrmExportJurnalVanzTVAinclus"
-        << "select p.proc_tva, round((p.cant * p.pret)::numeric, 2), round((p.cant * p.pret * p.proc_tva / 100)::numeric, 2) "
+        << "select p.proc_tva, round((p.cant * p.pret)::numeric, 2), round((p.cant * p.pret * p.proc_tva / "
+           "100)::numeric, 2) "
            "from doc d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
            "where d.tip_doc = 'FactCI' and d.partener = 'ALFA DISTRIBUTIE SRL' and d.data_anulare is null "
            "and d.data_doc between date '2025-07-01' and date '2025-09-30' and coalesce(p.proc_tva, 0) <> 0"
         << "Client=ALFA DISTRIBUTIE SRL";
     // No line of the period is booked on a research order: no rate.
-    QTest::newRow("research") << "TfrmExportExcelJurnalCumpPLCerc" << "" << "";
+    QTest::newRow("research") << "TfrmExportExcelJurnalCumpPLCerc"
+                              << ""
+                              << "";
 }
 
 // Each journal's workbooks of July, August and September 2025, across the

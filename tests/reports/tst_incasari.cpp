@@ -26,7 +26,10 @@ using test::ModalScript;
 
 namespace {
 
-QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+QString iso(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
 
 const QDate kStart(2019, 3, 1);
 const QDate kEnd(2019, 4, 30);
@@ -166,15 +169,15 @@ void TestIncasari::everyCodePrints()
     }
 
     const QDate today = m_fx->today();
-    QCOMPARE(m_fx->dataList(), QStringList({iso(today), iso(today), iso(kStart), iso(kEnd), iso(today), iso(today)})
-                                   .join(' '));
+    QCOMPARE(m_fx->dataList(),
+             QStringList({iso(today), iso(today), iso(kStart), iso(kEnd), iso(today), iso(today)}).join(' '));
     const QString text = m_fx->runner().runs().last().text;
     const QString company = m_fx->column("select eu || '   Cod fiscal: ' || cod_cci from eu").value(0);
     QVERIFY2(text.contains(company), qPrintable(text.left(400)));
     QVERIFY(text.contains("Perioada: 01.03.2019 - 30.04.2019"));
     QVERIFY(text.contains("Total general"));
-    for (const char* ds : {"dsview_inc_pl_per", "dsView_inc_pl_per_comis", "dsview_plati_subc",
-                              "dsview_subcontractari_rest_plata"})
+    for (const char* ds :
+         {"dsview_inc_pl_per", "dsView_inc_pl_per_comis", "dsview_plati_subc", "dsview_subcontractari_rest_plata"})
         QVERIFY2(!f.dataset(ds)->isOpen(), ds);
     QVERIFY(!f.isVisible());
 }

@@ -9,11 +9,11 @@
 #include "core/dmyrk.h"
 #include "core/frmalegetipizat.h"
 #include "core/listsql.h"
-#include "platform/xlsx/reader.h"
 #include "listbase/listform.h"
 #include "platform/db/connection.h"
 #include "platform/db/periodrow.h"
 #include "platform/report/reportrun.h"
+#include "platform/xlsx/reader.h"
 #include "reports/frmlistefurnizori_restcomfin.h"
 #include "reportsfixture.h"
 #include "support/testmain.h"
@@ -37,7 +37,10 @@ const QDate kEndB(2011, 11, 30);
 
 using Clerks = test::TwoClerks<core::TdmYRK>;
 
-QList<db::Connection*> sessionsOf(core::TdmYRK& m) { return {m.conYRK, m.pgConn, m.pgConnGrid}; }
+QList<db::Connection*> sessionsOf(core::TdmYRK& m)
+{
+    return {m.conYRK, m.pgConn, m.pgConnGrid};
+}
 
 // The period row a run's layout read, as "data_sf data_sf_f".
 QString periodRead(const report::ReportRequest& req)
@@ -126,10 +129,15 @@ void TestListPeriodTwoClerks::otherClerkListsWhileTemplateChooserIsOpen_data()
     QTest::addColumn<QString>("codeB");
     QTest::addColumn<QString>("templateB"); // what the second clerk picks in his own chooser; empty: not asked
     QTest::addColumn<QString>("layoutB");
-    QTest::newRow("a statement list") << "FZFNeplFurnDAvans" << "" << "FZFNeplFurnDAvans";
-    QTest::newRow("the same statement, without templates") << "FZExtrConfirmSoldC" << "" << "FZExtrConfirmSoldC";
-    QTest::newRow("the same statement, through his own chooser")
-        << "FZExtrConfirmSold" << "Extras scurt" << "FZFNeplFurnDAvans";
+    QTest::newRow("a statement list") << "FZFNeplFurnDAvans"
+                                      << ""
+                                      << "FZFNeplFurnDAvans";
+    QTest::newRow("the same statement, without templates") << "FZExtrConfirmSoldC"
+                                                           << ""
+                                                           << "FZExtrConfirmSoldC";
+    QTest::newRow("the same statement, through his own chooser") << "FZExtrConfirmSold"
+                                                                 << "Extras scurt"
+                                                                 << "FZFNeplFurnDAvans";
 }
 
 void TestListPeriodTwoClerks::otherClerkListsWhileTemplateChooserIsOpen()

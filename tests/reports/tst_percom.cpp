@@ -36,7 +36,10 @@ using reports::TfrmListeFurnizori_PerCom;
 
 namespace {
 
-QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+QString iso(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
 
 const QDate kMarch13(2013, 3, 1);
 const QDate kMarch13End(2013, 3, 31);
@@ -79,8 +82,7 @@ private slots:
     void journalPrintoutHoldsItsRows();
 
 private:
-    TfrmListeFurnizori_PerCom& open(const QString& code, const QDate& start = kMarch13,
-                                    const QDate& end = kMarch13End);
+    TfrmListeFurnizori_PerCom& open(const QString& code, const QDate& start = kMarch13, const QDate& end = kMarch13End);
     const report::ReportData* rowsOf(const QString& connection);
     void assertClosed(TfrmListeFurnizori_PerCom& f);
 
@@ -206,32 +208,51 @@ void TestPerCom::everyListPrints_data()
     // March 2013: JC-1303A (one line), JC-1303B (two), JC-1303C (two, one a
     // service on account 628), paid by OPJ004..OPJ006 and, for A, OPJ-R in
     // April.
-    QTest::newRow("FurnIntrCPD10R1") << "FurnIntrCPD10R1" << "FurnIntrCPD10R1" << "RvConview_doc_poz" << 5
-                                     << "Intrari de la furnizori pe conturi si articole";
-    QTest::newRow("FurnIntrFPD10R2") << "FurnIntrFPD10R2" << "FurnIntrFPD10R2" << "RvConview_doc_poz" << 5
-                                     << "Furnizor: ALFA DISTRIBUTIE SRL";
-    QTest::newRow("FurnIntrCC10R4") << "FurnIntrCC10R4" << "FurnIntrCC10R4" << "RvConview_doc_poz" << 5
-                                    << "Total cont 401 401";
-    QTest::newRow("FurnIntrComD") << "FurnIntrComD" << "FurnIntrComD" << "RvConview_doc_poz" << 1
-                                  << "Abonament mentenanta anual";
-    QTest::newRow("FurnSahD10R5") << "FurnSahD10R5" << "VFurnSahD10R5" << "RvConview_doc_poz" << 5
-                                  << "Cont corespondent: 628 628";
-    QTest::newRow("FurnSahGD10R5") << "FurnSahGD10R5" << "VFurnSahGD10R5" << "RvConview_doc_poz" << 5
-                                   << "Fisa conturilor de cumparari pe gestiuni";
-    QTest::newRow("FurnSahContC10R8") << "FurnSahContC10R8" << "VFurnSahContC10R8" << "RvConview_doc_poz_tva" << 5
-                                      << "Cumparari cu TVA pe conturi";
-    QTest::newRow("FurnSahContFC10R7") << "FurnSahContFC10R7" << "VFurnSahContFC10R7" << "RvConview_doc_poz_tva"
-                                       << 5 << "Punct de lucru: Punct Lucru Ploiesti";
-    QTest::newRow("FurnFactPlati") << "FurnFactPlati" << "FurnFactPlati" << "RvConFactPlati" << 4 << "OPJ-R";
-    QTest::newRow("FurnIntrZile") << "FurnIntrZile" << "FurnIntrZile" << "RvDSCview_dedadodidevori" << 3
-                                  << "Total general";
-    QTest::newRow("FurnIntrDet") << "FurnIntrDet" << "FurnIntrDet" << "RvDSCview_dedadodidevori_det" << 3
-                                 << "EUROTECH GMBH";
-    QTest::newRow("AIC-LIC") << "AIC-LIC" << "LAICLIC" << "RvConAICLIC" << 1 << "DE811907980";
-    QTest::newRow("FurnTopCumpC") << "FurnTopCumpC" << "FurnTopCumpC" << "RVConTop_Cumparari" << 2
-                                  << "ALFA DISTRIBUTIE SRL";
-    QTest::newRow("FurnFactPerD") << "FurnFactPerD" << "FurnFactPerD" << "RvDSCDoc" << 3 << "JC-1303B";
-    QTest::newRow("FurnFactPerC") << "FurnFactPerC" << "FurnFactPerC" << "RvDSCDoc" << 3 << "Total EUROTECH GMBH";
+    QTest::newRow("FurnIntrCPD10R1") << "FurnIntrCPD10R1"
+                                     << "FurnIntrCPD10R1"
+                                     << "RvConview_doc_poz" << 5 << "Intrari de la furnizori pe conturi si articole";
+    QTest::newRow("FurnIntrFPD10R2") << "FurnIntrFPD10R2"
+                                     << "FurnIntrFPD10R2"
+                                     << "RvConview_doc_poz" << 5 << "Furnizor: ALFA DISTRIBUTIE SRL";
+    QTest::newRow("FurnIntrCC10R4") << "FurnIntrCC10R4"
+                                    << "FurnIntrCC10R4"
+                                    << "RvConview_doc_poz" << 5 << "Total cont 401 401";
+    QTest::newRow("FurnIntrComD") << "FurnIntrComD"
+                                  << "FurnIntrComD"
+                                  << "RvConview_doc_poz" << 1 << "Abonament mentenanta anual";
+    QTest::newRow("FurnSahD10R5") << "FurnSahD10R5"
+                                  << "VFurnSahD10R5"
+                                  << "RvConview_doc_poz" << 5 << "Cont corespondent: 628 628";
+    QTest::newRow("FurnSahGD10R5") << "FurnSahGD10R5"
+                                   << "VFurnSahGD10R5"
+                                   << "RvConview_doc_poz" << 5 << "Fisa conturilor de cumparari pe gestiuni";
+    QTest::newRow("FurnSahContC10R8") << "FurnSahContC10R8"
+                                      << "VFurnSahContC10R8"
+                                      << "RvConview_doc_poz_tva" << 5 << "Cumparari cu TVA pe conturi";
+    QTest::newRow("FurnSahContFC10R7") << "FurnSahContFC10R7"
+                                       << "VFurnSahContFC10R7"
+                                       << "RvConview_doc_poz_tva" << 5 << "Punct de lucru: Punct Lucru Ploiesti";
+    QTest::newRow("FurnFactPlati") << "FurnFactPlati"
+                                   << "FurnFactPlati"
+                                   << "RvConFactPlati" << 4 << "OPJ-R";
+    QTest::newRow("FurnIntrZile") << "FurnIntrZile"
+                                  << "FurnIntrZile"
+                                  << "RvDSCview_dedadodidevori" << 3 << "Total general";
+    QTest::newRow("FurnIntrDet") << "FurnIntrDet"
+                                 << "FurnIntrDet"
+                                 << "RvDSCview_dedadodidevori_det" << 3 << "EUROTECH GMBH";
+    QTest::newRow("AIC-LIC") << "AIC-LIC"
+                             << "LAICLIC"
+                             << "RvConAICLIC" << 1 << "DE811907980";
+    QTest::newRow("FurnTopCumpC") << "FurnTopCumpC"
+                                  << "FurnTopCumpC"
+                                  << "RVConTop_Cumparari" << 2 << "ALFA DISTRIBUTIE SRL";
+    QTest::newRow("FurnFactPerD") << "FurnFactPerD"
+                                  << "FurnFactPerD"
+                                  << "RvDSCDoc" << 3 << "JC-1303B";
+    QTest::newRow("FurnFactPerC") << "FurnFactPerC"
+                                  << "FurnFactPerC"
+                                  << "RvDSCDoc" << 3 << "Total EUROTECH GMBH";
 }
 
 void TestPerCom::everyListPrints()
@@ -270,8 +291,8 @@ void TestPerCom::journalFollowsThePeriod_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QStringList>("documents");
     const QDate dec06(2006, 12, 1), jan07(2007, 1, 1), apr08(2008, 4, 1), may08(2008, 5, 1);
-    QTest::newRow("old period") << "FurnJurnalCump4R1" << dec06 << "FurnJurnalCump4R1" << "RvConview_jurnal_cump"
-                                << QStringList{"JC-0612"};
+    QTest::newRow("old period") << "FurnJurnalCump4R1" << dec06 << "FurnJurnalCump4R1"
+                                << "RvConview_jurnal_cump" << QStringList{"JC-0612"};
     QTest::newRow("1 January 2007 is old") << "FurnJurnalCump4R1" << jan07 << "FurnJurnalCump4R1"
                                            << "RvConview_jurnal_cump" << QStringList{};
     QTest::newRow("before May 2008") << "FurnJurnalCump4R1" << apr08 << "FurnJurnCump2007PL"
@@ -283,8 +304,8 @@ void TestPerCom::journalFollowsThePeriod_data()
     QTest::newRow("consignment, old") << "FurnJurnalCumpConsignatie" << dec06 << "FurnJurnalCump4R1"
                                       << "RvConview_jurnal_cump" << QStringList{"JC-0612"};
     // The print leaves out the invoices under VAT on payment.
-    QTest::newRow("by section") << "FurnJurnalCump4R" << kMarch13 << "FurnJurnCump2008" << "RvDSCView_jurnal_cump2007"
-                                << QStringList{"JC-1303B", "JC-1303C"};
+    QTest::newRow("by section") << "FurnJurnalCump4R" << kMarch13 << "FurnJurnCump2008"
+                                << "RvDSCView_jurnal_cump2007" << QStringList{"JC-1303B", "JC-1303C"};
     QTest::newRow("by section, 2008") << "FurnJurnalCump4R" << apr08 << "FurnJurnCump2007"
                                       << "RvDSCView_jurnal_cump2007" << QStringList{"JC-0804"};
     QTest::newRow("cost centres") << "FurnJurnalCump4R1Loc" << kMarch13 << "FurnJurnCump2008Loc"
@@ -368,9 +389,8 @@ void TestPerCom::journalOnPaymentRefusals_data()
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QDate>("end");
     QTest::addColumn<QString>("message");
-    QTest::newRow("on payment before 2013")
-        << "FurnJurnalCumpTVALaPlata" << QDate(2012, 12, 1) << QDate(2012, 12, 31)
-        << "Jurnalul de Cumparari cu TVA la Plata se aplica dupa data de 1.1.2013";
+    QTest::newRow("on payment before 2013") << "FurnJurnalCumpTVALaPlata" << QDate(2012, 12, 1) << QDate(2012, 12, 31)
+                                            << "Jurnalul de Cumparari cu TVA la Plata se aplica dupa data de 1.1.2013";
     QTest::newRow("summary before 2013") << "CentralizatorJurnalCump" << QDate(2012, 12, 1) << QDate(2012, 12, 31)
                                          << "Centralizatorul Jurnalului de Cumparari se aplica dupa data de 1.1.2013";
     QTest::newRow("not a whole month") << "FurnJurnalCumpTVALaPlata" << kMarch13 << QDate(2013, 3, 30)
@@ -497,12 +517,13 @@ void TestPerCom::invoiceWorkbooksNameTheirCurrency()
         return;
     // Each row: the partner's invoices of the month on that account in that
     // currency, in it.
-    const db::Result docs = core::dmYRK->conYRK->exec(QStringLiteral(R"(
+    const db::Result docs =
+        core::dmYRK->conYRK->exec(QStringLiteral(R"(
 select d.partener, d.conts_doc, d.conta_doc, coalesce(d.moneda, 'Lei'), sum(d.val_mon)
   from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata
  where d.data_doc between :s and :e
  group by 1, 2, 3, 4 order by 1, 2, 3, 4)"),
-                                                      db::Params{{QStringLiteral("s"), kMarch13}, {QStringLiteral("e"), kMarch13End}});
+                                  db::Params{{QStringLiteral("s"), kMarch13}, {QStringLiteral("e"), kMarch13End}});
     QStringList expected, got;
     QSet<QString> currencies;
     for (int r = 0; r < docs.rowCount(); ++r) {
@@ -698,9 +719,9 @@ select coalesce(sum(coalesce(x.b, h.b)), 0), coalesce(sum(coalesce(x.t, h.t)), 0
         QStringList notAddingUp{month};
         for (int i = 0; i < j->rowCount(); ++i) {
             qint64 row = 0;
-            for (const char* c : {"val_baza_mare", "val_baza_mica", "val_baza_mai_mica", "neimpozabile",
-                                  "val_baza_taxa_inversa", "val_baza_intracomunitara",
-                                  "val_baza_intracomunitara_servicii"}) {
+            for (const char* c :
+                 {"val_baza_mare", "val_baza_mica", "val_baza_mai_mica", "neimpozabile", "val_baza_taxa_inversa",
+                  "val_baza_intracomunitara", "val_baza_intracomunitara_servicii"}) {
                 jBase += qRound64(j->value(i, QString::fromLatin1(c)).toDouble() * 100);
                 row += qRound64(j->value(i, QString::fromLatin1(c)).toDouble() * 100);
             }
@@ -742,7 +763,8 @@ select coalesce(sum(coalesce(x.b, h.b)), 0), coalesce(sum(coalesce(x.t, h.t)), 0
             pBase += qRound64(p->value(i, "val_baza_calculata").toDouble() * 100);
             pVat += qRound64(p->value(i, "val_tva_calculata").toDouble() * 100);
         }
-        QCOMPARE(QString("%1 %2 %3").arg(month).arg(pBase).arg(pVat), QString("%1 %2 %3").arg(month).arg(base).arg(vat));
+        QCOMPARE(QString("%1 %2 %3").arg(month).arg(pBase).arg(pVat),
+                 QString("%1 %2 %3").arg(month).arg(base).arg(vat));
     }
     QVERIFY(headerOnly >= 3); // the header-only invoices and the customs declaration
     QCOMPARE(declarations, 1);
@@ -756,10 +778,14 @@ void TestPerCom::totalsPerCurrency_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("connection");
     QTest::addColumn<int>("lines");
-    QTest::newRow("FurnFactPerD") << "FurnFactPerD" << "RvDSCDoc" << 2;
-    QTest::newRow("FurnFactPerC") << "FurnFactPerC" << "RvDSCDoc" << 2;
-    QTest::newRow("FurnIntrDet in Lei") << "FurnIntrDet" << "RvDSCview_dedadodidevori_det" << 1;
-    QTest::newRow("journal in Lei") << "FurnJurnalCump4R1Loc" << "RvDSCView_jurnal_cump2007" << 1;
+    QTest::newRow("FurnFactPerD") << "FurnFactPerD"
+                                  << "RvDSCDoc" << 2;
+    QTest::newRow("FurnFactPerC") << "FurnFactPerC"
+                                  << "RvDSCDoc" << 2;
+    QTest::newRow("FurnIntrDet in Lei") << "FurnIntrDet"
+                                        << "RvDSCview_dedadodidevori_det" << 1;
+    QTest::newRow("journal in Lei") << "FurnJurnalCump4R1Loc"
+                                    << "RvDSCView_jurnal_cump2007" << 1;
 }
 
 void TestPerCom::totalsPerCurrency()
@@ -813,10 +839,10 @@ void TestPerCom::journalPrintoutHoldsItsRows()
     QCOMPARE(m_fx->runner().count(), 1);
     const report::ReportRequest& req = m_fx->runner().lastRequest();
     QVERIFY(req.connection("RvDSCView_jurnal_cump2007")->rowCount() > 0);
-    const QStringList missing = test::amountsMissingFromPdf(
-        req, "RvDSCView_jurnal_cump2007",
-        {"val_doc", "val_baza_mare", "val_tva_mare", "val_baza_mica", "val_tva_mica", "neimpozabile",
-         "val_baza_taxa_inversa", "val_tva_taxa_inversa"});
+    const QStringList missing =
+        test::amountsMissingFromPdf(req, "RvDSCView_jurnal_cump2007",
+                                    {"val_doc", "val_baza_mare", "val_tva_mare", "val_baza_mica", "val_tva_mica",
+                                     "neimpozabile", "val_baza_taxa_inversa", "val_tva_taxa_inversa"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" / ")));
     test::keepPrintout(req, "FurnJurnCump_" + QString(QTest::currentDataTag()).replace(' ', '_'));
     assertClosed(f);

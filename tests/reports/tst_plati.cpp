@@ -27,7 +27,10 @@ using test::ModalScript;
 
 namespace {
 
-QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+QString iso(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
 
 const QDate kStart(2019, 3, 1);
 const QDate kEnd(2019, 4, 30);
@@ -51,8 +54,7 @@ private slots:
     void printsAsPdf();
 
 private:
-    reports::TfrmListeFurnizori_PerFin& open(const QString& code, const QDate& start = kStart,
-                                             const QDate& end = kEnd);
+    reports::TfrmListeFurnizori_PerFin& open(const QString& code, const QDate& start = kStart, const QDate& end = kEnd);
     void assertClosed(reports::TfrmListeFurnizori_PerFin& f);
 
     std::unique_ptr<test::ReportsFixture> m_fx;
@@ -99,14 +101,20 @@ void TestPlati::everyCodePrints_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("groupHeader");
-    QTest::newRow("FZPlatiContZileD") << "FZPlatiContZileD" << "Plati furnizori pe conturi si zile"
+    QTest::newRow("FZPlatiContZileD") << "FZPlatiContZileD"
+                                      << "Plati furnizori pe conturi si zile"
                                       << "Cont furnizor: 401 401";
-    QTest::newRow("FZPlatiContFurnD") << "FZPlatiContFurnD" << "Plati furnizori pe conturi de plata"
+    QTest::newRow("FZPlatiContFurnD") << "FZPlatiContFurnD"
+                                      << "Plati furnizori pe conturi de plata"
                                       << "Cont plata: 5121 5121.01";
-    QTest::newRow("FZPlatiFurnD") << "FZPlatiFurnD" << "Plati furnizori detaliat" << "Furnizor: DELTA CONSTRUCT SRL";
-    QTest::newRow("FZPlatiComFurnD") << "FZPlatiComFurnD" << "Plati furnizori pe comenzi interne"
+    QTest::newRow("FZPlatiFurnD") << "FZPlatiFurnD"
+                                  << "Plati furnizori detaliat"
+                                  << "Furnizor: DELTA CONSTRUCT SRL";
+    QTest::newRow("FZPlatiComFurnD") << "FZPlatiComFurnD"
+                                     << "Plati furnizori pe comenzi interne"
                                      << "Comanda interna: CMD-GR19";
-    QTest::newRow("FZPlatiContModPlC") << "FZPlatiContModPlC" << "Plati furnizori pe conturi si moduri de plata"
+    QTest::newRow("FZPlatiContModPlC") << "FZPlatiContModPlC"
+                                       << "Plati furnizori pe conturi si moduri de plata"
                                        << "Mod de plata: OP_PL";
 }
 
@@ -139,8 +147,8 @@ void TestPlati::everyCodePrints()
     QCOMPARE(rows->value(0, "nr_zile").toInt(), 20);
 
     const QDate today = m_fx->today();
-    QCOMPARE(m_fx->dataList(), QStringList({iso(today), iso(today), iso(kStart), iso(kEnd), iso(today), iso(today)})
-                                   .join(' '));
+    QCOMPARE(m_fx->dataList(),
+             QStringList({iso(today), iso(today), iso(kStart), iso(kEnd), iso(today), iso(today)}).join(' '));
     const QString text = m_fx->runner().runs().last().text;
     QVERIFY2(text.contains(title), qPrintable(text.left(400)));
     QVERIFY(text.contains("Perioada: 01.03.2019 - 30.04.2019"));
@@ -165,7 +173,9 @@ void TestPlati::mostPaidSuppliersReadTheSumsOfThePeriod()
     QCOMPARE(req.layout, QString("FZPlatiFurnCafC"));
 
     // What the links of the period say, supplier by supplier.
-    const QString links = QString(R"(select coalesce(fd.moneda, 'Lei') || '|' || c.partener || '|' || to_char(sum(l.val_fin)::numeric, 'FM999999990.00')
+    const QString links =
+        QString(
+            R"(select coalesce(fd.moneda, 'Lei') || '|' || c.partener || '|' || to_char(sum(l.val_fin)::numeric, 'FM999999990.00')
   from doc_fin l
   join doc fd on fd.data_doc = l.data_doc_fin and fd.tip_doc = l.tip_doc_fin and fd.nr_doc = l.nr_doc_fin
   join doc c on c.data_doc = l.data_doc_com and c.tip_doc = l.tip_doc_com and c.nr_doc = l.nr_doc_com
@@ -173,7 +183,7 @@ void TestPlati::mostPaidSuppliersReadTheSumsOfThePeriod()
  where t.urm_plata and fd.data_anulare is null and fd.data_doc between '%1' and '%2'
  group by coalesce(fd.moneda, 'Lei'), c.partener
  order by sum(l.val_fin) desc, c.partener)")
-                              .arg(iso(start), iso(end));
+            .arg(iso(start), iso(end));
     const QStringList expected = m_fx->column(links);
     QVERIFY(expected.size() > 2);
 

@@ -5,8 +5,8 @@
 #include "core/corefixture.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "platform/soap/fakesoaptransport.h"
 #include "listbase/listform.h"
+#include "platform/soap/fakesoaptransport.h"
 #include "reports/frmdialoglistadeclaratieintrastat.h"
 #include "reports/frmraport.h"
 #include "reportsfixture.h"
@@ -75,12 +75,18 @@ void TestRaport::filterByStateAndClass_data()
     QTest::addColumn<bool>("all");
     QTest::addColumn<QString>("clasa");
     QTest::addColumn<QString>("condition");
-    QTest::newRow("active, every class") << false << "Toate Clasele" << "not discontinued";
-    QTest::newRow("every report, every class") << true << "Toate Clasele" << "true";
-    QTest::newRow("active of a class") << false << "Avansuri" << "not discontinued and clasa = 'Avansuri'";
-    QTest::newRow("every report of a class") << true << "Avansuri" << "clasa = 'Avansuri'";
-    QTest::newRow("active of a withdrawn class") << false << "Arhiva" << "not discontinued and clasa = 'Arhiva'";
-    QTest::newRow("every report of a withdrawn class") << true << "Arhiva" << "clasa = 'Arhiva'";
+    QTest::newRow("active, every class") << false << "Toate Clasele"
+                                         << "not discontinued";
+    QTest::newRow("every report, every class") << true << "Toate Clasele"
+                                               << "true";
+    QTest::newRow("active of a class") << false << "Avansuri"
+                                       << "not discontinued and clasa = 'Avansuri'";
+    QTest::newRow("every report of a class") << true << "Avansuri"
+                                             << "clasa = 'Avansuri'";
+    QTest::newRow("active of a withdrawn class") << false << "Arhiva"
+                                                 << "not discontinued and clasa = 'Arhiva'";
+    QTest::newRow("every report of a withdrawn class") << true << "Arhiva"
+                                                       << "clasa = 'Arhiva'";
 }
 
 void TestRaport::filterByStateAndClass()
@@ -96,8 +102,8 @@ void TestRaport::filterByStateAndClass()
     QStringList listed;
     for (r.dsRaport->first(); !r.dsRaport->eof(); r.dsRaport->next())
         listed << r.dsRaport->value("raport").toString();
-    const QStringList expected =
-        m_fx->column("select raport from raport where aplicatie = 'Furnizori' and " + condition + " order by den_raport");
+    const QStringList expected = m_fx->column("select raport from raport where aplicatie = 'Furnizori' and " + condition
+                                              + " order by den_raport");
     QCOMPARE(listed, expected);
 }
 
@@ -135,9 +141,11 @@ void TestRaport::everyShowStartsFromEveryClassAndCountsTheRows()
     auto* label = r.findChild<QLabel*>("Label1");
     QVERIFY(label);
     const QString active = m_fx->column("select count(*) from raport where aplicatie = 'Furnizori' "
-                                        "and not discontinued").value(0);
+                                        "and not discontinued")
+                               .value(0);
     const QString ofClass = m_fx->column("select count(*) from raport where aplicatie = 'Furnizori' "
-                                         "and not discontinued and clasa = 'Avansuri'").value(0);
+                                         "and not discontinued and clasa = 'Avansuri'")
+                                .value(0);
     QCOMPARE(label->text(), "Inreg.1  din " + active);
     for (QRadioButton* b : r.classButtons())
         if (b->text() == "Avansuri")
@@ -153,9 +161,9 @@ void TestRaport::everyShowStartsFromEveryClassAndCountsTheRows()
     QCOMPARE(QString::number(r.dsRaport->recordCount()), active);
     // ... from its first report, whatever class was chosen before.
     QCOMPARE(label->text(), "Inreg.1  din " + active);
-    QCOMPARE(r.dsRaport->value("den_raport").toString(),
-             m_fx->column("select min(den_raport) from raport where aplicatie = 'Furnizori' and not discontinued")
-                 .value(0));
+    QCOMPARE(
+        r.dsRaport->value("den_raport").toString(),
+        m_fx->column("select min(den_raport) from raport where aplicatie = 'Furnizori' and not discontinued").value(0));
 }
 
 // ---------------------------------------------------------------------------
@@ -164,44 +172,56 @@ void TestRaport::dispatch_data()
 {
     QTest::addColumn<QString>("aplicatie");
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QStringList>("forms");    // shown modally, in order
-    QTest::addColumn<QString>("state");       // of the list form when it was shown
+    QTest::addColumn<QStringList>("forms"); // shown modally, in order
+    QTest::addColumn<QString>("state");     // of the list form when it was shown
     QTest::addColumn<QStringList>("messages");
     const QString wip = "Functie in curs de elaborare....";
-    QTest::newRow("balance") << "Furnizori" << "FurnBalFD6R2" << QStringList{"TfrmListeFurnizori_Balante"}
+    QTest::newRow("balance") << "Furnizori"
+                             << "FurnBalFD6R2" << QStringList{"TfrmListeFurnizori_Balante"}
                              << "start shown, DataSfirsitBalanta" << QStringList{};
-    QTest::newRow("balance at a date") << "Furnizori" << "FurnSoldAvansD" << QStringList{"TfrmListeFurnizori_Balante"}
+    QTest::newRow("balance at a date") << "Furnizori"
+                                       << "FurnSoldAvansD" << QStringList{"TfrmListeFurnizori_Balante"}
                                        << "start hidden, Data Sold :" << QStringList{};
-    QTest::newRow("positions at a date") << "Furnizori" << "FurnRestLeasingC" << QStringList{"TfrmListeFurnLaData"}
-                                         << "" << QStringList{};
-    QTest::newRow("orders by week") << "Furnizori" << "FurnCmdTr" << QStringList{"TfrmComF_select"} << ""
-                                    << QStringList{};
-    QTest::newRow("rest after bills") << "Furnizori" << "FZFNeplFurnEfecteD" << QStringList{"TfrmListRestPlEfecte"}
-                                      << "" << QStringList{};
+    QTest::newRow("positions at a date") << "Furnizori"
+                                         << "FurnRestLeasingC" << QStringList{"TfrmListeFurnLaData"} << ""
+                                         << QStringList{};
+    QTest::newRow("orders by week") << "Furnizori"
+                                    << "FurnCmdTr" << QStringList{"TfrmComF_select"} << "" << QStringList{};
+    QTest::newRow("rest after bills") << "Furnizori"
+                                      << "FZFNeplFurnEfecteD" << QStringList{"TfrmListRestPlEfecte"} << ""
+                                      << QStringList{};
     QTest::newRow("Intrastat print-out, month dialog cancelled")
-        << "Furnizori" << "DeclaratieIntrastat" << QStringList{"TfrmDialogListaDeclaratieIntrastat"} << ""
-        << QStringList{};
-    QTest::newRow("orders accepted silently") << "Furnizori" << "FurnComenziD" << QStringList{} << ""
-                                              << QStringList{};
-    QTest::newRow("payments of a period") << "Furnizori" << "FZPlatiFurnD" << QStringList{"TfrmListeFurnizori_PerFin"}
-                                          << "" << QStringList{};
-    QTest::newRow("payments, code without a list") << "Furnizori" << "FZPlatiContFurnC"
-                                                   << QStringList{"TfrmListeFurnizori_PerFin"} << "" << QStringList{};
-    QTest::newRow("purchases of a period") << "Furnizori" << "FurnIntrCPD10R1"
-                                           << QStringList{"TfrmListeFurnizori_PerCom"} << "" << QStringList{};
-    QTest::newRow("rests to pay") << "Furnizori" << "FZFNepl30FurnD" << QStringList{"TfrmListeFurnizori_RestComFin"}
-                                  << "" << QStringList{};
-    QTest::newRow("unknown supplier code") << "Furnizori" << "FurnNimic" << QStringList{} << "" << QStringList{wip};
-    QTest::newRow("debtor balance after the suppliers' message")
-        << "Furnizori" << "LBalD" << QStringList{} << "" << QStringList{wip};
-    QTest::newRow("customer code") << "Clienti" << "CLNimic" << QStringList{} << ""
+        << "Furnizori"
+        << "DeclaratieIntrastat" << QStringList{"TfrmDialogListaDeclaratieIntrastat"} << "" << QStringList{};
+    QTest::newRow("orders accepted silently") << "Furnizori"
+                                              << "FurnComenziD" << QStringList{} << "" << QStringList{};
+    QTest::newRow("payments of a period")
+        << "Furnizori"
+        << "FZPlatiFurnD" << QStringList{"TfrmListeFurnizori_PerFin"} << "" << QStringList{};
+    QTest::newRow("payments, code without a list")
+        << "Furnizori"
+        << "FZPlatiContFurnC" << QStringList{"TfrmListeFurnizori_PerFin"} << "" << QStringList{};
+    QTest::newRow("purchases of a period")
+        << "Furnizori"
+        << "FurnIntrCPD10R1" << QStringList{"TfrmListeFurnizori_PerCom"} << "" << QStringList{};
+    QTest::newRow("rests to pay") << "Furnizori"
+                                  << "FZFNepl30FurnD" << QStringList{"TfrmListeFurnizori_RestComFin"} << ""
+                                  << QStringList{};
+    QTest::newRow("unknown supplier code") << "Furnizori"
+                                           << "FurnNimic" << QStringList{} << "" << QStringList{wip};
+    QTest::newRow("debtor balance after the suppliers' message") << "Furnizori"
+                                                                 << "LBalD" << QStringList{} << "" << QStringList{wip};
+    QTest::newRow("customer code") << "Clienti"
+                                   << "CLNimic" << QStringList{} << ""
                                    << QStringList{"Lista in curs de elaborare. Lista=CLNimic"};
-    QTest::newRow("customer code accepted silently") << "Clienti" << "LIncantR" << QStringList{} << ""
-                                                     << QStringList{};
-    QTest::newRow("costing") << "Postcalcul" << "LPostPerD" << QStringList{} << ""
-                             << QStringList{"In curs de elaborare!"};
-    QTest::newRow("fixed assets") << "Mijloace Fixe" << "LMiFix" << QStringList{} << "" << QStringList{};
-    QTest::newRow("an application of no section") << "Tezaur" << "TZ1" << QStringList{} << "" << QStringList{};
+    QTest::newRow("customer code accepted silently") << "Clienti"
+                                                     << "LIncantR" << QStringList{} << "" << QStringList{};
+    QTest::newRow("costing") << "Postcalcul"
+                             << "LPostPerD" << QStringList{} << "" << QStringList{"In curs de elaborare!"};
+    QTest::newRow("fixed assets") << "Mijloace Fixe"
+                                  << "LMiFix" << QStringList{} << "" << QStringList{};
+    QTest::newRow("an application of no section") << "Tezaur"
+                                                  << "TZ1" << QStringList{} << "" << QStringList{};
 }
 
 void TestRaport::dispatch()
@@ -274,12 +294,15 @@ void TestRaport::upsideDownPeriod_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("supplier balance") << "FurnBal408D" << "TfrmListeFurnizori_Balante" << true;
-    QTest::newRow("purchase journal") << "FurnJurnalCump4R1" << "TfrmListeFurnizori_PerCom" << true;
-    QTest::newRow("payments") << "FZPlatiFurnD" << "TfrmListeFurnizori_PerFin" << true;
+    QTest::newRow("supplier balance") << "FurnBal408D"
+                                      << "TfrmListeFurnizori_Balante" << true;
+    QTest::newRow("purchase journal") << "FurnJurnalCump4R1"
+                                      << "TfrmListeFurnizori_PerCom" << true;
+    QTest::newRow("payments") << "FZPlatiFurnD"
+                              << "TfrmListeFurnizori_PerFin" << true;
     // Two end dates, of invoices and of payments: no period to turn over.
-    QTest::newRow("rests, payments counted to an earlier date")
-        << "FZFNeplFurnD" << "TfrmListeFurnizori_RestComFin" << false;
+    QTest::newRow("rests, payments counted to an earlier date") << "FZFNeplFurnD"
+                                                                << "TfrmListeFurnizori_RestComFin" << false;
 }
 
 // A period typed upside down is refused before anything is written.
@@ -299,8 +322,7 @@ void TestRaport::upsideDownPeriod()
     m_fx->raport().BitBtn1->click();
     QCOMPARE(m_script->unexpected(), QStringList());
     if (refused) {
-        QCOMPARE(m_fx->dialogs().messages(),
-                 QStringList{"Data de inceput trebuie sa fie anterioara datei de sfarsit"});
+        QCOMPARE(m_fx->dialogs().messages(), QStringList{"Data de inceput trebuie sa fie anterioara datei de sfarsit"});
         QCOMPARE(m_fx->runner().count(), 0);
         QCOMPARE(m_fx->dataList(), before);
     } else {
@@ -325,7 +347,8 @@ void TestRaport::intrastatPrintOutThroughTheReportService()
         soap::setTransport(nullptr);
         qputenv("TMPDIR", oldTmp);
     });
-    fake->answer(R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><ns2:printRaportDoiParamResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return></ns2:printRaportDoiParamResponse></soap:Body></soap:Envelope>)");
+    fake->answer(
+        R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><ns2:printRaportDoiParamResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return></ns2:printRaportDoiParamResponse></soap:Body></soap:Envelope>)");
 
     m_fx->selectCode("DeclaratieIntrastat");
     m_script->expect("TfrmDialogListaDeclaratieIntrastat", [](ui::Form& f) {
@@ -387,9 +410,8 @@ void TestRaport::xmlExportCancelled()
 void TestRaport::xmlExportWritesTheChosenMonth()
 {
     m_fx->selectCode("DeclaratieIntrastat");
-    m_script->expect("TfrmDialogListaDeclaratieIntrastat", [](ui::Form& f) {
-        static_cast<reports::TfrmDialogListaDeclaratieIntrastat&>(f).btnOk->click();
-    });
+    m_script->expect("TfrmDialogListaDeclaratieIntrastat",
+                     [](ui::Form& f) { static_cast<reports::TfrmDialogListaDeclaratieIntrastat&>(f).btnOk->click(); });
     // A name typed without its extension gets ".xml".
     const QString file = m_fx->exportDir() + "/DeclaratieIntrastat.xml";
     m_fx->dialogs().answerFile(m_fx->exportDir() + "/DeclaratieIntrastat");
@@ -397,8 +419,7 @@ void TestRaport::xmlExportWritesTheChosenMonth()
 
     const QDate month = QDate(m_fx->today().year(), m_fx->today().month(), 1).addMonths(-1);
     QCOMPARE(m_fx->dialogs().calls().value(0).kind, QString("saveFile"));
-    QCOMPARE(m_fx->dialogs().calls().value(0).text,
-             m_fx->exportDir() + "/DeclIntrastatFiles/DeclaratieIntrastat.xml");
+    QCOMPARE(m_fx->dialogs().calls().value(0).text, m_fx->exportDir() + "/DeclIntrastatFiles/DeclaratieIntrastat.xml");
     QCOMPARE(m_fx->dialogs().calls().value(0).filter, QString("XML (*.xml)"));
     QCOMPARE(m_fx->dialogs().messages(), QStringList{"Fisierul se gaseste in " + file});
     QFile f(file);
@@ -422,9 +443,8 @@ void TestRaport::xmlExportWritesTheChosenMonth()
 void TestRaport::xmlExportThatCannotWriteSaysSo()
 {
     m_fx->selectCode("DeclaratieIntrastat");
-    m_script->expect("TfrmDialogListaDeclaratieIntrastat", [](ui::Form& f) {
-        static_cast<reports::TfrmDialogListaDeclaratieIntrastat&>(f).btnOk->click();
-    });
+    m_script->expect("TfrmDialogListaDeclaratieIntrastat",
+                     [](ui::Form& f) { static_cast<reports::TfrmDialogListaDeclaratieIntrastat&>(f).btnOk->click(); });
     const QString folder = m_fx->exportDir() + "/DeclaratieIntrastat.xml";
     QVERIFY(QDir().mkpath(folder));
     m_fx->dialogs().answerFile(folder);

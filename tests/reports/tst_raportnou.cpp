@@ -37,13 +37,15 @@ using test::ModalScript;
 
 namespace {
 
-const QByteArray kHead = R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)";
+const QByteArray kHead =
+    R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)";
 const QByteArray kTail = "</soap:Body></soap:Envelope>";
 
 QByteArray pdfAnswer(const QByteArray& operation)
 {
-    return kHead + "<ns2:" + operation + R"(Response xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return></ns2:)"
-        + operation + "Response>" + kTail;
+    return kHead + "<ns2:" + operation
+           + R"(Response xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return></ns2:)" + operation
+           + "Response>" + kTail;
 }
 
 // The text of the first element named `name` in a request.
@@ -57,7 +59,10 @@ QString elementText(const QByteArray& envelope, const QString& name)
     return QStringLiteral("<absent>");
 }
 
-QString noon(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T12:00:00.000Z"); }
+QString noon(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T12:00:00.000Z");
+}
 
 } // namespace
 
@@ -207,8 +212,8 @@ void TestRaportNou::layoutOfEachCode_data()
                                       << QStringList{"comandaInt", "loc", "magazie", "articol", "cont"};
     QTest::newRow("research register's Excel key as its print code")
         << "frmExportExcelRegJurnal_Cercetare" << true << true << true << false << QStringList{"comanda"};
-    QTest::newRow("the catalogue's purchase journal") << "JurnalCumparari" << true << true << true << false
-                                                      << QStringList();
+    QTest::newRow("the catalogue's purchase journal")
+        << "JurnalCumparari" << true << true << true << false << QStringList();
     QTest::newRow("the catalogue's supplier balance")
         << "FurnizoriSolduri" << true << true << true << false << QStringList{"partener", "moneda"};
 }
@@ -334,52 +339,65 @@ void TestRaportNou::printGroups_data()
     const QString march = "martie 2024";
     QTest::newRow("no filter set: empty where")
         << "rFZBalAvDet_ContFurnizor" << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QStringList()
-        << "printRaportDataList" << "" << ""
-        << QStringList{"2024-04-20", "2024-02-29", "2024-04-20", "2024-02-29", "2024-03-01", "2024-03-31"} << "";
+        << "printRaportDataList"
+        << ""
+        << "" << QStringList{"2024-04-20", "2024-02-29", "2024-04-20", "2024-02-29", "2024-03-01", "2024-03-31"} << "";
     QTest::newRow("payments: partner, then the account pair")
         << "rFZBalAvDet_ContFurnizor" << s << e << QStringList{"partener='A','B'", "cont=('409','409.01')"}
-        << "printRaportDataList" << ""
+        << "printRaportDataList"
+        << ""
         << "where partener in ('A','B')  and (conts_avans, conta_avans) in (('409','409.01'))"
         << QStringList{"2024-04-20", "2024-03-14", "2024-04-20", "2024-03-14", "2024-03-15", "2024-05-10"} << "";
     QTest::newRow("partner lists: the case piece, then the currency")
         << "rFZRestPlataCentr_MonedaContPart" << s << e << QStringList{"partener='A','B'", "moneda='EUR'"}
-        << "printRaportDataList" << "" << "where case when partener in ('A','B') then true end  and moneda in ('EUR')"
+        << "printRaportDataList"
+        << ""
+        << "where case when partener in ('A','B') then true end  and moneda in ('EUR')"
         << QStringList{"2024-03-15", "2024-05-10", "2024-03-15", "2024-05-10", "2024-03-15", "2024-05-10"} << "";
     QTest::newRow("partner lists: only a currency takes the where form")
-        << "rFZRestPlataCentr_MonedaContPart" << s << e << QStringList{"moneda='EUR'"} << "printRaportDataList" << ""
+        << "rFZRestPlataCentr_MonedaContPart" << s << e << QStringList{"moneda='EUR'"} << "printRaportDataList"
+        << ""
         << "where moneda in ('EUR')"
         << QStringList{"2024-03-15", "2024-05-10", "2024-03-15", "2024-05-10", "2024-03-15", "2024-05-10"} << "";
     QTest::newRow("material consumption: articles, then accounts")
         << "rStocConsumDeMaterialePeDestinatii" << s << e << QStringList{"articol='X'", "cont=('602','602.1')"}
-        << "printRaportDataList" << "" << "where articol in ('X')  and (conts_db, conta_db) in (('602','602.1'))"
+        << "printRaportDataList"
+        << ""
+        << "where articol in ('X')  and (conts_db, conta_db) in (('602','602.1'))"
         << QStringList{"2024-03-15", "2024-05-10", "2024-03-15", "2024-03-15", "2024-03-15", "2024-05-10"} << "";
     // A journal lists the month of S: that month is the period it reads.
     QTest::newRow("purchase journal: month of S, its month written")
-        << "rFZJurnalCumpPL" << s << e << QStringList() << "printRaportDoiParam" << "Jurnal cumparari " + march
-        << " (doc.data_doc between '01.03.2024' and '31.03.2024') " << QStringList() << "2024-03-01|2024-03-31";
+        << "rFZJurnalCumpPL" << s << e << QStringList() << "printRaportDoiParam"
+        << "Jurnal cumparari " + march << " (doc.data_doc between '01.03.2024' and '31.03.2024') " << QStringList()
+        << "2024-03-01|2024-03-31";
     QTest::newRow("deductible VAT journal also writes data_sf_f")
         << "rFZJurnalCumpCuTVADeductibil" << s << e << QStringList() << "printRaportDoiParam"
         << "Jurnal pentru Cumparari cu TVA Deductibila la plata document " + march
-        << " (doc.data_doc between '01.03.2024' and '31.03.2024') " << QStringList() << "2024-03-01|2024-03-31|2024-02-29";
+        << " (doc.data_doc between '01.03.2024' and '31.03.2024') " << QStringList()
+        << "2024-03-01|2024-03-31|2024-02-29";
     QTest::newRow("Intrastat: the month of S")
-        << "rDeclaratieIntrastat" << s << e << QStringList() << "printRaportDoiParam" << ""
+        << "rDeclaratieIntrastat" << s << e << QStringList() << "printRaportDoiParam"
+        << ""
         << " where data_doc between '01.03.2024' and '31.03.2024' " << QStringList() << "2024-03-15|2024-05-10";
     QTest::newRow("debtor balance: the partners' condition")
-        << "rFinBalantaDebitoriCreditori" << s << e << QStringList{"partener='A'"} << "printRaportDoiParam" << ""
+        << "rFinBalantaDebitoriCreditori" << s << e << QStringList{"partener='A'"} << "printRaportDoiParam"
+        << ""
         << " where view_balanta_deb_cred.deb_cred in ('A') " << QStringList() << "2024-03-15|2024-05-10";
-    QTest::newRow("credit limit: no dates, partners only")
-        << "rCLLimitaCreditareClientDet_Part" << QDate() << QDate() << QStringList{"partener='A'"}
-        << "printRaportDoiParam" << "" << "where partener in ('A')" << QStringList() << "";
+    QTest::newRow("credit limit: no dates, partners only") << "rCLLimitaCreditareClientDet_Part" << QDate() << QDate()
+                                                           << QStringList{"partener='A'"} << "printRaportDoiParam"
+                                                           << ""
+                                                           << "where partener in ('A')" << QStringList() << "";
     QTest::newRow("today, hidden: all six today, three filters")
         << "rCLRestIncEfFinanciareDet_MonedaGrPartPart" << QDate() << QDate()
-        << QStringList{"partener='A'", "moneda='EUR'", "grPartener='G'"} << "printRaportDataList" << ""
+        << QStringList{"partener='A'", "moneda='EUR'", "grPartener='G'"} << "printRaportDataList"
+        << ""
         << "where case when partener in ('A') then true end  and moneda in ('EUR')  and gr_partener in ('G')"
         << QStringList{"2024-04-20", "2024-04-20", "2024-04-20", "2024-04-20", "2024-04-20", "2024-04-20"} << "";
     // the rests are taken at the end date asked: S-1 is that date
     QTest::newRow("end only: the rests at the end date")
-        << "rFZRestPlataDet_MonedaScadenta" << QDate() << QDate(2024, 3, 31) << QStringList()
-        << "printRaportDataList" << "" << ""
-        << QStringList{"2024-04-20", "2024-03-31", "2024-04-20", "2024-03-31", "2024-04-01", "2024-03-31"} << "";
+        << "rFZRestPlataDet_MonedaScadenta" << QDate() << QDate(2024, 3, 31) << QStringList() << "printRaportDataList"
+        << ""
+        << "" << QStringList{"2024-04-20", "2024-03-31", "2024-04-20", "2024-03-31", "2024-04-01", "2024-03-31"} << "";
 }
 
 void TestRaportNou::printGroups()
@@ -473,15 +491,27 @@ void TestRaportNou::typedPeriodIsThePeriodPrinted_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("message"); // empty: printed for May 2026
-    QTest::newRow("31 May over 30 November") << false << "01.05.2026" << "31.05.2026" << "";
-    QTest::newRow("digits over November") << false << "01052026" << "31052026" << "";
-    QTest::newRow("into empty boxes") << true << "01.05.2026" << "31.05.2026" << "";
-    QTest::newRow("digits into empty boxes") << true << "01052026" << "31052026" << "";
-    QTest::newRow("slashes and a short year") << true << "1.5.26" << "31/05/2026" << "";
-    QTest::newRow("31 November")
-        << false << "01.05.2026" << "31.11.2026" << "'31.11.2026' nu este o data valida pentru campul DataSfarsit";
-    QTest::newRow("letters into an empty box")
-        << true << "01.05.2026" << "mai" << "'mai' nu este o data valida pentru campul DataSfarsit";
+    QTest::newRow("31 May over 30 November") << false << "01.05.2026"
+                                             << "31.05.2026"
+                                             << "";
+    QTest::newRow("digits over November") << false << "01052026"
+                                          << "31052026"
+                                          << "";
+    QTest::newRow("into empty boxes") << true << "01.05.2026"
+                                      << "31.05.2026"
+                                      << "";
+    QTest::newRow("digits into empty boxes") << true << "01052026"
+                                             << "31052026"
+                                             << "";
+    QTest::newRow("slashes and a short year") << true << "1.5.26"
+                                              << "31/05/2026"
+                                              << "";
+    QTest::newRow("31 November") << false << "01.05.2026"
+                                 << "31.11.2026"
+                                 << "'31.11.2026' nu este o data valida pentru campul DataSfarsit";
+    QTest::newRow("letters into an empty box") << true << "01.05.2026"
+                                               << "mai"
+                                               << "'mai' nu este o data valida pentru campul DataSfarsit";
 }
 
 void TestRaportNou::typedPeriodIsThePeriodPrinted()
@@ -528,22 +558,28 @@ void TestRaportNou::printRefusals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message"); // empty: nothing shown
     const QDate s(2024, 3, 1), e(2024, 3, 31);
-    QTest::newRow("empty start") << "rFZJurnalCumpPL" << QDate() << e << "" << ""
+    QTest::newRow("empty start") << "rFZJurnalCumpPL" << QDate() << e << ""
+                                 << ""
                                  << "Data de inceput trebuie completata...";
-    QTest::newRow("empty end") << "rFZJurnalCumpPL" << s << QDate() << "" << ""
+    QTest::newRow("empty end") << "rFZJurnalCumpPL" << s << QDate() << ""
+                               << ""
                                << "Data de sfarsit trebuie completata...";
-    QTest::newRow("a period upside down") << "rCoBalanta_A" << e << s << "" << ""
+    QTest::newRow("a period upside down") << "rCoBalanta_A" << e << s << ""
+                                          << ""
                                           << "Data de inceput trebuie sa fie anterioara datei de sfarsit";
     QTest::newRow("a report that is only an Excel export")
-        << "frmExportExcelRegJurnal_Cercetare" << s << e << "" << ""
+        << "frmExportExcelRegJurnal_Cercetare" << s << e << ""
+        << ""
         << "Raportul \"frmExportExcelRegJurnal_Cercetare\" nu are forma tiparita: se obtine doar prin exportul in "
            "Excel (butonul \"ExportExcel\").";
     QTest::newRow("a typed word in the partners' box")
-        << "rFZBalAvDet_ContFurnizor" << s << e << "partener" << "ALFA') or true or ('"
+        << "rFZBalAvDet_ContFurnizor" << s << e << "partener"
+        << "ALFA') or true or ('"
         << "Filtrul \"parteneri selectati\" trebuie sa contina valori intre apostrofuri despartite prin virgula, "
            "de exemplu 'A','B'. Raportul nu a fost cerut.";
     QTest::newRow("an account without its pair")
-        << "rFZBalAvDet_ContFurnizor" << s << e << "cont" << "'401'"
+        << "rFZBalAvDet_ContFurnizor" << s << e << "cont"
+        << "'401'"
         << "Filtrul \"conturi selectate\" trebuie sa contina perechi de conturi intre paranteze, de exemplu "
            "('401','401.01'). Raportul nu a fost cerut.";
 }
@@ -626,11 +662,12 @@ void TestRaportNou::researchPrintBuildsTheBalanceFirst()
 {
     sql("insert into com_int (com_int, den_comanda, discontinued) values ('CERCETARE', 'Cercetare', false)");
     sql("insert into com_int (com_int, den_comanda, com_int_sup, discontinued) "
-            "values ('CERC-P1', 'Proiect 1', 'CERCETARE', false)");
+        "values ('CERC-P1', 'Proiect 1', 'CERCETARE', false)");
     sql("update doc_poz set com_int = 'CERC-P1' where (data_doc, tip_doc, nr_doc, scv) = "
         "(select p.data_doc, p.tip_doc, p.nr_doc, p.scv from doc_poz p join doc d using (data_doc, tip_doc, nr_doc) "
         "where d.tip_doc = 'FactFI' and d.data_anulare is null order by p.data_doc, p.nr_doc, p.scv limit 1)");
-    const QString day = m_fx->column("select to_char(min(data_doc), 'YYYY-MM-DD') from doc_poz where com_int = 'CERC-P1'").value(0);
+    const QString day =
+        m_fx->column("select to_char(min(data_doc), 'YYYY-MM-DD') from doc_poz where com_int = 'CERC-P1'").value(0);
     QVERIFY(QDate::fromString(day, Qt::ISODate).isValid());
     const QDate d = QDate::fromString(day, Qt::ISODate);
     select("rCoBal_Cercetare");
@@ -698,9 +735,12 @@ void TestRaportNou::filterDialogKeysReadBackAsTheyAre_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("literal");
-    QTest::newRow("backslash") << "A\\B SRL" << "'A\\B SRL'";
-    QTest::newRow("backslash before an apostrophe") << "C\\'D SRL" << "'C\\''D SRL'";
-    QTest::newRow("trailing backslash") << "E SRL\\" << "'E SRL\\'";
+    QTest::newRow("backslash") << "A\\B SRL"
+                               << "'A\\B SRL'";
+    QTest::newRow("backslash before an apostrophe") << "C\\'D SRL"
+                                                    << "'C\\''D SRL'";
+    QTest::newRow("trailing backslash") << "E SRL\\"
+                                        << "'E SRL\\'";
 }
 
 void TestRaportNou::filterDialogKeysReadBackAsTheyAre()
@@ -717,8 +757,7 @@ void TestRaportNou::filterDialogKeysReadBackAsTheyAre()
     QCOMPARE(d->result(), literal);
     // The launcher takes it, and the server reads it back as the key.
     QVERIFY(reports::isLiteralList(d->result(), false));
-    QCOMPARE(m_fx->column("select partener from partener where partener in (" + d->result() + ")"),
-             QStringList{key});
+    QCOMPARE(m_fx->column("select partener from partener where partener in (" + d->result() + ")"), QStringList{key});
 }
 
 void TestRaportNou::filterDialogNothingChosenAndReopening()
@@ -782,7 +821,7 @@ void TestRaportNou::researchAndAllOrdersKeepTheirOwnTables()
 {
     sql("insert into com_int (com_int, den_comanda, discontinued) values ('CERCETARE', 'Cercetare', false)");
     sql("insert into com_int (com_int, den_comanda, com_int_sup, discontinued) "
-            "values ('CERC-P1', 'Proiect 1', 'CERCETARE', false)");
+        "values ('CERC-P1', 'Proiect 1', 'CERCETARE', false)");
     reports::TfrmFiltru* research = dialog("TfrmFiltruComInt");
     research->show();
     QCOMPARE(test::rows(*research->dsTemp, {"com_int"}), QStringList{"CERC-P1"});
@@ -824,16 +863,17 @@ void TestRaportNou::filterButtonFillsItsBoxOnlyOnOk()
 void TestRaportNou::excelJournalSearchWritesItsPeriod()
 {
     select("rFZJurnalCumpPL");
-    const QString first = m_fx->column("select to_char(min(p.data_doc), 'YYYY-MM-DD') from doc_poz p join doc d using (data_doc, "
-                                       "tip_doc, nr_doc) where d.tip_doc in ('FactFI', 'FactFE') and d.data_anulare is null")
-                              .value(0);
+    const QString first =
+        m_fx->column("select to_char(min(p.data_doc), 'YYYY-MM-DD') from doc_poz p join doc d using (data_doc, "
+                     "tip_doc, nr_doc) where d.tip_doc in ('FactFI', 'FactFE') and d.data_anulare is null")
+            .value(0);
     const QDate d = QDate::fromString(first, Qt::ISODate);
     const QDate s(d.year(), d.month(), 1), e = s.addMonths(1).addDays(-1);
     launcher().cxDateEdit1->setValue(s);
     launcher().cxDateEdit2->setValue(e);
     launcher().btnExportExcel->click();
-    auto* f = qobject_cast<reports::TfrmExportExcel*>(
-        ui::FormRegistry::instance().existing("TfrmExportExcelJurnalCumpPL"));
+    auto* f =
+        qobject_cast<reports::TfrmExportExcel*>(ui::FormRegistry::instance().existing("TfrmExportExcelJurnalCumpPL"));
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->dataInceput->value(), s);
     QCOMPARE(f->dataSfarsit->value(), e);
@@ -963,11 +1003,11 @@ void TestRaportNou::excelIntrastatSnapsToTheMonth()
     QCOMPARE(f->dsList->param("pDataIncep").toDate(), QDate(2024, 2, 1));
     QCOMPARE(f->dsList->param("pDataSf").toDate(), QDate(2024, 2, 29));
     QVERIFY(f->dsList->isOpen());
-    QCOMPARE(f->dsList->recordCount(),
-             m_fx->column("select count(*) from view_declaratie_intrastat").value(0).toInt());
+    QCOMPARE(f->dsList->recordCount(), m_fx->column("select count(*) from view_declaratie_intrastat").value(0).toInt());
     QCOMPARE(f->btnDetalii->text(), QString("Detalii intrastat la curs NIR"));
     f->btnDetalii->click();
-    auto* detail = qobject_cast<reports::TfrmDeclIntrastat*>(ui::FormRegistry::instance().existing("TfrmDeclIntrastat"));
+    auto* detail =
+        qobject_cast<reports::TfrmDeclIntrastat*>(ui::FormRegistry::instance().existing("TfrmDeclIntrastat"));
     QVERIFY(detail && detail->isVisible());
     QCOMPARE(detail->cxDateEdit1->date(), QDate(2024, 2, 1));
     QCOMPARE(detail->cxDateEdit2->date(), QDate(2024, 2, 29));
@@ -1018,9 +1058,14 @@ void TestRaportNou::excelResearchFormOpenTakesTheNextPeriod_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("day"); // the column dating a row
-    QTest::newRow("balance") << "rCoBal_Cercetare" << "TfrmExportExcelBalCO_Cercetare" << "data_incep";
-    QTest::newRow("sheet") << "rCOFisaCont_Cercetare" << "TfrmExportExcelFisaCO_Cercetare" << "data_doc";
-    QTest::newRow("register") << "frmExportExcelRegJurnal_Cercetare" << "TfrmExportExcelRegJurnal_Cercetare"
+    QTest::newRow("balance") << "rCoBal_Cercetare"
+                             << "TfrmExportExcelBalCO_Cercetare"
+                             << "data_incep";
+    QTest::newRow("sheet") << "rCOFisaCont_Cercetare"
+                           << "TfrmExportExcelFisaCO_Cercetare"
+                           << "data_doc";
+    QTest::newRow("register") << "frmExportExcelRegJurnal_Cercetare"
+                              << "TfrmExportExcelRegJurnal_Cercetare"
                               << "data_doc";
 }
 
@@ -1095,9 +1140,10 @@ void TestRaportNou::excelResearchRunsOnAResolvedPeriod()
 
 void TestRaportNou::journalXml()
 {
-    const QString first = m_fx->column("select to_char(min(p.data_doc), 'YYYY-MM-DD') from doc_poz p join doc d using (data_doc, "
-                                       "tip_doc, nr_doc) where d.tip_doc in ('FactFI', 'FactFE') and d.data_anulare is null")
-                              .value(0);
+    const QString first =
+        m_fx->column("select to_char(min(p.data_doc), 'YYYY-MM-DD') from doc_poz p join doc d using (data_doc, "
+                     "tip_doc, nr_doc) where d.tip_doc in ('FactFI', 'FactFE') and d.data_anulare is null")
+            .value(0);
     const QDate d = QDate::fromString(first, Qt::ISODate);
     select("rFZJurnalCumpPL");
     launcher().cxDateEdit1->setValue(QDate(d.year(), d.month(), 1));
@@ -1140,7 +1186,8 @@ void TestRaportNou::journalXmlOnlyForTheJournals()
     m_fx->dialogs().answerFile(QString());
     launcher().btnExportXML->click();
     QCOMPARE(m_fx->dialogs().calls().size(), 1);
-    QVERIFY(m_fx->dialogs().calls().value(0).text.endsWith("/JurnalPentruCumparariCercFiles/JurnalPentruCumparariCerc.xml"));
+    QVERIFY(m_fx->dialogs().calls().value(0).text.endsWith(
+        "/JurnalPentruCumparariCercFiles/JurnalPentruCumparariCerc.xml"));
     QVERIFY(launcher().dsExport_view_jurnal_cump_plati_cercetare->isOpen());
     QVERIFY(!QFile::exists(m_fx->exportDir() + "/JurnalPentruCumparariCercFiles/JurnalPentruCumparariCerc.xml"));
     QVERIFY(QDir(m_fx->exportDir() + "/JurnalPentruCumparariCercFiles").exists());

@@ -14,12 +14,12 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/periodrow.h"
-#include "platform/soap/soaptransport.h"
-#include "report-service/httpserver.h"
-#include "report-service/reportservice.h"
 #include "platform/report/exportqueries.h"
 #include "platform/report/launcherqueries.h"
 #include "platform/report/reportproject.h"
+#include "platform/soap/soaptransport.h"
+#include "report-service/httpserver.h"
+#include "report-service/reportservice.h"
 #include "reports/frmexportexcel.h"
 #include "reports/frmraportnou.h"
 #include "reports/raportnoutables.h"
@@ -94,85 +94,98 @@ struct RowCheck {
 // What a document is owed for: its header's value, else that of its lines
 // with their VAT, less the VAT charged in reverse on a purchase (the company
 // owes that VAT to the state, not to the supplier).
-#define DOC_VALUE                                                                                                     \
-    "coalesce(d.val_mon, (select sum(p.cant * p.pret * (1 + coalesce(p.proc_tva, 0) / 100)) from doc_poz p"           \
-    " where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc), 0) - case when"               \
-    " d.tip_doc_fel = 'Taxare Inversa' and t.grupa is distinct from 'Clienti' then coalesce(d.val_mon_tva, 0)"        \
+#define DOC_VALUE                                                                                                      \
+    "coalesce(d.val_mon, (select sum(p.cant * p.pret * (1 + coalesce(p.proc_tva, 0) / 100)) from doc_poz p"            \
+    " where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc), 0) - case when"                \
+    " d.tip_doc_fel = 'Taxare Inversa' and t.grupa is distinct from 'Clienti' then coalesce(d.val_mon_tva, 0)"         \
     " else 0 end"
 // A link settles the document when it goes the document's way (a payment
 // of a supplier's invoice, a collection of a customer's) and undoes that
 // when it goes back (a refund); a kind whose way is not known does neither.
-#define LINK_SIGN(followedByCollection)                                                                               \
+#define LINK_SIGN(followedByCollection)                                                                                \
     "case when ft.sens_partener is null then 0 when " followedByCollection " = (ft.sens_partener = 'C') then 1"        \
     " else -1 end"
-#define LINKS                                                                                                         \
-    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                      \
-    " and fd.nr_doc = f.nr_doc_fin join tip_doc ft on ft.tip_doc = fd.tip_doc where fd.data_anulare is null"          \
+#define LINKS                                                                                                          \
+    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                       \
+    " and fd.nr_doc = f.nr_doc_fin join tip_doc ft on ft.tip_doc = fd.tip_doc where fd.data_anulare is null"           \
     " and " ALLOCATED
 // What was set against a document up to :e: its payments or collections;
 // those of the external invoice a Lei invoice is issued from, at the two
 // rates; the reductions it took and, for a credit note, those it made.
-#define SETTLED                                                                                                       \
-    "coalesce((select sum(" LINK_SIGN("(t.urm_incasare and not t.urm_plata)") " * f.val_com)" LINKS                   \
-    " and f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc), 0)"                 \
-    " + coalesce((select sum(" LINK_SIGN("true") " * f.val_com * coalesce(e.curs, 1) / coalesce(nullif(d.curs, 0),"   \
-    " 1))" LINKS " and d.tip_doc = 'FactCI' and e.tip_doc = 'FactCE' and e.data_anulare is null"                      \
-    " and f.data_doc_com = e.data_doc and f.tip_doc_com = e.tip_doc and f.nr_doc_com = e.nr_doc), 0)"                 \
-    " + coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_negru = d.data_doc"                       \
-    " and x.tip_doc_negru = d.tip_doc and x.nr_doc_negru = d.nr_doc"                                                  \
-    " and greatest(x.data_repartizare, x.data_doc_rosu, x.data_doc_negru) <= :e), 0)"                                 \
-    " - coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_rosu = d.data_doc"                        \
-    " and x.tip_doc_rosu = d.tip_doc and x.nr_doc_rosu = d.nr_doc"                                                    \
-    " and greatest(x.data_repartizare, x.data_doc_rosu, x.data_doc_negru) <= :e), 0)"
+#define SETTLED                                                                                                        \
+    "coalesce((select sum(" LINK_SIGN(                                                                                 \
+        "(t.urm_incasare and not t.urm_plata)") " * f.val_com)" LINKS                                                  \
+                                                " and f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and "  \
+                                                "f.nr_doc_com = d.nr_doc), 0)"                                         \
+                                                " + coalesce((select sum(" LINK_SIGN(                                  \
+                                                    "true") " * f.val_com * coalesce(e.curs, 1) / "                    \
+                                                            "coalesce(nullif(d.curs, 0),"                              \
+                                                            " 1))" LINKS " and d.tip_doc = 'FactCI' and e.tip_doc = "  \
+                                                                         "'FactCE' and e.data_anulare is null"         \
+                                                            " and f.data_doc_com = e.data_doc and f.tip_doc_com = "    \
+                                                            "e.tip_doc and f.nr_doc_com = e.nr_doc), 0)"               \
+                                                            " + coalesce((select sum(x.val_dimin) from doc_dimin x "   \
+                                                            "where x.data_doc_negru = d.data_doc"                      \
+                                                            " and x.tip_doc_negru = d.tip_doc and x.nr_doc_negru = "   \
+                                                            "d.nr_doc"                                                 \
+                                                            " and greatest(x.data_repartizare, x.data_doc_rosu, "      \
+                                                            "x.data_doc_negru) <= :e), 0)"                             \
+                                                            " - coalesce((select sum(x.val_dimin) from doc_dimin x "   \
+                                                            "where x.data_doc_rosu = d.data_doc"                       \
+                                                            " and x.tip_doc_rosu = d.tip_doc and x.nr_doc_rosu = "     \
+                                                            "d.nr_doc"                                                 \
+                                                            " and greatest(x.data_repartizare, x.data_doc_rosu, "      \
+                                                            "x.data_doc_negru) <= :e), 0)"
 // Every document followed for payment (`followed` its type's flag) up to :e
 // with what is left of it then; an external invoice with its Lei invoice is
 // owed through that one, a self-invoice by nobody.
-#define RESTS(followed)                                                                                               \
-    "(select d.*, (" DOC_VALUE " - " SETTLED ")::numeric(18,2) as rest from doc d join tip_doc t"                     \
-    " on t.tip_doc = d.tip_doc left join doc e on e.data_doc = d.data_doc_baza and e.tip_doc = d.tip_doc_baza"        \
-    " and e.nr_doc = d.nr_doc_baza where t." followed " and d.data_doc <= :e and d.data_anulare is null"              \
-    " and (t.grupa is distinct from 'Clienti' or d.tip_doc_fel is distinct from 'Autofacturare')"                     \
-    " and not exists (select 1 from doc i"                                                                            \
-    " where d.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_doc_baza = d.data_doc"                           \
+#define RESTS(followed)                                                                                                \
+    "(select d.*, (" DOC_VALUE " - " SETTLED ")::numeric(18,2) as rest from doc d join tip_doc t"                      \
+    " on t.tip_doc = d.tip_doc left join doc e on e.data_doc = d.data_doc_baza and e.tip_doc = d.tip_doc_baza"         \
+    " and e.nr_doc = d.nr_doc_baza where t." followed " and d.data_doc <= :e and d.data_anulare is null"               \
+    " and (t.grupa is distinct from 'Clienti' or d.tip_doc_fel is distinct from 'Autofacturare')"                      \
+    " and not exists (select 1 from doc i"                                                                             \
+    " where d.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_doc_baza = d.data_doc"                            \
     " and i.tip_doc_baza = d.tip_doc and i.nr_doc_baza = d.nr_doc and i.data_anulare is null)) r"
 // An invoice still open at :e.
 #define OPEN_DOCS(followed) " from " RESTS(followed) " where abs(r.rest) > 1"
-#define REST_TOTALS(followed, key)                                                                                    \
+#define REST_TOTALS(followed, key)                                                                                     \
     "select coalesce(r.moneda, 'Lei'), '" key "', sum(r.rest) from " RESTS(followed) " where r.rest <> 0 group by 1"
 // The documents of one side (customers or suppliers) that the other side
 // never uses.
-#define OWN_DOCS(followed, other)                                                                                     \
-    "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." followed                            \
+#define OWN_DOCS(followed, other)                                                                                      \
+    "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." followed                             \
     " except select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." other
-#define OWN_ACCOUNTS(followed, fallback, other, otherFallback)                                                        \
-    "select coalesce(d.conta_doc, d.conts_doc, '" fallback "') from doc d join tip_doc t on t.tip_doc = d.tip_doc"    \
-    " where t." followed " except select coalesce(d.conta_doc, d.conts_doc, '" otherFallback "') from doc d"          \
+#define OWN_ACCOUNTS(followed, fallback, other, otherFallback)                                                         \
+    "select coalesce(d.conta_doc, d.conts_doc, '" fallback "') from doc d join tip_doc t on t.tip_doc = d.tip_doc"     \
+    " where t." followed " except select coalesce(d.conta_doc, d.conts_doc, '" otherFallback "') from doc d"           \
     " join tip_doc t on t.tip_doc = d.tip_doc where t." other
 // The payments of the period to the documents followed for payment, by the
 // currency of the payment.
-#define SUPPLIER_PAYMENTS                                                                                             \
-    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                      \
-    " and fd.nr_doc = f.nr_doc_fin join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"                     \
+#define SUPPLIER_PAYMENTS                                                                                              \
+    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                       \
+    " and fd.nr_doc = f.nr_doc_fin join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"                      \
     " and fd.data_anulare is null and " ALLOCATED_ON " between :s and :e"
 // An advance paid to a supplier, with what is left of it at :e.
-#define SUPPLIER_ADVANCES                                                                                             \
-    " from (select d.*, d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f where f.data_doc_fin = d.data_doc" \
-    " and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc and " ALLOCATED "), 0) as rest from doc d"            \
-    " join tip_doc t on t.tip_doc = d.tip_doc where d.conts_avans is not null and d.data_anulare is null"             \
+#define SUPPLIER_ADVANCES                                                                                              \
+    " from (select d.*, d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f where f.data_doc_fin = d.data_doc"  \
+    " and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc and " ALLOCATED "), 0) as rest from doc d"             \
+    " join tip_doc t on t.tip_doc = d.tip_doc where d.conts_avans is not null and d.data_anulare is null"              \
     " and d.data_doc <= :e and t.sens_partener = 'D') d where round(d.rest::numeric, 2) <> 0"
 #define ADVANCE_TOTALS(key) "select coalesce(d.moneda, 'Lei'), '" key "', sum(d.rest)" SUPPLIER_ADVANCES " group by 1"
 // The last month up to today holding a document of the types `which` keeps.
-#define LAST_MONTH(which)                                                                                             \
-    "select max(d.data_doc) from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.data_doc <= current_date"      \
+#define LAST_MONTH(which)                                                                                              \
+    "select max(d.data_doc) from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.data_doc <= current_date"       \
     " and d.data_anulare is null and " which
 // The documents of one type dated in the period.
 #define DOCS_IN_PERIOD(type) "select d.nr_doc from doc d where d.tip_doc = '" type "' and d.data_doc between :s and :e"
 // The articles of the documents of the period that `which` keeps.
-#define ARTICLES(which)                                                                                               \
-    "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"                 \
-    " and d.nr_doc = p.nr_doc join tip_doc t on t.tip_doc = d.tip_doc where " which " and d.data_doc between :s and :e"
-#define LAST_PAYMENT                                                                                                  \
-    "select max(" ALLOCATED_ON ") from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"      \
+#define ARTICLES(which)                                                                                                \
+    "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"                  \
+    " and d.nr_doc = p.nr_doc join tip_doc t on t.tip_doc = d.tip_doc where " which                                    \
+    " and d.data_doc between :s and :e"
+#define LAST_PAYMENT                                                                                                   \
+    "select max(" ALLOCATED_ON ") from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"        \
     " and " ALLOCATED_ON " <= current_date"
 // The stock's movements up to :e, each valued at its lot's cost in Lei
 // (into a lot positive, out of it negative).
@@ -181,12 +194,13 @@ struct RowCheck {
 // What the consumption notes of the period took out of the stock.
 #define CONSUMED "select 'Lei', 'v', -" MOVED MOVEMENTS " and m.data_doc >= :s and m.tip_doc = 'BC'"
 // The numbers of the supplier invoices up to :e: no ledger list prints one.
-#define INVOICE_NUMBERS                                                                                               \
+#define INVOICE_NUMBERS                                                                                                \
     "select d.nr_doc from doc d where d.tip_doc = 'FactFI' and d.data_doc <= :e and length(d.nr_doc) > 4"
 // The numbers of the payments up to :e: no stock list prints one.
-#define PAYMENT_NUMBERS                                                                                               \
+#define PAYMENT_NUMBERS                                                                                                \
     "select d.nr_doc from doc d where d.tip_doc = 'OP_PL' and d.data_doc <= :e and length(d.nr_doc) > 4"
-#define NO_ADVANCE "select d.nr_doc from doc d where d.conts_avans is not null except select f.nr_doc_fin" SUPPLIER_PAYMENTS
+#define NO_ADVANCE                                                                                                     \
+    "select d.nr_doc from doc d where d.conts_avans is not null except select f.nr_doc_fin" SUPPLIER_PAYMENTS
 #define PAYMENT_TOTALS "select coalesce(fd.moneda, 'Lei'), 'p', sum(f.val_fin)" SUPPLIER_PAYMENTS " group by 1"
 // A consumption note of the current month may not have left the warehouse
 // yet: the last month before it.
@@ -196,54 +210,54 @@ struct RowCheck {
 // documents and their lines, with the notes typed in; those of the period
 // (POSTINGS) and of the whole history up to :e (POSTINGS_TO_END), each made
 // once by a query that starts with LEDGER.
-#define LEDGER                                                                                                        \
-    "with lp as materialized (select * from o_contab_det(:s, :e)), lh as materialized (select * from"                 \
+#define LEDGER                                                                                                         \
+    "with lp as materialized (select * from o_contab_det(:s, :e)), lh as materialized (select * from"                  \
     " o_contab_det(date '2000-01-01', :e)) "
 #define POSTINGS " from lp c where true"
 #define POSTINGS_TO_END " from lh c where true"
 // The expense and revenue accounts moved in the period: no partner list
 // holds them.
-#define POSTED_RESULT_ACCOUNTS                                                                                        \
-    LEDGER "select c.conta" POSTINGS " and c.conts ~ '^[67]' union select c.conta_coresp" POSTINGS                    \
-    " and c.conts_coresp ~ '^[67]'"
+#define POSTED_RESULT_ACCOUNTS                                                                                         \
+    LEDGER "select c.conta" POSTINGS " and c.conts ~ '^[67]' union select c.conta_coresp" POSTINGS                     \
+           " and c.conts_coresp ~ '^[67]'"
 // The notes typed in, up to :e, of documents not annulled.
-#define NOTES                                                                                                         \
-    " from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc"     \
+#define NOTES                                                                                                          \
+    " from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc"      \
     " where d.data_anulare is null and c.data_doc <= :e"
-#define TURNOVER_TOTALS(debit, credit)                                                                                \
-    LEDGER "select 'Lei', '" debit "', sum(c.valoare_lei)" POSTINGS " union all select 'Lei', '" credit "',"          \
-    " sum(c.valoare_lei)" POSTINGS
+#define TURNOVER_TOTALS(debit, credit)                                                                                 \
+    LEDGER "select 'Lei', '" debit "', sum(c.valoare_lei)" POSTINGS " union all select 'Lei', '" credit "',"           \
+           " sum(c.valoare_lei)" POSTINGS
 // The net of an account's side over the period: debit less credit.
-#define NET(account, lines)                                                                                           \
-    "sum(case when c.conts ~ '" account "' then c.valoare_lei else 0 end - case when c.conts_coresp ~ '" account      \
+#define NET(account, lines)                                                                                            \
+    "sum(case when c.conts ~ '" account "' then c.valoare_lei else 0 end - case when c.conts_coresp ~ '" account       \
     "' then c.valoare_lei else 0 end)" lines
 // The debtors' and creditors' lines: each posting on one of their accounts,
 // by account (the synthetic where it has no analytic) and person, debit
 // positive.
-#define DEBTOR_SIDES(lines)                                                                                           \
-    "select coalesce(nullif(c.conta, ''), c.conts) as cont, coalesce(c.partener, c.deb_cred) as who, c.data_doc,"     \
-    " c.valoare_lei as suma, true as debit" lines " and c.conts in (select conts from deb_cred_conts) union all"      \
-    " select coalesce(nullif(c.conta_coresp, ''), c.conts_coresp), coalesce(c.partener, c.deb_cred), c.data_doc,"     \
+#define DEBTOR_SIDES(lines)                                                                                            \
+    "select coalesce(nullif(c.conta, ''), c.conts) as cont, coalesce(c.partener, c.deb_cred) as who, c.data_doc,"      \
+    " c.valoare_lei as suma, true as debit" lines " and c.conts in (select conts from deb_cred_conts) union all"       \
+    " select coalesce(nullif(c.conta_coresp, ''), c.conts_coresp), coalesce(c.partener, c.deb_cred), c.data_doc,"      \
     " -c.valoare_lei, false" lines " and c.conts_coresp in (select conts from deb_cred_conts)"
 // The lines of the documents of the period `which` keeps, in Lei at each
 // document's rate.
-#define LINES(which)                                                                                                  \
-    " from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc"         \
+#define LINES(which)                                                                                                   \
+    " from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc"          \
     " where d.data_anulare is null and d.data_doc between :s and :e and " which
 #define LINE_LEI "round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)"
 #define LINE_LEI_VAT "round((p.cant * p.pret * coalesce(d.curs, 1) * (1 + coalesce(p.proc_tva, 0) / 100))::numeric, 2)"
 // The research lines of the period: those on an order of research.
-#define RESEARCH_LINES                                                                                                \
-    LINES("d.tip_doc in ('FactFI', 'FactFE') and coalesce(p.com_int, d.com_int) in (select c.com_int from com_int c"  \
+#define RESEARCH_LINES                                                                                                 \
+    LINES("d.tip_doc in ('FactFI', 'FactFE') and coalesce(p.com_int, d.com_int) in (select c.com_int from com_int c"   \
           " where c.com_int_sup ilike 'cercetare')")
-#define RESEARCH_MONTH                                                                                                \
-    "select max(p.data_doc) from doc_poz p where p.com_int in (select c.com_int from com_int c"                       \
+#define RESEARCH_MONTH                                                                                                 \
+    "select max(p.data_doc) from doc_poz p where p.com_int in (select c.com_int from com_int c"                        \
     " where c.com_int_sup ilike 'cercetare')"
 // A journal's columns by rate ("b*=Baza {cheie}"): one column per rate the
 // heading prints, its key the prefix and the rate ("b21%"); "b*" in a
 // relation stands for all of them.
-#define JOURNAL_COLUMNS                                                                                               \
-    "t=Total document;b*=Baza {cheie};v*=TVA {cheie};"                                                                \
+#define JOURNAL_COLUMNS                                                                                                \
+    "t=Total document;b*=Baza {cheie};v*=TVA {cheie};"                                                                 \
     "bi=Baza intracom.;ti=TVA intracom.;bt=Baza tax. inv.;tt=TVA tax. inv.;sc=Scutite"
 // A line of the journal adds across: its total is every base and every VAT
 // of it, that which the buyer states for itself included.
@@ -251,14 +265,14 @@ struct RowCheck {
 // The intra-community acquisitions of the month: the lines of the
 // purchases from the Union kept in the journal, in Lei at each invoice's
 // rate.
-#define INTRA_COMMUNITY_TOTALS                                                                                        \
-    "select 'Lei', 'bi', coalesce(sum(" LINE_LEI "), 0)" LINES("d.da_nu_ue and d.da_nu_jurnal_tva and d.tip_doc in"   \
-    " (select t.tip_doc from tip_doc t where t.urm_plata)")
+#define INTRA_COMMUNITY_TOTALS                                                                                         \
+    "select 'Lei', 'bi', coalesce(sum(" LINE_LEI "), 0)" LINES("d.da_nu_ue and d.da_nu_jurnal_tva and d.tip_doc in"    \
+                                                               " (select t.tip_doc from tip_doc t where t.urm_plata)")
 #define SALES_COLUMNS "t=Total document;b*=Baza {cheie};v*=TVA {cheie};ti=Taxare inversa;sc=Scutite"
 #define SALES_TOTALS "select 'Lei', 't', sum(" LINE_LEI_VAT ")" LINES("d.tip_doc = 'FactCI'")
-#define BALANCE_COLUMNS(before)                                                                                       \
-    "id=Sold initial" before " debitor;ic=Sold initial" before " creditor;"                                           \
-    "pd=Rulaje precedente debitoare;pc=Rulaje precedente creditoare;rd=Rulaj luna debitor;rc=Rulaj luna creditor;"    \
+#define BALANCE_COLUMNS(before)                                                                                        \
+    "id=Sold initial" before " debitor;ic=Sold initial" before " creditor;"                                            \
+    "pd=Rulaje precedente debitoare;pc=Rulaje precedente creditoare;rd=Rulaj luna debitor;rc=Rulaj luna creditor;"     \
     "sd=Total sume debitoare;sc=Total sume creditoare;fd=Sold final debitor;fc=Sold final creditor"
 #define BALANCE_RELATIONS "id + pd + rd = sd; ic + pc + rc = sc; fd - fc = sd - sc"
 
@@ -267,9 +281,8 @@ const QList<RowCheck>& rowChecks()
     static const QList<RowCheck> rows = {
         // Suppliers: balances, rests, advances and payments.
         {"FurnizoriSolduri", "", Shown::Period, "select r.partener" OPEN_DOCS("urm_plata"),
-         OWN_DOCS("urm_incasare", "urm_plata"),
-         "i=Sold initial;f=Facturat;p=Platit;s=Sold final;sl=Sold final lei", "i + f - p = s; Lei: s = sl",
-         REST_TOTALS("urm_plata", "s")},
+         OWN_DOCS("urm_incasare", "urm_plata"), "i=Sold initial;f=Facturat;p=Platit;s=Sold final;sl=Sold final lei",
+         "i + f - p = s; Lei: s = sl", REST_TOTALS("urm_plata", "s")},
         {"rFZRestPlataCentr_MonedaContPart", "", Shown::AtEnd, "select r.partener" OPEN_DOCS("urm_plata"),
          OWN_ACCOUNTS("urm_incasare", "411", "urm_plata", "401"), "v=Valoare;r=Rest de plata", "",
          REST_TOTALS("urm_plata", "r")},
@@ -278,9 +291,8 @@ const QList<RowCheck>& rowChecks()
         {"rFZSolduriAvansuriFurnDet_ContFurn", "", Shown::AtEnd, "select d.nr_doc" SUPPLIER_ADVANCES,
          OWN_DOCS("urm_incasare", "urm_plata"), "s=Sold;sl=Sold lei", "Lei: s = sl", ADVANCE_TOTALS("s")},
         {"rFZBalAvDet_ContFurnizor", "", Shown::Period, "select d.nr_doc" SUPPLIER_ADVANCES,
-         OWN_DOCS("urm_incasare", "urm_plata"),
-         "i=Sold initial;a=Avansuri;r=Repartizat;s=Sold final;sl=Sold final lei", "i + a - r = s; Lei: s = sl",
-         ADVANCE_TOTALS("s")},
+         OWN_DOCS("urm_incasare", "urm_plata"), "i=Sold initial;a=Avansuri;r=Repartizat;s=Sold final;sl=Sold final lei",
+         "i + a - r = s; Lei: s = sl", ADVANCE_TOTALS("s")},
         // No advance is a payment of the period.
         {"rFZPlatiInPerDer_MonedaFurnizor", LAST_PAYMENT, Shown::Period, "select f.nr_doc_fin" SUPPLIER_PAYMENTS,
          NO_ADVANCE, "p=Suma platita;l=Suma lei", "Lei: p = l", PAYMENT_TOTALS},
@@ -309,20 +321,19 @@ const QList<RowCheck>& rowChecks()
          "v=Vanzari lei;c=Cost stoc lei;a=Adaos lei", "v - c = a",
          "select 'Lei', 'v', sum(" LINE_LEI ")" LINES("d.tip_doc = 'FactCI'")},
         {"rCLJurnalVanzariCuTVAInclus", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month, DOCS_IN_PERIOD("FactCI"),
-         OWN_DOCS("urm_plata", "urm_incasare"), SALES_COLUMNS, "b* + v* + ti + sc = t",
-         SALES_TOTALS},
+         OWN_DOCS("urm_plata", "urm_incasare"), SALES_COLUMNS, "b* + v* + ti + sc = t", SALES_TOTALS},
         {"rCLJurnalVanzariCuTVAInclus_UENEU", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month,
-         DOCS_IN_PERIOD("FactCI"), OWN_DOCS("urm_plata", "urm_incasare"), SALES_COLUMNS,
-         "b* + v* + ti + sc = t", SALES_TOTALS},
+         DOCS_IN_PERIOD("FactCI"), OWN_DOCS("urm_plata", "urm_incasare"), SALES_COLUMNS, "b* + v* + ti + sc = t",
+         SALES_TOTALS},
 
         // Accounting. A balance names accounts, never a document.
-        {"rCOCheltVenPeLoc", "", Shown::Period, POSTED_RESULT_ACCOUNTS,
-         PAYMENT_NUMBERS,
+        {"rCOCheltVenPeLoc", "", Shown::Period, POSTED_RESULT_ACCOUNTS, PAYMENT_NUMBERS,
          "c=Cheltuieli lei;v=Venituri lei;p=Rezultat lei", "v - c = p",
          LEDGER "select 'Lei', 'v', -" NET("^7", POSTINGS)},
         // The expenses and revenues deferred are set up and released by the
         // notes typed in (doc_contare): what is left on 471 and 472 at :e.
-        {"rCOCheltVenInAvansPer", "", Shown::AtEnd, "select c.com_int" NOTES " and (c.conts_db in ('471', '472')"
+        {"rCOCheltVenInAvansPer", "", Shown::AtEnd,
+         "select c.com_int" NOTES " and (c.conts_db in ('471', '472')"
          " or c.conts_cr in ('471', '472'))",
          INVOICE_NUMBERS, "a=Sold 471 lei;b=Sold 472 lei;p=Rezultat lei", "b - a = p",
          "select 'Lei', 'a', sum(case when c.conts_db = '471' then c.valoare_lei else 0 end - case when c.conts_cr"
@@ -330,26 +341,26 @@ const QList<RowCheck>& rowChecks()
          " '472' then c.valoare_lei else 0 end - case when c.conts_db = '472' then c.valoare_lei else 0 end)" NOTES},
         {"rCoBalanta_A", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS, BALANCE_COLUMNS(" an"),
          BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
-        {"rCoBal_Analitica", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS,
-         BALANCE_COLUMNS(" an"), BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
+        {"rCoBal_Analitica", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS, BALANCE_COLUMNS(" an"),
+         BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
         {"rCoBal_Analitica_Cumumulata_Grup", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS,
          BALANCE_COLUMNS(" an"), BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
         // The research registers read the lines booked on the research order
         // the test adds (see initTestCase).
         {"rCoBal_Cercetare", RESEARCH_MONTH, Shown::Period, "select coalesce(p.com_int, d.com_int)" RESEARCH_LINES,
          INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
-         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
+                         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
          "i=Sold initial;d=Rulaj debitor;c=Rulaj creditor;f=Sold final", "i + d - c = f",
          "select 'Lei', 'd', sum(" LINE_LEI ")" RESEARCH_LINES},
         {"rCOFisaCont_Cercetare", RESEARCH_MONTH, Shown::Period, "select d.nr_doc" RESEARCH_LINES,
          INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
-         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)", "s=Suma", "",
-         "select 'Lei', 's', sum(" LINE_LEI ")" RESEARCH_LINES},
+                         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
+         "s=Suma", "", "select 'Lei', 's', sum(" LINE_LEI ")" RESEARCH_LINES},
         {"rFZJurnalCumpPLCercetare", RESEARCH_MONTH, Shown::Month, "select d.nr_doc" RESEARCH_LINES,
          INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
-         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
-         "v=Valoare;b*=Baza {cheie};t*=TVA {cheie};ti=TVA taxare inversa", "", "select 'Lei', 'v', sum(" LINE_LEI ")"
-         RESEARCH_LINES},
+                         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
+         "v=Valoare;b*=Baza {cheie};t*=TVA {cheie};ti=TVA taxare inversa", "",
+         "select 'Lei', 'v', sum(" LINE_LEI ")" RESEARCH_LINES},
 
         // Stock.
         {"rStocFisaMagazie", "", Shown::Period, ARTICLES("t.stoc_intrare"), PAYMENT_NUMBERS,
@@ -361,8 +372,8 @@ const QList<RowCheck>& rowChecks()
          "v=Valoare", "", "select 'Lei', 'v', " MOVED MOVEMENTS},
         {"rStocConsumDeMaterialePeDestinatii", CONSUMPTION_MONTH, Shown::Period, ARTICLES("d.tip_doc = 'BC'"),
          PAYMENT_NUMBERS, "v=Valoare", "", CONSUMED},
-        {"rStocConsumMaterialePeDestinatii_Centralizat", CONSUMPTION_MONTH, Shown::Period,
-         ARTICLES("d.tip_doc = 'BC'"), PAYMENT_NUMBERS, "v=Valoare", "", CONSUMED},
+        {"rStocConsumMaterialePeDestinatii_Centralizat", CONSUMPTION_MONTH, Shown::Period, ARTICLES("d.tip_doc = 'BC'"),
+         PAYMENT_NUMBERS, "v=Valoare", "", CONSUMED},
 
         // The purchase journals, the Intrastat declaration and the debtors'
         // balance.
@@ -410,16 +421,21 @@ const QList<RowCheck>& rowChecks()
         // closes at its opening and turnover.
         {"rFinBalantaDebitoriCreditori", "", Shown::Period,
          LEDGER "select m.who from (" DEBTOR_SIDES(POSTINGS_TO_END) ") m group by m.cont, m.who"
-         " having round(sum(m.suma)::numeric, 2) <> 0",
+                                                                    " having round(sum(m.suma)::numeric, 2) <> 0",
          "select unnest(array['deb_cred', 'eu_punct_lucru', 'sortare', 'rulaj_db'])",
          "id=Sold initial debitor;ic=Sold initial creditor;rd=Rulaj debitor;rc=Rulaj creditor;fd=Sold final debitor;"
          "fc=Sold final creditor",
          "id - ic + rd - rc = fd - fc",
-         LEDGER "select 'Lei', 'rd', sum(m.suma) filter (where m.debit) from (" DEBTOR_SIDES(POSTINGS) ") m"
-         " union all select 'Lei', 'rc', -sum(m.suma) filter (where not m.debit) from (" DEBTOR_SIDES(POSTINGS) ") m"
-         " union all select 'Lei', k.k, sum(case when k.k = 'fd' then greatest(b.sold, 0) else greatest(-b.sold, 0)"
-         " end) from (values ('fd'), ('fc')) k(k) cross join (select m.cont, m.who, round(sum(m.suma)::numeric, 2)"
-         " as sold from (" DEBTOR_SIDES(POSTINGS_TO_END) ") m group by 1, 2) b group by k.k"},
+         LEDGER "select 'Lei', 'rd', sum(m.suma) filter (where m.debit) from (" DEBTOR_SIDES(
+             POSTINGS) ") m"
+                       " union all select 'Lei', 'rc', -sum(m.suma) filter (where not m.debit) from (" DEBTOR_SIDES(
+                           POSTINGS) ") m"
+                                     " union all select 'Lei', k.k, sum(case when k.k = 'fd' then greatest(b.sold, 0) "
+                                     "else greatest(-b.sold, 0)"
+                                     " end) from (values ('fd'), ('fc')) k(k) cross join (select m.cont, m.who, "
+                                     "round(sum(m.suma)::numeric, 2)"
+                                     " as sold from (" DEBTOR_SIDES(
+                                         POSTINGS_TO_END) ") m group by 1, 2) b group by k.k"},
     };
     return rows;
 }
@@ -459,15 +475,16 @@ const QList<PrintedCase>& linesLookedFor()
          " and d.data_anulare is null and date_trunc('month', d.data_doc) = (select date_trunc('month', data_doc)"
          " from doc where nr_doc = 'TUR-9002')"},
         // The royalties owed on 462 .AUT: OB-DA2 1,500.00 less PL-DA2 1,000.00.
-        {"creditor on 462 .AUT", "rFinBalantaDebitoriCreditori", "select current_date", "Cont .AUT",
-         "VASILESCU ANA", "Sold final creditor",
-         LEDGER "select sum(case when c.conts_coresp = '462' and c.conta_coresp = '.AUT' then c.valoare_lei else 0"
+        {"creditor on 462 .AUT", "rFinBalantaDebitoriCreditori", "select current_date", "Cont .AUT", "VASILESCU ANA",
+         "Sold final creditor",
+         LEDGER
+         "select sum(case when c.conts_coresp = '462' and c.conta_coresp = '.AUT' then c.valoare_lei else 0"
          " end - case when c.conts = '462' and c.conta = '.AUT' then c.valoare_lei else 0 end)::float8" POSTINGS_TO_END
          " and coalesce(c.partener, c.deb_cred) = 'VASILESCU ANA'"},
         // CR-21013: 595.00 Lei, of which CR-21P02 collected 535.50 and the
         // guarantee 58.70: 0.80 left.
-        {"rest after the guarantee collected", "rCLRestIncEfFinanciareDet_MonedaGrPartPart", "select current_date",
-         "", "CR-21013", "Rest de incasat",
+        {"rest after the guarantee collected", "rCLRestIncEfFinanciareDet_MonedaGrPartPart", "select current_date", "",
+         "CR-21013", "Rest de incasat",
          "select r.rest::float8 from " RESTS("urm_incasare") " where r.nr_doc = 'CR-21013'"},
         {"OL-1001 owed", "rFZRestPlataDet_MonedaScadenta", OL_AV01_MONTH, "", "OL-1001", "Rest de plata", OL_1001_REST},
         {"OL-1001 in the balance", "FurnizoriSolduri", OL_AV01_MONTH, "", "OL-1001", "Sold final", OL_1001_REST},
@@ -494,8 +511,8 @@ const RowCheck* rowCheck(const QString& code)
 db::Result overPeriod(const test::TestDatabase& db, const QString& sql, const reports::PrintPeriod& p)
 {
     static QHash<QString, db::Result> done;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(db.name(), p.start.toString(Qt::ISODate),
-                                                        p.end.toString(Qt::ISODate), sql);
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(db.name(), p.start.toString(Qt::ISODate), p.end.toString(Qt::ISODate), sql);
     if (const auto it = done.constFind(key); it != done.cend())
         return *it;
     db::Params params;
@@ -513,7 +530,8 @@ QStringList tokens(const test::TestDatabase& db, const char* sql, const reports:
     if (!*sql)
         return out;
     const db::Result r = overPeriod(
-        db, QStringLiteral("select distinct x::text from (%1) q(x) where x is not null").arg(QString::fromUtf8(sql)), p);
+        db, QStringLiteral("select distinct x::text from (%1) q(x) where x is not null").arg(QString::fromUtf8(sql)),
+        p);
     for (int i = 0; i < r.rowCount(); ++i) {
         const QString t = r.value(i, 0).toString().trimmed();
         if (!t.isEmpty())
@@ -525,8 +543,8 @@ QStringList tokens(const test::TestDatabase& db, const char* sql, const reports:
 // `word` stands in the text as a whole: not inside a longer code or number.
 bool printed(const QString& text, const QString& word)
 {
-    const QRegularExpression re(QStringLiteral(R"((?<![\w.,/-])%1(?![\w/-]|[.,]\w))")
-                                    .arg(QRegularExpression::escape(word)));
+    const QRegularExpression re(
+        QStringLiteral(R"((?<![\w.,/-])%1(?![\w/-]|[.,]\w))").arg(QRegularExpression::escape(word)));
     return re.match(text).hasMatch();
 }
 
@@ -547,7 +565,10 @@ QString grandTotalLine(const QString& text)
     return lines.isEmpty() ? QString() : lines.last();
 }
 
-QString day(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+QString day(const QDate& d)
+{
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 // With YRK_TEST_PRINTOUTS naming a folder, a print-out is left there to be
 // looked at.
@@ -573,7 +594,10 @@ QStringList activeCodes(const test::TestDatabase& db)
     return codes;
 }
 
-QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+QDate firstOfMonth(const QDate& d)
+{
+    return QDate(d.year(), d.month(), 1);
+}
 
 // The rows of `rows` that `other` holds too, each as often as both hold it,
 // compared in the columns both have.
@@ -608,7 +632,8 @@ QStringList inCommon(const db::Result& rows, const db::Result& other)
 QString monthPeriodLine(const QDate& first)
 {
     return QStringLiteral("Perioada: %1 - %2")
-        .arg(first.toString(QStringLiteral("dd.MM.yyyy")), first.addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+        .arg(first.toString(QStringLiteral("dd.MM.yyyy")),
+             first.addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 // The text's lines that start with `start`.
@@ -640,7 +665,10 @@ bool hasRun(const QStringList& amounts, const QStringList& run)
     return false;
 }
 
-double amountValue(const QString& a) { return QString(a).remove(u'.').replace(u',', u'.').toDouble(); }
+double amountValue(const QString& a)
+{
+    return QString(a).remove(u'.').replace(u',', u'.').toDouble();
+}
 
 // ---------------------------------------------------------------------------
 // A print-out read as a table: its lines, top to bottom, each with its words
@@ -812,10 +840,14 @@ class TestRaportNouPrint : public QObject {
         const reports::PeriodMode mode = layout ? layout->period : reports::PeriodMode::None;
         switch (mode) {
         case reports::PeriodMode::Period:
-        case reports::PeriodMode::PeriodToday: return reports::resolvePeriod(s, e, true, true, t);
-        case reports::PeriodMode::EndOnly: return reports::resolvePeriod({}, e, false, true, t);
-        case reports::PeriodMode::TodayHidden: return reports::resolvePeriod(t, t, false, false, t);
-        case reports::PeriodMode::None: break;
+        case reports::PeriodMode::PeriodToday:
+            return reports::resolvePeriod(s, e, true, true, t);
+        case reports::PeriodMode::EndOnly:
+            return reports::resolvePeriod({}, e, false, true, t);
+        case reports::PeriodMode::TodayHidden:
+            return reports::resolvePeriod(t, t, false, false, t);
+        case reports::PeriodMode::None:
+            break;
         }
         return reports::resolvePeriod({}, {}, false, false, t);
     }
@@ -884,7 +916,7 @@ class TestRaportNouPrint : public QObject {
             if (group->preparation != reports::Preparation::None) {
                 // A journal lists the month of the start, as the launcher writes it.
                 const bool month = group->preparation == reports::Preparation::MonthWrite
-                    || group->preparation == reports::Preparation::MonthWriteWithSfF;
+                                   || group->preparation == reports::Preparation::MonthWriteWithSfF;
                 const reports::PrintPeriod written = month ? reports::journalMonth(period) : period;
                 std::unique_ptr<db::Connection> c = m_second->connect();
                 db::Params w;
@@ -1087,15 +1119,15 @@ private slots:
             periodLine = QStringLiteral("Perioada: %1 - %2").arg(day(period.start), day(period.end));
             break;
         case Shown::AtEnd:
-            periodLine = QStringLiteral("La data: %1")
-                             .arg(day(reports::launchLayout(code)->period == reports::PeriodMode::TodayHidden
-                                          ? period.today
-                                          : period.end));
+            periodLine =
+                QStringLiteral("La data: %1")
+                    .arg(day(reports::launchLayout(code)->period == reports::PeriodMode::TodayHidden ? period.today
+                                                                                                     : period.end));
             break;
         case Shown::Month:
-            periodLine = QStringLiteral("Perioada: %1 - %2")
-                             .arg(day(firstOfMonth(period.start)),
-                                  day(firstOfMonth(period.start).addMonths(1).addDays(-1)));
+            periodLine =
+                QStringLiteral("Perioada: %1 - %2")
+                    .arg(day(firstOfMonth(period.start)), day(firstOfMonth(period.start).addMonths(1).addDays(-1)));
             break;
         }
         QVERIFY2(text.contains(periodLine), qPrintable(periodLine + QStringLiteral(" not in ") + text.left(300)));
@@ -1177,9 +1209,9 @@ private slots:
                 QStringList all;
                 for (const QString& r : rates)
                     all << prefix.chopped(1) + r;
-                relations.replace(QRegularExpression(QStringLiteral(R"((^|\s)%1(?=\s|$))")
-                                                         .arg(QRegularExpression::escape(prefix))),
-                                  all.isEmpty() ? QString() : QStringLiteral(" ") + all.join(QStringLiteral(" + ")));
+                relations.replace(
+                    QRegularExpression(QStringLiteral(R"((^|\s)%1(?=\s|$))").arg(QRegularExpression::escape(prefix))),
+                    all.isEmpty() ? QString() : QStringLiteral(" ") + all.join(QStringLiteral(" + ")));
             }
             i = end;
         }
@@ -1217,21 +1249,19 @@ private slots:
                 const QString amount = test::amount(sums.value(i, 2).toDouble());
                 const auto line = std::find_if(table.lines.cbegin(), table.lines.cend(), [&](const PrintedLine& l) {
                     return l.text == QStringLiteral("Total general ") + currency
-                        || l.text.startsWith(QStringLiteral("Total general ") + currency + u' ');
+                           || l.text.startsWith(QStringLiteral("Total general ") + currency + u' ');
                 });
                 if (line == table.lines.cend()) {
                     if (amount != test::amount(0))
                         problems << currency + QStringLiteral(" ") + amount + QStringLiteral(": no total in ")
                                         + grand.join(u'\n');
-                } else if (table.columns == keys.size()
-                           && test::amount(line->cells[column].value_or(0)) != amount) {
+                } else if (table.columns == keys.size() && test::amount(line->cells[column].value_or(0)) != amount) {
                     problems << QStringLiteral("%1 %2 %3 in: %4").arg(captions[column], currency, amount, line->text);
                 }
             }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
-
 
     // Every row printed for a typed period of three months, July to
     // September 2025, across the change of rates: the period it prints is the
@@ -1255,8 +1285,8 @@ private slots:
         const QDate s(2025, 7, 1), e(2025, 9, 30);
         const auto layout = reports::launchLayout(code);
         QVERIFY(layout);
-        const bool typed = layout->period == reports::PeriodMode::Period
-            || layout->period == reports::PeriodMode::PeriodToday;
+        const bool typed =
+            layout->period == reports::PeriodMode::Period || layout->period == reports::PeriodMode::PeriodToday;
         const reports::PrintPeriod period =
             typed ? reports::resolvePeriod(s, e, true, true, m_fx->today()) : askedPeriod(code, e);
         QString message;
@@ -1522,8 +1552,8 @@ private slots:
     // closing each equal on the debit and the credit side (double entry).
     void trialBalanceTotalsAreTheExports()
     {
-        const QStringList cols{"sold_db_init_lei", "sold_cr_init_lei", "rulaj_db_lei", "rulaj_cr_lei",
-                               "total_sume_db_lei", "total_sume_cr_lei", "sold_db_lei", "sold_cr_lei"};
+        const QStringList cols{"sold_db_init_lei",  "sold_cr_init_lei",  "rulaj_db_lei", "rulaj_cr_lei",
+                               "total_sume_db_lei", "total_sume_cr_lei", "sold_db_lei",  "sold_cr_lei"};
         const QStringList expected = exportTotals(reports::exportQuery("TfrmExportExcelBalA"), cols);
         QCOMPARE(expected[0], expected[1]);
         QCOMPARE(expected[2], expected[3]);
@@ -1532,9 +1562,10 @@ private slots:
         QString message;
         const QString text = pdfText(print(QStringLiteral("rCoBalanta_A"), message));
         QVERIFY2(message.isEmpty(), qPrintable(message));
-        const QString period = QStringLiteral("Perioada: %1 - %2")
-                                   .arg(firstOfMonth(m_fx->today()).toString(QStringLiteral("dd.MM.yyyy")),
-                                        firstOfMonth(m_fx->today()).addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+        const QString period =
+            QStringLiteral("Perioada: %1 - %2")
+                .arg(firstOfMonth(m_fx->today()).toString(QStringLiteral("dd.MM.yyyy")),
+                     firstOfMonth(m_fx->today()).addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
         QVERIFY2(text.contains(period), qPrintable(text.left(400)));
         QVERIFY(text.contains(QStringLiteral("Balanta analitica")));
         const QString totalLine = grandTotalLine(text);
@@ -1681,7 +1712,7 @@ private slots:
         const QStringList listedRows = inCommon(whole, printed);
         const QStringList printedRows = inCommon(printed, whole);
         const QString listing = target->form + QStringLiteral(" lists ") + QString::number(whole.rowCount())
-            + QStringLiteral(" rows, the print ") + QString::number(printed.rowCount());
+                                + QStringLiteral(" rows, the print ") + QString::number(printed.rowCount());
         if (exportNarrows)
             QVERIFY2(listedRows.size() == whole.rowCount(), qPrintable(listing));
         else if (printNarrows)
@@ -1714,9 +1745,9 @@ private slots:
     // message, and the next row still prints.
     void unknownCodeIsNamed()
     {
-        m_fx->database().exec(QStringLiteral(
-            "insert into raport_jr (r_java_service, den_raport, aplicatie, clasa, discontinued) "
-            "values ('rCodAdaugatDeUtilizator', 'Raport adaugat', 'Furnizori', 'Alte', false)"));
+        m_fx->database().exec(
+            QStringLiteral("insert into raport_jr (r_java_service, den_raport, aplicatie, clasa, discontinued) "
+                           "values ('rCodAdaugatDeUtilizator', 'Raport adaugat', 'Furnizori', 'Alte', false)"));
         m_launcher->dsRaport_jr->refresh();
         QString message;
         QVERIFY(print(QStringLiteral("rCodAdaugatDeUtilizator"), message).isEmpty());
@@ -1790,10 +1821,11 @@ private slots:
         // The purchase documents kept in the VAT journal, with lines, of the
         // month of a date (`shift` months later): `what` of each.
         const auto journal = [](const QString& what, const QString& date, int shift = 0) {
-            return QStringLiteral("select distinct %1 from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata "
-                                  "where d.da_nu_jurnal_tva and d.data_anulare is null and exists (select 1 from doc_poz p "
-                                  "where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) "
-                                  "and date_trunc('month', d.data_doc) = date_trunc('month', (%2)) + interval '%3 month' ")
+            return QStringLiteral(
+                       "select distinct %1 from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata "
+                       "where d.da_nu_jurnal_tva and d.data_anulare is null and exists (select 1 from doc_poz p "
+                       "where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) "
+                       "and date_trunc('month', d.data_doc) = date_trunc('month', (%2)) + interval '%3 month' ")
                 .arg(what, date)
                 .arg(shift);
         };
@@ -1801,26 +1833,34 @@ private slots:
         // month before is printed.
         const QString intracom = QStringLiteral("select data_doc from doc where nr_doc = 'AT-5501'");
         const QString numbers = QStringLiteral("d.nr_doc");
-        QTest::newRow("journal") << "JurnalCumparari" << "Jurnal de cumparari" << intracom << journal(numbers, intracom)
-                                 << journal(QStringLiteral("'Jurnal: ' || coalesce(d.tip_jurnal_c, 'Deductibile')"), intracom)
+        QTest::newRow("journal") << "JurnalCumparari"
+                                 << "Jurnal de cumparari" << intracom << journal(numbers, intracom)
+                                 << journal(QStringLiteral("'Jurnal: ' || coalesce(d.tip_jurnal_c, 'Deductibile')"),
+                                            intracom)
                                  << journal(numbers, intracom, -1);
-        QTest::newRow("per work point")
-            << "rFZJurnalCumpPL" << "Jurnal de cumparari pe punct de lucru" << intracom << journal(numbers, intracom)
-            << journal(QStringLiteral("'Punct de lucru: ' || d.eu_punct_lucru"), intracom) << journal(numbers, intracom, -1);
+        QTest::newRow("per work point") << "rFZJurnalCumpPL"
+                                        << "Jurnal de cumparari pe punct de lucru" << intracom
+                                        << journal(numbers, intracom)
+                                        << journal(QStringLiteral("'Punct de lucru: ' || d.eu_punct_lucru"), intracom)
+                                        << journal(numbers, intracom, -1);
         // One line per supplier: the suppliers, never a document number.
-        QTest::newRow("cumulated") << "rFZJurnalCumpCumulat" << "Jurnal de cumparari cumulat" << intracom
+        QTest::newRow("cumulated") << "rFZJurnalCumpCumulat"
+                                   << "Jurnal de cumparari cumulat" << intracom
                                    << journal(QStringLiteral("d.partener"), intracom) << QString()
                                    << journal(numbers, intracom);
         // VAT on payment: the month of the latest such document, with those
         // of earlier months a payment of that month settles; a document of
         // the month under ordinary VAT is never printed.
-        const QString onPayment = QStringLiteral("select max(data_doc) from doc where da_nu_tva_la_incasare and data_anulare is null");
+        const QString onPayment =
+            QStringLiteral("select max(data_doc) from doc where da_nu_tva_la_incasare and data_anulare is null");
         QTest::newRow("VAT on payment")
-            << "rFZJurnalCumpCuTVADeductibil" << "Jurnal de cumparari cu TVA deductibila la plata" << onPayment
-            << QStringLiteral("select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null "
-                              "and (date_trunc('month', d.data_doc) = date_trunc('month', (%1)) or exists (select 1 "
-                              "from doc_fin l where l.data_doc_com = d.data_doc and l.tip_doc_com = d.tip_doc and "
-                              "l.nr_doc_com = d.nr_doc and date_trunc('month', l.data_doc_fin) = date_trunc('month', (%1))))")
+            << "rFZJurnalCumpCuTVADeductibil"
+            << "Jurnal de cumparari cu TVA deductibila la plata" << onPayment
+            << QStringLiteral(
+                   "select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null "
+                   "and (date_trunc('month', d.data_doc) = date_trunc('month', (%1)) or exists (select 1 "
+                   "from doc_fin l where l.data_doc_com = d.data_doc and l.tip_doc_com = d.tip_doc and "
+                   "l.nr_doc_com = d.nr_doc and date_trunc('month', l.data_doc_fin) = date_trunc('month', (%1))))")
                    .arg(onPayment)
             << QString() << journal(numbers, onPayment) + QStringLiteral(" and not d.da_nu_tva_la_incasare");
     }
@@ -1848,7 +1888,8 @@ private slots:
             const QStringList headers = column(groups);
             QVERIFY(!headers.isEmpty());
             for (const QString& h : headers)
-                QVERIFY2(linesStartingWith(text, h).size() == 1, qPrintable(h + QStringLiteral(" not once in:\n") + text));
+                QVERIFY2(linesStartingWith(text, h).size() == 1,
+                         qPrintable(h + QStringLiteral(" not once in:\n") + text));
         }
         const QStringList never = column(absent);
         QVERIFY(!never.isEmpty());
@@ -1865,7 +1906,10 @@ private slots:
     // those columns, worked out from the documents' lines.
     void purchaseJournalPrintsIntraCommunityAcquisitions()
     {
-        const QDate day = m_fx->database().exec(QStringLiteral("select data_doc from doc where nr_doc = 'AT-5501'")).value(0, 0).toDate();
+        const QDate day = m_fx->database()
+                              .exec(QStringLiteral("select data_doc from doc where nr_doc = 'AT-5501'"))
+                              .value(0, 0)
+                              .toDate();
         QVERIFY(day.isValid());
         const QDate first = firstOfMonth(day);
         // Each line's base in Lei, at the invoice's rate; the VAT the buyer
@@ -1873,27 +1917,30 @@ private slots:
         // invoice's day (tva, group 1), rounded once: AT-5501 is
         // 100 x 2.50 + 40 x 5.375 = 465 EUR at 4.97, 1,242.50 + 1,068.55 =
         // 2,311.05 Lei, VAT at 21 % 485.32.
-        const QString lines = QStringLiteral(
-            "select d.nr_doc, o_cota_tva(d.data_doc, 1) as cota, "
-            "round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2) as baza from doc d "
-            "join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
-            "join tip_doc td on td.tip_doc = d.tip_doc and td.urm_plata "
-            "where d.da_nu_ue and d.da_nu_jurnal_tva and d.data_anulare is null "
-            "and d.data_doc between '%1' and '%2'")
-                                  .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        const QString lines =
+            QStringLiteral(
+                "select d.nr_doc, o_cota_tva(d.data_doc, 1) as cota, "
+                "round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2) as baza from doc d "
+                "join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
+                "join tip_doc td on td.tip_doc = d.tip_doc and td.urm_plata "
+                "where d.da_nu_ue and d.da_nu_jurnal_tva and d.data_anulare is null "
+                "and d.data_doc between '%1' and '%2'")
+                .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
         const QString invoices = QStringLiteral("select nr_doc, sum(baza) as baza, "
                                                 "round(sum(baza) * max(cota)::numeric / 100, 2) as tva "
-                                                "from (%1) l group by nr_doc").arg(lines);
+                                                "from (%1) l group by nr_doc")
+                                     .arg(lines);
         const db::Result own = m_fx->database().exec(
             QStringLiteral("select baza::float8, tva::float8 from (%1) f where nr_doc = 'AT-5501'").arg(invoices));
         QCOMPARE(test::amount(own.value(0, 0).toDouble()), test::amount(2311.05));
         const double ownVat = own.value(0, 1).toDouble();
-        QCOMPARE(test::amount(ownVat),
-                 test::amount(m_fx->database()
-                                  .exec(QStringLiteral("select round(2311.05 * o_cota_tva(data_doc, 1)::numeric / 100, 2)"
-                                                       "::float8 from doc where nr_doc = 'AT-5501'"))
-                                  .value(0, 0)
-                                  .toDouble()));
+        QCOMPARE(
+            test::amount(ownVat),
+            test::amount(m_fx->database()
+                             .exec(QStringLiteral("select round(2311.05 * o_cota_tva(data_doc, 1)::numeric / 100, 2)"
+                                                  "::float8 from doc where nr_doc = 'AT-5501'"))
+                             .value(0, 0)
+                             .toDouble()));
         const db::Result month = m_fx->database().exec(
             QStringLiteral("select sum(baza)::float8, sum(tva)::float8 from (%1) f").arg(invoices));
         for (const char* code : {"JurnalCumparari", "rFZJurnalCumpPL"}) {
@@ -1905,8 +1952,10 @@ private slots:
             QCOMPARE(row.size(), 1);
             QVERIFY2(hasRun(amountsOf(row[0]), {test::amount(2311.05), test::amount(ownVat)}), qPrintable(row[0]));
             const QString total = grandTotalLine(text);
-            const QStringList intra{test::amount(month.value(0, 0).toDouble()), test::amount(month.value(0, 1).toDouble())};
-            QVERIFY2(hasRun(amountsOf(total), intra), qPrintable(intra.join(u' ') + QStringLiteral(" not in ") + total));
+            const QStringList intra{test::amount(month.value(0, 0).toDouble()),
+                                    test::amount(month.value(0, 1).toDouble())};
+            QVERIFY2(hasRun(amountsOf(total), intra),
+                     qPrintable(intra.join(u' ') + QStringLiteral(" not in ") + total));
         }
     }
 
@@ -1916,20 +1965,23 @@ private slots:
     void intrastatDeclarationPerCountry()
     {
         const QDate first = monthOf(QStringLiteral("select data_doc from doc where nr_doc = 'AT-5501'"));
-        const QString month = QStringLiteral("d.data_doc between '%1' and '%2'")
-                                  .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
-        const QString arrivals = QStringLiteral(
-            "from doc d join partener pa on pa.partener = d.partener "
-            "join tara t on t.tara = pa.tara or t.tara_2 = pa.tara "
-            "join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
-            "left join articol a on a.articol = p.articol "
-            "where d.tip_doc in ('FactFI', 'FactFE') and t.da_nu_ue and t.tara <> 'ROU' and d.data_anulare is null "
-            "and coalesce(a.da_nu_stocabil, true) and ") + month;
+        const QString month =
+            QStringLiteral("d.data_doc between '%1' and '%2'")
+                .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        const QString arrivals =
+            QStringLiteral(
+                "from doc d join partener pa on pa.partener = d.partener "
+                "join tara t on t.tara = pa.tara or t.tara_2 = pa.tara "
+                "join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
+                "left join articol a on a.articol = p.articol "
+                "where d.tip_doc in ('FactFI', 'FactFE') and t.da_nu_ue and t.tara <> 'ROU' and d.data_anulare is null "
+                "and coalesce(a.da_nu_stocabil, true) and ")
+            + month;
         const QStringList countries = column(QStringLiteral("select distinct t.tara ") + arrivals);
         QVERIFY(countries.size() >= 2);
         QString problem;
-        const QString text =
-            printedMonth(QStringLiteral("rDeclaratieIntrastat"), first, QStringLiteral("Declaratie Intrastat"), problem);
+        const QString text = printedMonth(QStringLiteral("rDeclaratieIntrastat"), first,
+                                          QStringLiteral("Declaratie Intrastat"), problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         for (const QString& c : countries)
             QCOMPARE(linesStartingWith(text, QStringLiteral("Tara de expediere: ") + c + u' ').size(), 1);
@@ -1937,56 +1989,69 @@ private slots:
         for (const QString& nr : column(QStringLiteral("select distinct d.nr_doc ") + arrivals))
             QVERIFY2(text.contains(nr), qPrintable(nr));
         // A Romanian supplier's invoice of the month is no arrival.
-        const QStringList local = column(QStringLiteral(
-            "select d.nr_doc from doc d join partener pa on pa.partener = d.partener where d.tip_doc = 'FactFI' "
-            "and pa.tara in ('RO', 'ROU') and d.data_anulare is null and ") + month);
+        const QStringList local = column(
+            QStringLiteral(
+                "select d.nr_doc from doc d join partener pa on pa.partener = d.partener where d.tip_doc = 'FactFI' "
+                "and pa.tara in ('RO', 'ROU') and d.data_anulare is null and ")
+            + month);
         QVERIFY(!local.isEmpty());
         for (const QString& nr : local)
             QVERIFY2(!text.contains(nr), qPrintable(nr));
         // The value invoiced: each line at the invoice's rate, in Lei.
-        const QString value = test::amount(m_fx->database()
-                                               .exec(QStringLiteral("select sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2))::float8 ") + arrivals)
-                                               .value(0, 0)
-                                               .toDouble());
-        QVERIFY2(grandTotalLine(text).contains(value), qPrintable(value + QStringLiteral(" not in ") + grandTotalLine(text)));
+        const QString value = test::amount(
+            m_fx->database()
+                .exec(QStringLiteral("select sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2))::float8 ")
+                      + arrivals)
+                .value(0, 0)
+                .toDouble());
+        QVERIFY2(grandTotalLine(text).contains(value),
+                 qPrintable(value + QStringLiteral(" not in ") + grandTotalLine(text)));
     }
 
     // The debtors and creditors of the month they move in: each by name,
     // per account, with its turnover from the postings; no column names.
     void debtorsAndCreditorsWithTheirAmounts()
     {
-        const QString postings = QStringLiteral(
-            "from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc "
-            "where d.data_anulare is null and coalesce(c.partener, d.deb_cred) is not null ");
+        const QString postings =
+            QStringLiteral("from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and "
+                           "d.nr_doc = c.nr_doc "
+                           "where d.data_anulare is null and coalesce(c.partener, d.deb_cred) is not null ");
         const QString debit = QStringLiteral("and c.conts_db in (select conts from deb_cred_conts) ");
         const QString credit = QStringLiteral("and c.conts_cr in (select conts from deb_cred_conts) ");
         // The month with the most postings of debtors and creditors.
-        const QDate first = monthOf(QStringLiteral("select date_trunc('month', c.data_doc)::date ") + postings
-                                    + QStringLiteral("and (c.conts_db in (select conts from deb_cred_conts) or c.conts_cr in "
-                                                     "(select conts from deb_cred_conts)) group by 1 order by count(*) desc, 1 desc limit 1"));
+        const QDate first = monthOf(
+            QStringLiteral("select date_trunc('month', c.data_doc)::date ") + postings
+            + QStringLiteral("and (c.conts_db in (select conts from deb_cred_conts) or c.conts_cr in "
+                             "(select conts from deb_cred_conts)) group by 1 order by count(*) desc, 1 desc limit 1"));
         QVERIFY(first.isValid());
-        const QString month = QStringLiteral("and c.data_doc between '%1' and '%2' ")
-                                  .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        const QString month =
+            QStringLiteral("and c.data_doc between '%1' and '%2' ")
+                .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
         QString problem;
         const QString text = printedMonth(QStringLiteral("rFinBalantaDebitoriCreditori"), first,
                                           QStringLiteral("Balanta debitori si creditori"), problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         for (const char* raw : {"eu_punct_lucru", "deb_cred", "sortare", "conts", "rulaj_db"})
             QVERIFY2(!text.contains(QLatin1String(raw)), raw);
-        const QStringList who = column(QStringLiteral("select distinct coalesce(c.partener, d.deb_cred) ") + postings + month
-                                       + QStringLiteral("and (c.conts_db in (select conts from deb_cred_conts) or c.conts_cr in "
-                                                        "(select conts from deb_cred_conts))"));
+        const QStringList who =
+            column(QStringLiteral("select distinct coalesce(c.partener, d.deb_cred) ") + postings + month
+                   + QStringLiteral("and (c.conts_db in (select conts from deb_cred_conts) or c.conts_cr in "
+                                    "(select conts from deb_cred_conts))"));
         QVERIFY(!who.isEmpty());
         for (const QString& w : who)
             QVERIFY2(text.contains(w), qPrintable(w + QStringLiteral(" not in:\n") + text));
         // One line per debtor and account: the accounts that moved in the
         // month or hold a balance at its start (an account without its
         // analytic code is its synthetic one).
-        const QString sides = QStringLiteral(
-            "select coalesce(nullif(c.conta_db, ''), c.conts_db) as cont, coalesce(c.partener, d.deb_cred) as who, "
-            "c.data_doc, c.valoare_lei as suma ") + postings + debit
-            + QStringLiteral(" union all select coalesce(nullif(c.conta_cr, ''), c.conts_cr), coalesce(c.partener, d.deb_cred), "
-                             "c.data_doc, -c.valoare_lei ") + postings + credit;
+        const QString sides =
+            QStringLiteral(
+                "select coalesce(nullif(c.conta_db, ''), c.conts_db) as cont, coalesce(c.partener, d.deb_cred) as who, "
+                "c.data_doc, c.valoare_lei as suma ")
+            + postings + debit
+            + QStringLiteral(
+                " union all select coalesce(nullif(c.conta_cr, ''), c.conts_cr), coalesce(c.partener, d.deb_cred), "
+                "c.data_doc, -c.valoare_lei ")
+            + postings + credit;
         const db::Result lines = m_fx->database().exec(
             QStringLiteral("select who, count(*) from (select cont, who from (%1) m group by cont, who having "
                            "round(coalesce(sum(suma) filter (where data_doc < '%2'), 0)::numeric, 2) <> 0 "
@@ -1998,10 +2063,11 @@ private slots:
             QCOMPARE(linesStartingWith(text, w + u' ').size(), lines.value(i, 1).toInt());
         }
         const auto sum = [&](const QString& side) {
-            return test::amount(m_fx->database()
-                                    .exec(QStringLiteral("select coalesce(sum(c.valoare_lei), 0)::float8 ") + postings + month + side)
-                                    .value(0, 0)
-                                    .toDouble());
+            return test::amount(
+                m_fx->database()
+                    .exec(QStringLiteral("select coalesce(sum(c.valoare_lei), 0)::float8 ") + postings + month + side)
+                    .value(0, 0)
+                    .toDouble());
         };
         // Opening debit, opening credit, then the month's debit and credit.
         const QStringList total = amountsOf(grandTotalLine(text));
@@ -2019,9 +2085,10 @@ private slots:
     // the closing), and an account with a credit balance.
     void analyticTrialBalanceColumnByColumn()
     {
-        const QStringList cols{"sold_db_init_lei", "sold_cr_init_lei", "total_rulaj_db_ant_lei", "total_rulaj_cr_ant_lei",
-                               "rulaj_db_lei", "rulaj_cr_lei", "total_sume_db_lei", "total_sume_cr_lei",
-                               "sold_db_lei", "sold_cr_lei"};
+        const QStringList cols{
+            "sold_db_init_lei", "sold_cr_init_lei", "total_rulaj_db_ant_lei", "total_rulaj_cr_ant_lei",
+            "rulaj_db_lei",     "rulaj_cr_lei",     "total_sume_db_lei",      "total_sume_cr_lei",
+            "sold_db_lei",      "sold_cr_lei"};
         std::unique_ptr<db::Connection> c = m_fx->database().connect();
         QDate first;
         db::Result own;
@@ -2033,12 +2100,13 @@ private slots:
             for (const char* n : {"data_sf", "data_sf_f", "data_sf_bal"})
                 period.set(QString::fromLatin1(n), first.addMonths(1).addDays(-1), db::ParamType::Date);
             db::writePeriodRow(*c, period);
-            own = c->exec(QStringLiteral(
-                              "(select conta, %1 from view_contab_bal_balanta_a_prez_sold where total_rulaj_db_ant_lei <> 0 "
-                              "and rulaj_db_lei <> 0 order by conta limit 1) union all (select conta, %1 from "
-                              "view_contab_bal_balanta_a_prez_sold where sold_cr_lei <> 0 and rulaj_cr_lei <> 0 "
-                              "order by conta limit 1)")
-                              .arg(cols.join(u',')));
+            own = c->exec(
+                QStringLiteral(
+                    "(select conta, %1 from view_contab_bal_balanta_a_prez_sold where total_rulaj_db_ant_lei <> 0 "
+                    "and rulaj_db_lei <> 0 order by conta limit 1) union all (select conta, %1 from "
+                    "view_contab_bal_balanta_a_prez_sold where sold_cr_lei <> 0 and rulaj_cr_lei <> 0 "
+                    "order by conta limit 1)")
+                    .arg(cols.join(u',')));
         }
         QCOMPARE(own.rowCount(), 2);
         QString message;

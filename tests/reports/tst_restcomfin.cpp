@@ -37,7 +37,10 @@ using reports::TfrmListeFurnizori_RestComFin;
 
 namespace {
 
-QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+QString iso(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
 
 const QDate kEnd(2011, 12, 31);
 const QDate kEmpty(1900, 1, 1);
@@ -79,7 +82,7 @@ private slots:
 
 private:
     TfrmListeFurnizori_RestComFin& open(const QString& code, const QDate& commercial = kEnd,
-                                         const QDate& financial = kEnd);
+                                        const QDate& financial = kEnd);
     void assertClosed(TfrmListeFurnizori_RestComFin& f);
     QStringList keys(const report::ReportData* d, const char* field = "nr_doc");
 
@@ -100,7 +103,7 @@ void TestRestComFin::cleanup()
 }
 
 TfrmListeFurnizori_RestComFin& TestRestComFin::open(const QString& code, const QDate& commercial,
-                                                     const QDate& financial)
+                                                    const QDate& financial)
 {
     m_fx->selectCode(code);
     auto* f = ui::FormRegistry::instance().get<TfrmListeFurnizori_RestComFin>("TfrmListeFurnizori_RestComFin");
@@ -115,7 +118,8 @@ void TestRestComFin::assertClosed(TfrmListeFurnizori_RestComFin& f)
     for (db::Dataset* ds : {f.dsraport_semnaturi, f.dsPartener, f.dspartener_contact, f.dseu(), f.dsdata_list()})
         QVERIFY2(!ds->isOpen(), qPrintable(ds->objectName()));
     for (const auto& c : TfrmListeFurnizori_RestComFin::describe().codes)
-        for (const QString& name : {c.dataset, c.normal.dataset, c.lei ? c.lei->dataset : QString(), c.exportSql.dataset})
+        for (const QString& name :
+             {c.dataset, c.normal.dataset, c.lei ? c.lei->dataset : QString(), c.exportSql.dataset})
             if (!name.isEmpty())
                 QVERIFY2(!f.dataset(name)->isOpen(), qPrintable(name));
     QVERIFY(!QApplication::overrideCursor());
@@ -245,82 +249,103 @@ void TestRestComFin::everyListPrints_data()
     const QString adv = "t 2011-12-31 t 2011-12-31 t 2011-12-31";
     const QString rest = "RvDSCView_doc_com_rest", ps = "RvDSCview_doc_com_rest_ps";
     const QStringList all{"RP-1110A", "RP-1111B", "RP-1112C", "RP-1112D"};
-    QTest::newRow("FZFNeplFurnGarD") << "FZFNeplFurnGarD" << "FZFNeplFurnGarD" << rest
-                                     << "order by moneda,partener,data_doc,tip_doc,nr_doc" << all << std
-                                     << "Rest de plata furnizori cu garantii";
-    QTest::newRow("FZFNeplGarD") << "FZFNeplGarD" << "FZFNeplGarD" << rest << "abs(rest_mon_com_gar)> 0.1"
-                                 << QStringList{"RP-1110A"} << std << "Garantii de plata la furnizori";
-    QTest::newRow("FZFNeplFurnFaraGarD") << "FZFNeplFurnFaraGarD" << "FZFNeplFurnFaraGarD" << rest
-                                         << "-coalesce(rest_mon_com_gar,0)) >0.1" << all << std << "571,00";
-    QTest::newRow("FZFNeplGrFactD") << "FZFNeplGrFactD" << "FZFNeplGrFactD" << rest << "order by moneda,gr_doc"
+    QTest::newRow("FZFNeplFurnGarD") << "FZFNeplFurnGarD"
+                                     << "FZFNeplFurnGarD" << rest << "order by moneda,partener,data_doc,tip_doc,nr_doc"
+                                     << all << std << "Rest de plata furnizori cu garantii";
+    QTest::newRow("FZFNeplGarD") << "FZFNeplGarD"
+                                 << "FZFNeplGarD" << rest << "abs(rest_mon_com_gar)> 0.1" << QStringList{"RP-1110A"}
+                                 << std << "Garantii de plata la furnizori";
+    QTest::newRow("FZFNeplFurnFaraGarD") << "FZFNeplFurnFaraGarD"
+                                         << "FZFNeplFurnFaraGarD" << rest << "-coalesce(rest_mon_com_gar,0)) >0.1"
+                                         << all << std << "571,00";
+    QTest::newRow("FZFNeplGrFactD") << "FZFNeplGrFactD"
+                                    << "FZFNeplGrFactD" << rest << "order by moneda,gr_doc"
                                     << QStringList{"RP-1111B", "RP-1112D", "RP-1110A", "RP-1112C"} << std
                                     << "Grupa documente: Marfa din aviz";
-    QTest::newRow("FZFNeplGrFactC") << "FZFNeplGrFactC" << "FZFNeplGrFactC" << rest << "order by moneda,gr_doc"
+    QTest::newRow("FZFNeplGrFactC") << "FZFNeplGrFactC"
+                                    << "FZFNeplGrFactC" << rest << "order by moneda,gr_doc"
                                     << QStringList{"RP-1111B", "RP-1112D", "RP-1110A", "RP-1112C"} << std
                                     << "Total grupa Marfa din aviz";
-    QTest::newRow("FZFNeplFurnD") << "FZFNeplFurnD" << "FZFNeplFurnD" << rest << "as rest_mon_com_fara_gar from view_doc_com_rest"
-                                  << all << std << "Total O'BRIEN TRADING SRL";
-    QTest::newRow("FZFNeplFurnComD") << "FZFNeplFurnComD" << "FZFNeplFurnComD" << rest << "partener,com_int" << all
-                                     << std << "Comanda interna: INV-DEPOZIT";
-    QTest::newRow("FZFNeplNrZileScD") << "FZFNeplNrZileScD" << "FZNeplNrZileScD" << rest
-                                      << "nr_zile_scadenta_intirz desc"
+    QTest::newRow("FZFNeplFurnD") << "FZFNeplFurnD"
+                                  << "FZFNeplFurnD" << rest << "as rest_mon_com_fara_gar from view_doc_com_rest" << all
+                                  << std << "Total O'BRIEN TRADING SRL";
+    QTest::newRow("FZFNeplFurnComD") << "FZFNeplFurnComD"
+                                     << "FZFNeplFurnComD" << rest << "partener,com_int" << all << std
+                                     << "Comanda interna: INV-DEPOZIT";
+    QTest::newRow("FZFNeplNrZileScD") << "FZFNeplNrZileScD"
+                                      << "FZNeplNrZileScD" << rest << "nr_zile_scadenta_intirz desc"
                                       << QStringList{"RP-1110A", "RP-1111B", "RP-1112D", "RP-1112C"} << std
                                       << "Rest de plata dupa zilele de intarziere";
-    QTest::newRow("FZFNeplValFurnC") << "FZFNeplValFurnC" << "FZFNeplValFurnC" << rest
-                                     << "select * from view_doc_com_rest" << all << std << "Total ALFA DISTRIBUTIE SRL";
-    QTest::newRow("FZFNeplLunD") << "FZFNeplLunD" << "FZFNeplLunD" << "RvDSCView_doc_com_rest_l"
+    QTest::newRow("FZFNeplValFurnC") << "FZFNeplValFurnC"
+                                     << "FZFNeplValFurnC" << rest << "select * from view_doc_com_rest" << all << std
+                                     << "Total ALFA DISTRIBUTIE SRL";
+    QTest::newRow("FZFNeplLunD") << "FZFNeplLunD"
+                                 << "FZFNeplLunD"
+                                 << "RvDSCView_doc_com_rest_l"
                                  << "order by moneda,an,luna,partener,data_doc" << all << std << "Luna 11 / 2011";
     // The guarantee of ALFA's first invoice stands apart on 404.
-    QTest::newRow("FZFNeplContFurnD") << "FZFNeplContFurnD" << "FZFNeplContFurnD" << rest << "union all"
-                                      << QStringList{"RP-1110A", "RP-1111B", "RP-1110A", "RP-1112D", "RP-1112C"}
-                                      << std << "Cont analitic: 404.GAR";
-    QTest::newRow("FZFNeplContFurnC") << "FZFNeplContFurnC" << "FZFNeplContFurnC" << rest << "union all"
-                                      << QStringList{"RP-1110A", "RP-1111B", "RP-1110A", "RP-1112D", "RP-1112C"}
-                                      << std << "Total cont 404";
-    QTest::newRow("FZFNepl30Orizontal") << "FZFNepl30Orizontal" << "FZNepl30Orizontal" << "RvDSCview_doc_com_rest_ps_oriz"
+    QTest::newRow("FZFNeplContFurnD") << "FZFNeplContFurnD"
+                                      << "FZFNeplContFurnD" << rest << "union all"
+                                      << QStringList{"RP-1110A", "RP-1111B", "RP-1110A", "RP-1112D", "RP-1112C"} << std
+                                      << "Cont analitic: 404.GAR";
+    QTest::newRow("FZFNeplContFurnC") << "FZFNeplContFurnC"
+                                      << "FZFNeplContFurnC" << rest << "union all"
+                                      << QStringList{"RP-1110A", "RP-1111B", "RP-1110A", "RP-1112D", "RP-1112C"} << std
+                                      << "Total cont 404";
+    QTest::newRow("FZFNepl30Orizontal") << "FZFNepl30Orizontal"
+                                        << "FZNepl30Orizontal"
+                                        << "RvDSCview_doc_com_rest_ps_oriz"
                                         << "order by conts_doc,conta_doc,partener"
                                         << QStringList{"|ALFA DISTRIBUTIE SRL", "EUROTECH GMBH", "O'BRIEN TRADING SRL"}
                                         << std << "3.070,00";
-    QTest::newRow("FZFNepl30DataEmD") << "FZFNepl30DataEmD" << "FZFNepl30DataEmD" << ps << "order by moneda,per_scad,data_doc"
+    QTest::newRow("FZFNepl30DataEmD") << "FZFNepl30DataEmD"
+                                      << "FZFNepl30DataEmD" << ps << "order by moneda,per_scad,data_doc"
                                       << QStringList{"RP-1112D", "RP-1111B", "RP-1110A", "RP-1112C"} << std
                                       << "Termen: b. 1-30 zile";
-    QTest::newRow("FZFNepl30FurnD") << "FZFNepl30FurnD" << "FZFNepl30FurnD" << ps << "as rest_reevaluat"
-                                    << QStringList{"RP-1112D", "RP-1111B", "RP-1110A", "RP-1112C"} << std
-                                    << "4.319,70";
-    QTest::newRow("FZFNepl30FurnC") << "FZFNepl30FurnC" << "FZFNepl30FurnC" << ps << "as rest_reevaluat"
+    QTest::newRow("FZFNepl30FurnD") << "FZFNepl30FurnD"
+                                    << "FZFNepl30FurnD" << ps << "as rest_reevaluat"
+                                    << QStringList{"RP-1112D", "RP-1111B", "RP-1110A", "RP-1112C"} << std << "4.319,70";
+    QTest::newRow("FZFNepl30FurnC") << "FZFNepl30FurnC"
+                                    << "FZFNepl30FurnC" << ps << "as rest_reevaluat"
                                     << QStringList{"RP-1112D", "RP-1111B", "RP-1110A", "RP-1112C"} << std
                                     << "Total c. 31-60 zile";
-    QTest::newRow("FZFNepl30FurnCS") << "FZFNepl30FurnCS" << "FZFNepl30FurnCS" << ps << "group by partener,moneda,per_scad"
+    QTest::newRow("FZFNepl30FurnCS") << "FZFNepl30FurnCS"
+                                     << "FZFNepl30FurnCS" << ps << "group by partener,moneda,per_scad"
                                      << QStringList{"|b. 1-30 zile", "c. 31-60 zile", "a. Nescadente", "a. Nescadente"}
                                      << std << "Total EUROTECH GMBH";
-    QTest::newRow("FurnRestPlMScadFD2R4") << "FurnRestPlMScadFD2R4" << "FurnRestPlMScadFDR4" << ps
-                                          << "select * from view_doc_com_rest_ps"
-                                          << QStringList{"RP-1112D", "RP-1111B", "RP-1110A", "RP-1112C"} << std
-                                          << "Total a. Nescadente";
-    QTest::newRow("FZFNeplScadente") << "FZFNeplScadente" << "FZFNeplScadente" << "RvDSCview_doc_com_rest_scadente_prompt"
+    QTest::newRow("FurnRestPlMScadFD2R4")
+        << "FurnRestPlMScadFD2R4"
+        << "FurnRestPlMScadFDR4" << ps << "select * from view_doc_com_rest_ps"
+        << QStringList{"RP-1112D", "RP-1111B", "RP-1110A", "RP-1112C"} << std << "Total a. Nescadente";
+    QTest::newRow("FZFNeplScadente") << "FZFNeplScadente"
+                                     << "FZFNeplScadente"
+                                     << "RvDSCview_doc_com_rest_scadente_prompt"
                                      << "view_doc_com_rest_scadente_prompt"
                                      << QStringList{"RP-1110A", "RP-1111B", "RP-1112D", "RP-1112C"} << std
                                      << "19.01.2012";
-    QTest::newRow("FZFNeplFurnDAvans") << "FZFNeplFurnDAvans" << "FZFNeplFurnDAvans" << rest
-                                       << "from view_doc_com_rest_cu_avans"
+    QTest::newRow("FZFNeplFurnDAvans") << "FZFNeplFurnDAvans"
+                                       << "FZFNeplFurnDAvans" << rest << "from view_doc_com_rest_cu_avans"
                                        << QStringList{"RP-1110A", "RP-1111B", "RPA-01", "RP-1112D", "RP-1112C"} << adv
                                        << "-300,00";
-    QTest::newRow("FZFNeplFurnCAvans") << "FZFNeplFurnCAvans" << "FZFNeplFurnCAvans" << rest
-                                       << "from view_doc_com_rest_cu_avans"
+    QTest::newRow("FZFNeplFurnCAvans") << "FZFNeplFurnCAvans"
+                                       << "FZFNeplFurnCAvans" << rest << "from view_doc_com_rest_cu_avans"
                                        << QStringList{"RP-1110A", "RP-1111B", "RPA-01", "RP-1112D", "RP-1112C"} << adv
                                        << "2.770,00";
-    QTest::newRow("FZExtrConfirmSold") << "FZExtrConfirmSold" << "FExtrConfirmSold" << rest
-                                       << "from view_doc_com_rest_cu_avans"
+    QTest::newRow("FZExtrConfirmSold") << "FZExtrConfirmSold"
+                                       << "FExtrConfirmSold" << rest << "from view_doc_com_rest_cu_avans"
                                        << QStringList{"RP-1110A", "RP-1111B", "RPA-01", "RP-1112D", "RP-1112C"} << adv
                                        << "Sold ALFA DISTRIBUTIE SRL";
-    QTest::newRow("FZExtrConfirmSoldC") << "FZExtrConfirmSoldC" << "FZExtrConfirmSoldC" << rest
-                                        << "group by partener,moneda,data_sf"
+    QTest::newRow("FZExtrConfirmSoldC") << "FZExtrConfirmSoldC"
+                                        << "FZExtrConfirmSoldC" << rest << "group by partener,moneda,data_sf"
                                         << QStringList{"|ALFA DISTRIBUTIE SRL", "EUROTECH GMBH", "O'BRIEN TRADING SRL"}
                                         << adv << "suma de 2.770,00 Lei";
-    QTest::newRow("FZExtrConfirmSoldC_R") << "FZExtrConfirmSoldC_R" << "FZExtrConfSoldC_Rulaje"
-                                          << "RvDSCview_partener_bal1" << "urm_plata then true else false end"
-                                          << QStringList{"RP-1110A", "RP-1111B", "RP-1112C", "RP-1112D"}
-                                          << "t 2010-12-31 t 2010-12-31 2011-01-01 2011-12-31" << "500,00";
+    QTest::newRow("FZExtrConfirmSoldC_R")
+        << "FZExtrConfirmSoldC_R"
+        << "FZExtrConfSoldC_Rulaje"
+        << "RvDSCview_partener_bal1"
+        << "urm_plata then true else false end" << QStringList{"RP-1110A", "RP-1111B", "RP-1112C", "RP-1112D"}
+        << "t 2010-12-31 t 2010-12-31 2011-01-01 2011-12-31"
+        << "500,00";
 }
 
 void TestRestComFin::everyListPrints()
@@ -380,19 +405,33 @@ void TestRestComFin::leiVariants_data()
     QTest::addColumn<int>("rows");
     // EUROTECH's 1,000 EUR at the document's rate 4.30, the month-end rate
     // and the revaluation rate 4.3197.
-    QTest::newRow("per document, value") << "FZFNeplFurnGarD" << "RvDSCView_doc_com_rest" << "RP-1112C" << "val_mon"
-                                         << 4300.0 << 4;
-    QTest::newRow("guarantees: every non-nil guarantee")
-        << "FZFNeplGarD" << "RvDSCView_doc_com_rest" << "RP-1110A" << "rest_mon_com_fara_gar" << 571.0 << 1;
-    QTest::newRow("without guarantees") << "FZFNeplFurnFaraGarD" << "RvDSCView_doc_com_rest" << "RP-1112C"
+    QTest::newRow("per document, value") << "FZFNeplFurnGarD"
+                                         << "RvDSCView_doc_com_rest"
+                                         << "RP-1112C"
+                                         << "val_mon" << 4300.0 << 4;
+    QTest::newRow("guarantees: every non-nil guarantee") << "FZFNeplGarD"
+                                                         << "RvDSCView_doc_com_rest"
+                                                         << "RP-1110A"
+                                                         << "rest_mon_com_fara_gar" << 571.0 << 1;
+    QTest::newRow("without guarantees") << "FZFNeplFurnFaraGarD"
+                                        << "RvDSCView_doc_com_rest"
+                                        << "RP-1112C"
                                         << "rest_mon_com_fara_gar" << 4300.0 << 4;
-    QTest::newRow("per account, revalued") << "FZFNeplContFurnC" << "RvDSCView_doc_com_rest" << "RP-1112C"
+    QTest::newRow("per account, revalued") << "FZFNeplContFurnC"
+                                           << "RvDSCView_doc_com_rest"
+                                           << "RP-1112C"
                                            << "rest_mon_com" << 4319.7 << 4;
-    QTest::newRow("bands, revalued") << "FZFNepl30FurnD" << "RvDSCview_doc_com_rest_ps" << "RP-1112C"
+    QTest::newRow("bands, revalued") << "FZFNepl30FurnD"
+                                     << "RvDSCview_doc_com_rest_ps"
+                                     << "RP-1112C"
                                      << "rest_mon_com" << 4319.7 << 4;
-    QTest::newRow("bands, month end") << "FZFNepl30FurnC" << "RvDSCview_doc_com_rest_ps" << "RP-1112C"
+    QTest::newRow("bands, month end") << "FZFNepl30FurnC"
+                                      << "RvDSCview_doc_com_rest_ps"
+                                      << "RP-1112C"
                                       << "rest_mon_com" << 4319.7 << 4;
-    QTest::newRow("bands by issue date") << "FZFNepl30DataEmD" << "RvDSCview_doc_com_rest_ps" << "RP-1112C"
+    QTest::newRow("bands by issue date") << "FZFNepl30DataEmD"
+                                         << "RvDSCview_doc_com_rest_ps"
+                                         << "RP-1112C"
                                          << "rest_mon_com" << 4300.0 << 4;
 }
 
@@ -448,27 +487,29 @@ void TestRestComFin::exports_data()
     QTest::newRow("FZFNeplContFurnD") << "FZFNeplContFurnD" << false << QStringList{"conts_doc", "conta_doc", "moneda"}
                                       << 5;
     QTest::newRow("FZFNeplContFurnC") << "FZFNeplContFurnC" << false
-                                      << QStringList{"conts_doc", "conta_doc", "moneda", "curs", "partener", "nr_doc",
-                                                     "data_doc", "val_mon", "rest_mon_com", "curs_reevaluare", "data_sf"}
+                                      << QStringList{"conts_doc",    "conta_doc",       "moneda",   "curs",
+                                                     "partener",     "nr_doc",          "data_doc", "val_mon",
+                                                     "rest_mon_com", "curs_reevaluare", "data_sf"}
                                       << 4;
-    QTest::newRow("FZFNeplContFurnC, lei") << "FZFNeplContFurnC" << true
-                                           << QStringList{"conts_doc", "conta_doc", "moneda", "curs", "partener",
-                                                          "nr_doc", "data_doc", "val_mon", "rest_mon_com",
-                                                          "curs_reevaluare", "data_scadenta"}
-                                           << 4;
+    QTest::newRow("FZFNeplContFurnC, lei")
+        << "FZFNeplContFurnC" << true
+        << QStringList{"conts_doc", "conta_doc",    "moneda",          "curs",         "partener", "nr_doc", "data_doc",
+                       "val_mon",   "rest_mon_com", "curs_reevaluare", "data_scadenta"}
+        << 4;
     QTest::newRow("FZFNepl30Orizontal") << "FZFNepl30Orizontal" << false << QStringList{"conts_doc", "conta_doc"} << 3;
     QTest::newRow("FZFNepl30DataEmD") << "FZFNepl30DataEmD" << false << QStringList{"moneda", "curs", "nr_doc"} << 4;
     QTest::newRow("FZFNepl30FurnD") << "FZFNepl30FurnD" << false << QStringList{"moneda", "curs", "partener"} << 4;
-    QTest::newRow("FZFNepl30FurnCS, lei ignored") << "FZFNepl30FurnCS" << true << QStringList{"moneda", "partener", "per_scad"} << 4;
+    QTest::newRow("FZFNepl30FurnCS, lei ignored")
+        << "FZFNepl30FurnCS" << true << QStringList{"moneda", "partener", "per_scad"} << 4;
     QTest::newRow("FZFNeplScadente") << "FZFNeplScadente" << false << QStringList{"data_doc", "tip_doc"} << 4;
     QTest::newRow("FZFNeplFurnDAvans") << "FZFNeplFurnDAvans" << false << QStringList{"conts_doc", "conta_doc"} << 5;
     QTest::newRow("FZFNeplFurnCAvans") << "FZFNeplFurnCAvans" << false
                                        << QStringList{"conts_doc", "conta_doc", "moneda", "partener", "val_mon"} << 4;
     QTest::newRow("FZExtrConfirmSoldC") << "FZExtrConfirmSoldC" << false << QStringList{"partener", "moneda"} << 3;
-    QTest::newRow("FZExtrConfirmSoldC_R") << "FZExtrConfirmSoldC_R" << false
-                                          << QStringList{"moneda", "partener", "sold_initial", "val_mon"} << 3;
-    QTest::newRow("FZExtrConfirmSoldC_R, lei") << "FZExtrConfirmSoldC_R" << true
-                                               << QStringList{"sold_initial", "sold_final", "val_mon"} << 4;
+    QTest::newRow("FZExtrConfirmSoldC_R")
+        << "FZExtrConfirmSoldC_R" << false << QStringList{"moneda", "partener", "sold_initial", "val_mon"} << 3;
+    QTest::newRow("FZExtrConfirmSoldC_R, lei")
+        << "FZExtrConfirmSoldC_R" << true << QStringList{"sold_initial", "sold_final", "val_mon"} << 4;
     QTest::newRow("FurnYRK") << "FurnYRK" << false << QStringList{"partener", "telefon", "adresa"} << -1;
 }
 
@@ -517,9 +558,9 @@ void TestRestComFin::supplierExportWritesTheStoredList()
     m_fx->dialogs().answerFile(typed);
     g.BitBtn2->click();
     const auto sheet = xlsx::Reader::readFirstSheet(typed + ".xlsx");
-    const QStringList onDocuments = m_fx->column(
-        "select partener from partener where partener in (select partener from doc where tip_doc in "
-        "('AVZ_F','FactFI','FactFE')) order by partener");
+    const QStringList onDocuments =
+        m_fx->column("select partener from partener where partener in (select partener from doc where tip_doc in "
+                     "('AVZ_F','FactFI','FactFE')) order by partener");
     QVERIFY(onDocuments.size() < suppliers);
     QCOMPARE(int(sheet.size()), 1 + onDocuments.size());
     QCOMPARE(sheet.at(1).at(0).toString(), onDocuments.first());
@@ -534,12 +575,12 @@ void TestRestComFin::accountFilterNarrowsTheLists_data()
     QTest::addColumn<QStringList>("conta");
     QTest::addColumn<QStringList>("rows");
     // 404 is picked by its document rows and its guarantee rows alike.
-    QTest::newRow("404: documents and guarantees") << "FZFNeplContFurnD" << QStringList{"404"} << QStringList{}
-                                                   << QStringList{"RP-1110A", "RP-1112D"};
+    QTest::newRow("404: documents and guarantees")
+        << "FZFNeplContFurnD" << QStringList{"404"} << QStringList{} << QStringList{"RP-1110A", "RP-1112D"};
     QTest::newRow("analytic only") << "FZFNeplContFurnC" << QStringList{} << QStringList{"401.EUR"}
                                    << QStringList{"RP-1112C"};
-    QTest::newRow("an apostrophe in the account") << "FZFNeplContFurnD" << QStringList{} << QStringList{"401.D'A"}
-                                                  << QStringList{"RP-1111B"};
+    QTest::newRow("an apostrophe in the account")
+        << "FZFNeplContFurnD" << QStringList{} << QStringList{"401.D'A"} << QStringList{"RP-1111B"};
     QTest::newRow("bands side by side") << "FZFNepl30Orizontal" << QStringList{"401"} << QStringList{"401"}
                                         << QStringList{"ALFA DISTRIBUTIE SRL"};
 }
@@ -560,8 +601,8 @@ void TestRestComFin::accountFilterNarrowsTheLists()
     f.BitBtn2->click();
     QVERIFY2(m_fx->dialogs().messages().isEmpty(), qPrintable(m_fx->dialogs().messages().join(" | ")));
     const report::ReportRequest& req = m_fx->runner().lastRequest();
-    const report::ReportData* d = req.connection(code == "FZFNepl30Orizontal" ? "RvDSCview_doc_com_rest_ps_oriz"
-                                                                              : "RvDSCView_doc_com_rest");
+    const report::ReportData* d =
+        req.connection(code == "FZFNepl30Orizontal" ? "RvDSCview_doc_com_rest_ps_oriz" : "RvDSCView_doc_com_rest");
     QStringList got = keys(d, code == "FZFNepl30Orizontal" ? "partener" : "nr_doc");
     got.sort();
     QCOMPARE(got, rows);
@@ -635,15 +676,22 @@ void TestRestComFin::confirmationTemplates_data()
     QTest::addColumn<QString>("templates"); // rows of raport_tipizate: raport:den_raport, blank-separated
     QTest::addColumn<QString>("pick");      // den_raport picked in the chooser; "<cancel>"
     QTest::addColumn<QString>("layout");    // empty: nothing printed
-    QTest::newRow("none: the default") << "FZExtrConfirmSoldC" << false << "" << "" << "FZExtrConfirmSoldC";
-    QTest::newRow("one: without asking") << "FZExtrConfirmSold" << false << "FZFNeplFurnDAvans:Extras" << ""
+    QTest::newRow("none: the default") << "FZExtrConfirmSoldC" << false << ""
+                                       << ""
+                                       << "FZExtrConfirmSoldC";
+    QTest::newRow("one: without asking") << "FZExtrConfirmSold" << false << "FZFNeplFurnDAvans:Extras"
+                                         << ""
                                          << "FZFNeplFurnDAvans";
     QTest::newRow("several: the chosen one")
-        << "FZExtrConfirmSoldC_R" << false << "ExtrConfSoldC_Rulaje:Lei FZExtrConfSoldC_Rulaje:Valuta" << "Lei"
+        << "FZExtrConfirmSoldC_R" << false << "ExtrConfSoldC_Rulaje:Lei FZExtrConfSoldC_Rulaje:Valuta"
+        << "Lei"
         << "ExtrConfSoldC_Rulaje";
     QTest::newRow("several: cancelled") << "FZExtrConfirmSoldC_R" << false
-                                        << "ExtrConfSoldC_Rulaje:Lei FZExtrConfSoldC_Rulaje:Valuta" << "<cancel>" << "";
-    QTest::newRow("turnover in lei: the lei default") << "FZExtrConfirmSoldC_R" << true << "" << ""
+                                        << "ExtrConfSoldC_Rulaje:Lei FZExtrConfSoldC_Rulaje:Valuta"
+                                        << "<cancel>"
+                                        << "";
+    QTest::newRow("turnover in lei: the lei default") << "FZExtrConfirmSoldC_R" << true << ""
+                                                      << ""
                                                       << "ExtrConfSoldC_Rulaje";
 }
 
@@ -654,7 +702,7 @@ void TestRestComFin::confirmationTemplates()
     QFETCH(QString, templates);
     QFETCH(QString, pick);
     QFETCH(QString, layout);
-    const QString kind = code == "FZExtrConfirmSold" ? "Extr_CS_F"
+    const QString kind = code == "FZExtrConfirmSold"    ? "Extr_CS_F"
                          : code == "FZExtrConfirmSoldC" ? "Extr_CSC_F"
                                                         : "Extr_CSC_F_R";
     auto conn = m_fx->database().connect();
@@ -832,8 +880,9 @@ void TestRestComFin::printoutHoldsItsRows_data()
     QTest::newRow("FZFNeplContFurnD") << "FZFNeplContFurnD" << rest
                                       << QStringList{"val_mon", "rest_mon_com", "rest_reevaluat"};
     QTest::newRow("FZFNeplFurnDAvans") << "FZFNeplFurnDAvans" << rest << QStringList{"val_mon", "rest_mon_com"};
-    QTest::newRow("FZExtrConfirmSoldC_R") << "FZExtrConfirmSoldC_R" << "RvDSCview_partener_bal1"
-                                          << QStringList{"sold_initial", "val_mon", "plata", "incasare", "sold_final"};
+    QTest::newRow("FZExtrConfirmSoldC_R")
+        << "FZExtrConfirmSoldC_R"
+        << "RvDSCview_partener_bal1" << QStringList{"sold_initial", "val_mon", "plata", "incasare", "sold_final"};
 }
 
 void TestRestComFin::printoutHoldsItsRows()

@@ -33,7 +33,10 @@ QStringList values(const report::ReportData* data, const QString& column)
     return out;
 }
 
-QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+QString iso(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
 
 bool tempTableExists(db::Connection& conn, const QString& table)
 {
@@ -125,8 +128,10 @@ void TestSmallLists::leasingContracts_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("order");
-    QTest::newRow("per supplier") << "FurnRestLeasingC" << "order by moneda, partener,data_doc,tip_doc,nr_doc,scv";
-    QTest::newRow("per account") << "ContRestLeasingC" << "order by conts, conta";
+    QTest::newRow("per supplier") << "FurnRestLeasingC"
+                                  << "order by moneda, partener,data_doc,tip_doc,nr_doc,scv";
+    QTest::newRow("per account") << "ContRestLeasingC"
+                                 << "order by conts, conta";
 }
 
 void TestSmallLists::leasingContracts()
@@ -286,7 +291,7 @@ void TestSmallLists::restAfterBills()
     const QStringList docs = values(req.connection("RvConRestPlata"), "nr_doc");
     QVERIFY(docs.contains("OL-1001"));
     QVERIFY(docs.contains("OL-1002"));
-    QVERIFY(!docs.contains("OL-1003")); // its bill covers its rest
+    QVERIFY(!docs.contains("OL-1003"));    // its bill covers its rest
     QVERIFY(!docs.contains("LS-2024-01")); // a contract is not paid
     const QString t = iso(m_fx->today());
     QCOMPARE(m_fx->dataList(), QStringList({t, t, t, t, t, t}).join(' '));
@@ -358,8 +363,8 @@ select r.tip_doc || '|' || r.nr_doc || '|' || r.rest_mon_com || '|'
     QCOMPARE(listed, expected);
     // EF-LIN: 1,000.00 at the standard rate of its day, less the 190.00 paid
     const double lin = 1000 * (100 + conn->scalar("select o_cota_tva(current_date - 9, 1)").toDouble()) / 100 - 190;
-    QVERIFY(listed.contains(QStringLiteral("FactFI|EF-LIN|%1|%2")
-                                .arg(QString::number(lin, 'f', 2), QString::number(lin + 300, 'f', 2))));
+    QVERIFY(listed.contains(
+        QStringLiteral("FactFI|EF-LIN|%1|%2").arg(QString::number(lin, 'f', 2), QString::number(lin + 300, 'f', 2))));
     QVERIFY(listed.contains("FactFI|EF-RET|100.00|100.00"));
     QVERIFY(!listed.join(',').contains("EF-GAR"));
     QVERIFY(listed.contains("FactFI|DF-301|8037.00|8037.00"));
@@ -447,8 +452,8 @@ select data_doc + 1, 'NIR', 'NIR-OL1', 1, 'Abonament mentenanta anual', 'BUC', 1
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 select data_doc + 1, 'NIR', 'NIR-OL1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'OL-1001';
 )");
-    const QDate nir = QDate::fromString(m_fx->column("select data_doc from doc where nr_doc = 'NIR-AT1'").value(0),
-                                        Qt::ISODate);
+    const QDate nir =
+        QDate::fromString(m_fx->column("select data_doc from doc where nr_doc = 'NIR-AT1'").value(0), Qt::ISODate);
     auto* f = ui::FormRegistry::instance().get<reports::TfrmDeclIntrastat>("TfrmDeclIntrastat");
     f->show();
     f->cxDateEdit1->setDate(nir);
@@ -469,10 +474,10 @@ select data_doc + 1, 'NIR', 'NIR-OL1', data_doc, tip_doc, nr_doc from doc where 
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next()) {
             QStringList r;
-            for (const char* c : {"nr_doc", "scv", "nr_doc_factfi", "val_nir_moneda", "val_factfi_lei_la_curs_data_factfi",
-                                  "val_factfi_lei_la_curs_data_nir", "val_alte_chelt_transport_discount_lei",
-                                  "val_factfi_lei_la_curs_data_nir_cu_transport_discount", "valoare_nir",
-                                  "valoare_nir_t_d"})
+            for (const char* c :
+                 {"nr_doc", "scv", "nr_doc_factfi", "val_nir_moneda", "val_factfi_lei_la_curs_data_factfi",
+                  "val_factfi_lei_la_curs_data_nir", "val_alte_chelt_transport_discount_lei",
+                  "val_factfi_lei_la_curs_data_nir_cu_transport_discount", "valoare_nir", "valoare_nir_t_d"})
                 r << (QByteArray(c).startsWith("val") ? QString::number(ds.value(c).toDouble(), 'f', 2)
                                                       : ds.value(c).toString());
             out << r.join(u'|');

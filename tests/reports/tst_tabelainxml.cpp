@@ -80,13 +80,20 @@ void TestTabelaInXml::rootName_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("root");
-    QTest::newRow("plain") << "select * from view_x" << "view_x";
-    QTest::newRow("any case, stops at a blank") << "SELECT a FROM Tab_1 where a" << "Tab_1";
-    QTest::newRow("line break and indent") << "select * from\n   view_x" << "";
-    QTest::newRow("two blanks") << "select * from  view_x" << "";
-    QTest::newRow("letters of from inside a column") << "select datafrom,nr from view_x" << "nr";
-    QTest::newRow("schema stops the name") << "select * from public.view_x" << "public";
-    QTest::newRow("no from") << "select 1" << "";
+    QTest::newRow("plain") << "select * from view_x"
+                           << "view_x";
+    QTest::newRow("any case, stops at a blank") << "SELECT a FROM Tab_1 where a"
+                                                << "Tab_1";
+    QTest::newRow("line break and indent") << "select * from\n   view_x"
+                                           << "";
+    QTest::newRow("two blanks") << "select * from  view_x"
+                                << "";
+    QTest::newRow("letters of from inside a column") << "select datafrom,nr from view_x"
+                                                     << "nr";
+    QTest::newRow("schema stops the name") << "select * from public.view_x"
+                                           << "public";
+    QTest::newRow("no from") << "select 1"
+                             << "";
 }
 
 void TestTabelaInXml::rootName()
@@ -111,8 +118,7 @@ void TestTabelaInXml::bytes_data()
                + QStringLiteral("Ştefan Ţurcanu şi ăâî").toUtf8()
                + QByteArray("</nume>\r  </Row>\r  <Row>\r     <nr_doc>C&gt;3</nr_doc>\r     <val></val>\r"
                             "     <nume>a&lt;b&gt;&amp;&quot;&apos;</nume>\r  </Row>\r</view_x>\r");
-    QTest::newRow("an empty query")
-        << "select * from gol" << QByteArray("<?xml version=\"1.0\"?>\r<gol>\r</gol>\r");
+    QTest::newRow("an empty query") << "select * from gol" << QByteArray("<?xml version=\"1.0\"?>\r<gol>\r</gol>\r");
     QTest::newRow("no root name")
         << "select nr_doc from\n view_x where nr_doc = 'C>3'"
         << QByteArray("<?xml version=\"1.0\"?>\r<>\r  <Row>\r     <nr_doc>C&gt;3</nr_doc>\r  </Row>\r</>\r");

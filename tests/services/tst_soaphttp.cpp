@@ -80,12 +80,13 @@ private:
     QTcpServer m_server;
 };
 
-const QByteArray kEnvelope = R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><ns1:version xmlns:ns1="http://yrkWebReport/"/></soap:Body></soap:Envelope>)";
+const QByteArray kEnvelope =
+    R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><ns1:version xmlns:ns1="http://yrkWebReport/"/></soap:Body></soap:Envelope>)";
 
 QByteArray versionAnswer(const QByteArray& text)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><ns2:versionResponse xmlns:ns2="http://yrkWebReport/"><return>)"
-        + text + "</return></ns2:versionResponse></soap:Body></soap:Envelope>";
+           + text + "</return></ns2:versionResponse></soap:Body></soap:Envelope>";
 }
 
 } // namespace

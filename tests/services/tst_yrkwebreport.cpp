@@ -9,21 +9,22 @@ using yrk::soap::FakeSoapTransport;
 
 namespace {
 
-const QByteArray kHead = R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)";
+const QByteArray kHead =
+    R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)";
 const QByteArray kTail = R"(</soap:Body></soap:Envelope>)";
 
 // The request as the service must receive it: the operation element in the
 // service namespace around the unqualified parameters.
 QByteArray request(const QByteArray& operation, const QByteArray& parameters)
 {
-    return kHead + "<ns1:" + operation + R"( xmlns:ns1="http://yrkWebReport/">)" + parameters + "</ns1:"
-        + operation + ">" + kTail;
+    return kHead + "<ns1:" + operation + R"( xmlns:ns1="http://yrkWebReport/">)" + parameters + "</ns1:" + operation
+           + ">" + kTail;
 }
 
 QByteArray answer(const QByteArray& operation, const QByteArray& inside)
 {
-    return kHead + "<ns2:" + operation + R"(Response xmlns:ns2="http://yrkWebReport/">)" + inside + "</ns2:"
-        + operation + "Response>" + kTail;
+    return kHead + "<ns2:" + operation + R"(Response xmlns:ns2="http://yrkWebReport/">)" + inside + "</ns2:" + operation
+           + "Response>" + kTail;
 }
 
 QByteArray fault(const QByteArray& inside)
@@ -103,14 +104,16 @@ private slots:
         docNoType.dataDoc = YrkWebReport::atNoon(QDate(2024, 2, 29));
         docNoType.nrDoc = QStringLiteral("77");
 
-        QTest::newRow("printDocFaraTip")
-            << Call([=](YrkWebReport& c) { c.printDocFaraTip(access(), docNoType); })
-            << request("printDocFaraTip", kAccess + "<parametersClass><dataDoc>2024-02-29T12:00:00.000Z</dataDoc>"
-                                                    "<nrDoc>77</nrDoc></parametersClass>");
+        QTest::newRow("printDocFaraTip") << Call([=](YrkWebReport& c) { c.printDocFaraTip(access(), docNoType); })
+                                         << request("printDocFaraTip",
+                                                    kAccess
+                                                        + "<parametersClass><dataDoc>2024-02-29T12:00:00.000Z</dataDoc>"
+                                                          "<nrDoc>77</nrDoc></parametersClass>");
         QTest::newRow("printFoaieParcurs")
             << Call([=](YrkWebReport& c) { c.printFoaieParcurs(access(), docNoType); })
-            << request("printFoaieParcurs", kAccess + "<parametersClass><dataDoc>2024-02-29T12:00:00.000Z</dataDoc>"
-                                                      "<nrDoc>77</nrDoc></parametersClass>");
+            << request("printFoaieParcurs", kAccess
+                                                + "<parametersClass><dataDoc>2024-02-29T12:00:00.000Z</dataDoc>"
+                                                  "<nrDoc>77</nrDoc></parametersClass>");
 
         parametersClass numberOnly;
         numberOnly.nrDoc = QStringLiteral("NIR 5/2024");
@@ -125,9 +128,10 @@ private slots:
         marked.marcheazaListare = true;
         QTest::newRow("printDoc at midnight, marked")
             << Call([=](YrkWebReport& c) { c.printDoc(access(), marked); })
-            << request("printDoc", kAccess + "<paramsCall><dataDoc>2024-12-31T00:00:00.000Z</dataDoc>"
-                                             "<marcheazaListare>true</marcheazaListare><nrDoc>5</nrDoc>"
-                                             "<tipDoc>NIR</tipDoc></paramsCall>");
+            << request("printDoc", kAccess
+                                       + "<paramsCall><dataDoc>2024-12-31T00:00:00.000Z</dataDoc>"
+                                         "<marcheazaListare>true</marcheazaListare><nrDoc>5</nrDoc>"
+                                         "<tipDoc>NIR</tipDoc></paramsCall>");
 
         QTest::newRow("printRaportDoiParam: two plain elements, text escaped")
             << Call([](YrkWebReport& c) {
@@ -135,8 +139,9 @@ private slots:
                                          QStringLiteral(" where articol = 'Ceai ''verde'' & <miere>' "));
                })
             << request("printRaportDoiParam",
-                       kAccess + "<pTitluRaport>Jurnal cumparari martie 2024</pTitluRaport>"
-                                 "<pWhere> where articol = 'Ceai ''verde'' &amp; &lt;miere&gt;' </pWhere>");
+                       kAccess
+                           + "<pTitluRaport>Jurnal cumparari martie 2024</pTitluRaport>"
+                             "<pWhere> where articol = 'Ceai ''verde'' &amp; &lt;miere&gt;' </pWhere>");
         QTest::newRow("printRaportDoiParam: empty title and condition are still sent")
             << Call([](YrkWebReport& c) { c.printRaportDoiParam(access(), QString(), QString()); })
             << request("printRaportDoiParam", kAccess + "<pTitluRaport/><pWhere/>");
@@ -147,10 +152,10 @@ private slots:
         list.partener = QStringLiteral("Ţesătoria Nouă SRL");
         QTest::newRow("printConfInstPlata, diacritics as UTF-8")
             << Call([=](YrkWebReport& c) { c.printConfInstPlata(access(), list); })
-            << request("printConfInstPlata",
-                       kAccess + "<paramsCall><dataList>2024-03-01T00:00:00.000Z</dataList>"
-                                 "<numeLista>Confirmari</numeLista><partener>\xc5\xa2"
-                                 "es\xc4\x83toria Nou\xc4\x83 SRL</partener></paramsCall>");
+            << request("printConfInstPlata", kAccess
+                                                 + "<paramsCall><dataList>2024-03-01T00:00:00.000Z</dataList>"
+                                                   "<numeLista>Confirmari</numeLista><partener>\xc5\xa2"
+                                                   "es\xc4\x83toria Nou\xc4\x83 SRL</partener></paramsCall>");
 
         paramDataList period;
         period.dataIncep = YrkWebReport::atNoon(QDate(2024, 3, 1));
@@ -181,8 +186,9 @@ private slots:
         rate.monedaRaportare = QStringLiteral("EUR");
         QTest::newRow("printRaportDataListOLD: rate in decimal notation")
             << Call([=](YrkWebReport& c) { c.printRaportDataListOLD(access(), rate); })
-            << request("printRaportDataListOLD", kAccess + "<paramDataList><cursRaportare>4.9765</cursRaportare>"
-                                                           "<monedaRaportare>EUR</monedaRaportare></paramDataList>");
+            << request("printRaportDataListOLD", kAccess
+                                                     + "<paramDataList><cursRaportare>4.9765</cursRaportare>"
+                                                       "<monedaRaportare>EUR</monedaRaportare></paramDataList>");
         paramDataList big;
         big.cursRaportare = 12345678901.5;
         QTest::newRow("large rate without exponent")
@@ -190,9 +196,8 @@ private slots:
             << request("printRaportDataList",
                        kAccess + "<paramDataList><cursRaportare>12345678901.5</cursRaportare></paramDataList>");
 
-        QTest::newRow("printSalRaportFaraParam")
-            << Call([](YrkWebReport& c) { c.printSalRaportFaraParam(access()); })
-            << request("printSalRaportFaraParam", kAccess);
+        QTest::newRow("printSalRaportFaraParam") << Call([](YrkWebReport& c) { c.printSalRaportFaraParam(access()); })
+                                                 << request("printSalRaportFaraParam", kAccess);
 
         QTest::newRow("version has no parameters")
             << Call([](YrkWebReport& c) { c.version(); })
@@ -227,13 +232,15 @@ private slots:
         parametersClass falseFlag;
         falseFlag.marcheazaListare = false;
         QTest::newRow("false flag") << falseFlag
-                                    << QByteArray("<paramsCall><marcheazaListare>false</marcheazaListare></paramsCall>");
+                                    << QByteArray(
+                                           "<paramsCall><marcheazaListare>false</marcheazaListare></paramsCall>");
         parametersClass local;
         local.dataDoc = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::LocalTime);
         QTest::newRow("local time is not shifted")
             << local << QByteArray("<paramsCall><dataDoc>2024-03-01T00:00:00.000Z</dataDoc></paramsCall>");
         parametersClass control;
-        control.nrDoc = QStringLiteral("A\x01" "B\tC");
+        control.nrDoc = QStringLiteral("A\x01"
+                                       "B\tC");
         QTest::newRow("characters XML cannot carry are left out")
             << control << QByteArray("<paramsCall><nrDoc>AB\tC</nrDoc></paramsCall>");
     }
@@ -262,12 +269,17 @@ private slots:
         QTest::addColumn<QString>("protocol");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("url");
-        QTest::newRow("host and port") << "http" << "127.0.0.1:8081"
+        QTest::newRow("host and port") << "http"
+                                       << "127.0.0.1:8081"
                                        << "http://127.0.0.1:8081/ZaruZovivaRivizod/YrkWebReportService?WSDL";
-        QTest::newRow("no protocol means http") << "" << "rapoarte.firma.ro"
-                                                << "http://rapoarte.firma.ro/ZaruZovivaRivizod/YrkWebReportService?WSDL";
-        QTest::newRow("blanks around the settings") << " https " << " rapoarte:9443 "
-                                                    << "https://rapoarte:9443/ZaruZovivaRivizod/YrkWebReportService?WSDL";
+        QTest::newRow("no protocol means http")
+            << ""
+            << "rapoarte.firma.ro"
+            << "http://rapoarte.firma.ro/ZaruZovivaRivizod/YrkWebReportService?WSDL";
+        QTest::newRow("blanks around the settings")
+            << " https "
+            << " rapoarte:9443 "
+            << "https://rapoarte:9443/ZaruZovivaRivizod/YrkWebReportService?WSDL";
     }
 
     void serviceAddress()
@@ -298,7 +310,8 @@ private slots:
     // A long time-out asked for by one call does not stay for the next.
     void timeoutBelongsToOneCall()
     {
-        for (const char* op : {"printRaportDoiParam", "printDoc", "printConfInstPlata", "printRaportDataList", "version"})
+        for (const char* op :
+             {"printRaportDoiParam", "printDoc", "printConfInstPlata", "printRaportDataList", "version"})
             m_fake->answer(answer(op, "<return/>"));
         m_client->printRaportDoiParam(access(), QString(), QString(), 1200000);
         m_client->printDoc(access(), parametersClass());
@@ -308,8 +321,8 @@ private slots:
         QList<int> timeouts;
         for (const auto& r : m_fake->requests())
             timeouts << r.timeoutMs;
-        QCOMPARE(timeouts, (QList<int>{1200000, YrkWebReport::DefaultTimeoutMs, 600000, 600000,
-                                       YrkWebReport::DefaultTimeoutMs}));
+        QCOMPARE(timeouts,
+                 (QList<int>{1200000, YrkWebReport::DefaultTimeoutMs, 600000, 600000, YrkWebReport::DefaultTimeoutMs}));
     }
 
     void fileInTheAnswer_data()
@@ -320,9 +333,9 @@ private slots:
                                 << QByteArray("%PDF-1.4\n%\xc3\xa4\xc3\xbc");
         QTest::newRow("base64 in lines") << answer("printDoc", "<return>JVBERi0x\r\nLjQKJcOk\n  w7w=</return>")
                                          << QByteArray("%PDF-1.4\n%\xc3\xa4\xc3\xbc");
-        QTest::newRow("nil")
-            << answer("printDoc", "<return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>")
-            << QByteArray();
+        QTest::newRow("nil") << answer(
+            "printDoc", "<return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:nil=\"true\"/>")
+                             << QByteArray();
         QTest::newRow("absent") << answer("printDoc", "") << QByteArray();
         QTest::newRow("empty") << answer("printDoc", "<return></return>") << QByteArray();
         QTest::newRow("unqualified answer element")
@@ -378,10 +391,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no detail") << fault("<faultcode>soap:Client</faultcode><faultstring>Cerere invalida</faultstring>")
+        QTest::newRow("no detail") << fault(
+            "<faultcode>soap:Client</faultcode><faultstring>Cerere invalida</faultstring>")
                                    << "Cerere invalida";
-        QTest::newRow("another detail") << fault("<faultcode>soap:Server</faultcode><faultstring>Baza indisponibila</faultstring>"
-                                                 "<detail><Altceva><message>x</message></Altceva></detail>")
+        QTest::newRow("another detail") << fault(
+            "<faultcode>soap:Server</faultcode><faultstring>Baza indisponibila</faultstring>"
+            "<detail><Altceva><message>x</message></Altceva></detail>")
                                         << "Baza indisponibila";
         QTest::newRow("no fault string") << fault("<faultcode>soap:Server</faultcode>")
                                          << "Serviciul web a raspuns cu o eroare fara descriere.";
@@ -419,8 +434,9 @@ private slots:
             << answer("printRaportDoiParam", "<return>JVBERg==</return>")
             << "Raspunsul serviciului web nu este cel asteptat: s-a primit printRaportDoiParamResponse in loc de "
                "printDocResponse.";
-        QTest::newRow("not base64") << answer("printDoc", "<return>%PDF-1.4 raw</return>")
-                                    << "Raspunsul serviciului de rapoarte la printDoc nu contine un fisier valid (base64).";
+        QTest::newRow("not base64")
+            << answer("printDoc", "<return>%PDF-1.4 raw</return>")
+            << "Raspunsul serviciului de rapoarte la printDoc nu contine un fisier valid (base64).";
         QTest::newRow("entity declarations")
             << QByteArray(R"(<?xml version="1.0"?><!DOCTYPE x [<!ENTITY a "aaaa">]><x>&a;</x>)")
             << "Mesajul serviciului web nu este un document XML valid";

@@ -4,16 +4,16 @@
 #include "core/globals.h"
 #include "platform/db/connection.h"
 
-#include "platform/report/reportengine.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridmodel.h"
+#include "platform/report/reportengine.h"
 #include "reports/frmraport.h"
 #include "suite_lists/accounting/accountchoosers.h"
 
+#include "suite_lists/registerforms.h"
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTreeView>
-#include "suite_lists/registerforms.h"
 
 namespace yrk::test {
 
@@ -91,7 +91,10 @@ update schema_name
     core::gBazaDate = fx.reports().database().name();
 }
 
-Group::~Group() { core::dmYRK->conYrk_mgm->close(); }
+Group::~Group()
+{
+    core::dmYRK->conYrk_mgm->close();
+}
 
 QStringList only2021(const QStringList& rows)
 {

@@ -39,8 +39,7 @@ public:
 
     // Shows the catalogue's list form of `code` (hidden and shown again, as
     // the catalogue opens it) and returns it.
-    template <class F>
-    F& form(const QString& code, const char* className)
+    template <class F> F& form(const QString& code, const char* className)
     {
         m_fx.selectCode(code);
         auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));

@@ -26,7 +26,7 @@ const QDate kJuneEnd(2014, 6, 30);
 } // namespace
 
 suite_lists::TfrmList_Clienti_Vinzari& openSales(ReceivablesFixture& fx, const QString& code, const QDate& start,
-                                                  const QDate& end)
+                                                 const QDate& end)
 {
     auto& f = fx.form<suite_lists::TfrmList_Clienti_Vinzari>(code, "TfrmList_Clienti_Vinzari");
     f.cxDateEdit1->setDate(start);
@@ -43,11 +43,11 @@ QStringList rowsInOrder(const report::ReportData* data, const QStringList& colum
         QStringList cells;
         for (const QString& c : columns) {
             const QVariant v = data->value(r, c);
-            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
-                                v.typeId() == QMetaType::LongLong || c.startsWith(QLatin1String("val")) ||
-                                c.startsWith(QLatin1String("proc")) || c.startsWith(QLatin1String("cant")) ||
-                                c.startsWith(QLatin1String("pret")) || c == QLatin1String("rabat") ||
-                                c == QLatin1String("valoare");
+            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                                || v.typeId() == QMetaType::LongLong || c.startsWith(QLatin1String("val"))
+                                || c.startsWith(QLatin1String("proc")) || c.startsWith(QLatin1String("cant"))
+                                || c.startsWith(QLatin1String("pret")) || c == QLatin1String("rabat")
+                                || c == QLatin1String("valoare");
             cells << (number && !v.isNull() ? QString::number(v.toDouble(), 'f', 2) : v.toString());
         }
         out << cells.join(u'|');
@@ -94,7 +94,8 @@ void checkWorkbook(ReceivablesFixture& fx, const QString& code, const QStringLis
     if (!sheet.isEmpty())
         fx.reports().dialogs().answerFile(file);
     else
-        fx.script().expect(QStringLiteral("TfrmPartener_select"), tickAndAccept({QStringLiteral("ALFA DISTRIBUTIE SRL")}));
+        fx.script().expect(QStringLiteral("TfrmPartener_select"),
+                           tickAndAccept({QStringLiteral("ALFA DISTRIBUTIE SRL")}));
     f.BitBtn2->click();
     f.chbxls->setChecked(false);
     f.chp->setChecked(false);
@@ -178,8 +179,8 @@ void checkCode(ReceivablesFixture& fx, const QStringList& printed)
     }
 }
 
-void checkFromCatalogue(ReceivablesFixture& fx, const QString& code, const QString& project,
-                        const QString& connection, const QStringList& columns, const QStringList& rows)
+void checkFromCatalogue(ReceivablesFixture& fx, const QString& code, const QString& project, const QString& connection,
+                        const QStringList& columns, const QStringList& rows)
 {
     fx.reports().selectCode(code);
     fx.script().expect("TfrmList_Clienti_Vinzari", [](ui::Form& form) {

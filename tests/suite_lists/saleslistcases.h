@@ -20,7 +20,7 @@ namespace yrk::test {
 
 // The catalogue's sales list form for `code`, its pickers set to the period.
 suite_lists::TfrmList_Clienti_Vinzari& openSales(ReceivablesFixture& fx, const QString& code, const QDate& start,
-                                                  const QDate& end);
+                                                 const QDate& end);
 
 // The rows a connection handed to the layout, in their order, the columns
 // joined by "|" (amounts, quantities and prices with two decimals).
@@ -54,7 +54,7 @@ void checkCode(ReceivablesFixture& fx, const QStringList& printed = {});
 
 // `code` opened from the catalogue, run for June 2014: the project's layout
 // of that name handed `connection`'s `rows` of `columns`.
-void checkFromCatalogue(ReceivablesFixture& fx, const QString& code, const QString& project,
-                        const QString& connection, const QStringList& columns, const QStringList& rows);
+void checkFromCatalogue(ReceivablesFixture& fx, const QString& code, const QString& project, const QString& connection,
+                        const QStringList& columns, const QStringList& rows);
 
 } // namespace yrk::test

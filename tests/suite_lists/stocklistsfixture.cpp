@@ -42,8 +42,8 @@ QStringList rowsOf(const report::ReportData* data, const QStringList& columns)
         for (const QString& c : columns) {
             const QVariant v = data->value(r, c);
             const int t = v.typeId();
-            const bool number = t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::Int
-                                || t == QMetaType::LongLong;
+            const bool number =
+                t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::Int || t == QMetaType::LongLong;
             cells << (number ? QString::number(v.toDouble(), 'f', 3) : v.toString());
         }
         out << cells.join(u'|');

@@ -23,18 +23,24 @@ using namespace yrk;
 
 namespace {
 
-qint64 cents(const QVariant& v) { return std::llround(v.toDouble() * 100.0); }
+qint64 cents(const QVariant& v)
+{
+    return std::llround(v.toDouble() * 100.0);
+}
 
-QString lei(qint64 c) { return QString::number(c / 100.0, 'f', 2); }
+QString lei(qint64 c)
+{
+    return QString::number(c / 100.0, 'f', 2);
+}
 
 // The documents of the case, as the demo holds them.
 struct Allocation {
-    QDate invoiceDay;  // OL-1001
-    QDate paymentDay;  // OL-AV01
-    QDate allocatedOn; // the link's data_repartizare
-    qint64 invoice;    // OL-1001's value, VAT included
-    qint64 paid;       // OL-AV01's value
-    qint64 allocated;  // the part of it set against OL-1001
+    QDate invoiceDay;       // OL-1001
+    QDate paymentDay;       // OL-AV01
+    QDate allocatedOn;      // the link's data_repartizare
+    qint64 invoice;         // OL-1001's value, VAT included
+    qint64 paid;            // OL-AV01's value
+    qint64 allocated;       // the part of it set against OL-1001
     QString invoiceAccount; // OL-1001's account (conta_doc)
     QString advanceAccount; // OL-AV01's advance account (conta_avans)
 };
@@ -104,10 +110,14 @@ void TestAllocationDate::initTestCase()
           join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
          where p.tip_doc = 'OP_PL' and p.nr_doc = 'OL-AV01' and c.tip_doc = 'FactFI' and c.nr_doc = 'OL-1001')"));
     QCOMPARE(r.rowCount(), 1);
-    m_case = {r.value(0, "zi_factura").toDate(), r.value(0, "zi_plata").toDate(),
-              r.value(0, "data_repartizare").toDate(), cents(r.value(0, "factura")),
-              cents(r.value(0, "platit")), cents(r.value(0, "repartizat")),
-              r.value(0, "cont_factura").toString(), r.value(0, "cont_avans").toString()};
+    m_case = {r.value(0, "zi_factura").toDate(),
+              r.value(0, "zi_plata").toDate(),
+              r.value(0, "data_repartizare").toDate(),
+              cents(r.value(0, "factura")),
+              cents(r.value(0, "platit")),
+              cents(r.value(0, "repartizat")),
+              r.value(0, "cont_factura").toString(),
+              r.value(0, "cont_avans").toString()};
     // The case the rows below stand on: the invoice, then the advance, then
     // the allocation, each on a day of its own; a part of the advance only.
     QVERIFY(m_case.invoiceDay < m_case.paymentDay);
@@ -150,10 +160,9 @@ void TestAllocationDate::countsOnceAtEveryDate()
                               "data_sf_f = :d, data_incep_bal = :incep, data_sf_bal = :d"),
                db::Params().set("incep", monthStart).set("d", day));
     const db::Result l = conn->exec(QString::fromLatin1(kLists));
-    const db::Result g = conn->exec(QString::fromLatin1(kLedger), db::Params()
-                                                                      .set("d", day)
-                                                                      .set("cont_factura", a.invoiceAccount)
-                                                                      .set("cont_avans", a.advanceAccount));
+    const db::Result g = conn->exec(
+        QString::fromLatin1(kLedger),
+        db::Params().set("d", day).set("cont_factura", a.invoiceAccount).set("cont_avans", a.advanceAccount));
 
     QStringList wrong;
     const auto check = [&](const QString& what, qint64 got, qint64 expected) {

@@ -144,8 +144,8 @@ void TestBalantaDebitori::partnerCondition_data()
     QTest::addColumn<QString>("condition");
     QTest::newRow("none picked: every debtor") << QStringList{} << " true ";
     QTest::newRow("one") << QStringList{"POPESCU ION"} << " (deb_cred=:deb_cred1 )";
-    QTest::newRow("two, one with an apostrophe") << QStringList{"D'ANGELO MARIA", "POPESCU ION"}
-                                                 << " (deb_cred=:deb_cred1 or deb_cred=:deb_cred2 )";
+    QTest::newRow("two, one with an apostrophe")
+        << QStringList{"D'ANGELO MARIA", "POPESCU ION"} << " (deb_cred=:deb_cred1 or deb_cred=:deb_cred2 )";
 }
 
 void TestBalantaDebitori::partnerCondition()
@@ -203,9 +203,9 @@ void TestBalantaDebitori::eachCode_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("printed"); // a line of the print-out
 
-    const QStringList balance{"POPESCU ION|461|461||500", "POPESCU ION|461|461|DC-002|-300",
-                              "POPESCU ION|461|461|DC-002|-200", "POPESCU ION|462||DC-006|-80",
-                              "POPESCU ION|462|462|DC-007|-120", "D'ANGELO MARIA|461|461|DC-003|500",
+    const QStringList balance{"POPESCU ION|461|461||500",           "POPESCU ION|461|461|DC-002|-300",
+                              "POPESCU ION|461|461|DC-002|-200",    "POPESCU ION|462||DC-006|-80",
+                              "POPESCU ION|462|462|DC-007|-120",    "D'ANGELO MARIA|461|461|DC-003|500",
                               "D'ANGELO MARIA|461|461|DC-004|-450", "D'ANGELO MARIA|461|461|DC-004|-200"};
     // The opening balance of December's advance, then January; and the
     // author's rights of 2018, which the statements post by themselves on
@@ -221,44 +221,59 @@ void TestBalantaDebitori::eachCode_data()
     const QStringList balCols{"deb_cred", "conts", "conta", "nr_doc", "sold"};
     const QString bal = "RDSCview_balanta_deb_cred";
     const QString detOrder = " order by eu_punct_lucru ,moneda ,conts, conta, deb_cred ,sortare,data_doc";
-    QTest::newRow("LBalD") << "LBalD" << "Balanta_deb_cred_detaliata" << bal << detOrder << balCols
-                           << balanceWithOpening << "Debitor/Creditor: D'ANGELO MARIA";
-    QTest::newRow("LBalDC") << "LBalDC" << "Balanta_deb_cred_centralizata" << bal << detOrder << balCols
-                            << balanceWithOpening << "Balanta debitori si creditori - centralizata";
-    QTest::newRow("LSoldDeb") << "LSoldDeb" << "Sold_deb_cred" << bal
-                              << " order by moneda ,conts, conta, deb_cred ,sortare,data_doc" << balCols
-                              << balanceWithOpening << "Solduri debitori si creditori";
-    QTest::newRow("LBalDLoc") << "LBalDLoc" << "Balanta_deb_cred_detaliata_loc" << bal
+    QTest::newRow("LBalD") << "LBalD"
+                           << "Balanta_deb_cred_detaliata" << bal << detOrder << balCols << balanceWithOpening
+                           << "Debitor/Creditor: D'ANGELO MARIA";
+    QTest::newRow("LBalDC") << "LBalDC"
+                            << "Balanta_deb_cred_centralizata" << bal << detOrder << balCols << balanceWithOpening
+                            << "Balanta debitori si creditori - centralizata";
+    QTest::newRow("LSoldDeb") << "LSoldDeb"
+                              << "Sold_deb_cred" << bal << " order by moneda ,conts, conta, deb_cred ,sortare,data_doc"
+                              << balCols << balanceWithOpening << "Solduri debitori si creditori";
+    QTest::newRow("LBalDLoc") << "LBalDLoc"
+                              << "Balanta_deb_cred_detaliata_loc" << bal
                               << " order by gr_partener ,moneda ,conts, conta, deb_cred ,sortare,data_doc" << balCols
                               << balanceWithOpening << "Grupa parteneri:";
 
     const QStringList turnover{"D'ANGELO MARIA|461|DC-003|5311|500|0", "D'ANGELO MARIA|461|DC-004|623|0|200",
-                               "D'ANGELO MARIA|461|DC-004|628|0|450", "POPESCU ION|461|DC-002|623|0|300",
-                               "POPESCU ION|461|DC-002|628|0|200", "POPESCU ION|462|DC-006|623|0|80",
+                               "D'ANGELO MARIA|461|DC-004|628|0|450",  "POPESCU ION|461|DC-002|623|0|300",
+                               "POPESCU ION|461|DC-002|628|0|200",     "POPESCU ION|462|DC-006|623|0|80",
                                "POPESCU ION|462|DC-007|628|0|120"};
     const QStringList turnCols{"deb_cred", "conts", "nr_doc", "conts_coresp", "rulaj_db", "rulaj_cr"};
-    QTest::newRow("Ldecont") << "Ldecont" << "Rulaj_decont" << "RDSCview_deb_cred_rulaj"
+    QTest::newRow("Ldecont") << "Ldecont"
+                             << "Rulaj_decont"
+                             << "RDSCview_deb_cred_rulaj"
                              << " order by moneda ,conts, conta, deb_cred, nr_doc_baza, data_doc_baza " << turnCols
                              << turnover << "Rulaj deconturi pe documente de baza";
-    QTest::newRow("LdecontZ") << "LdecontZ" << "Rulaj_decont_Z" << "RDSCview_deb_cred_rulaj"
+    QTest::newRow("LdecontZ") << "LdecontZ"
+                              << "Rulaj_decont_Z"
+                              << "RDSCview_deb_cred_rulaj"
                               << " order by moneda ,conts, conta, deb_cred, data_doc, tip_doc, nr_doc " << turnCols
                               << turnover << "Rulaj deconturi pe zile";
     QStringList expenses = turnover;
     expenses.removeFirst(); // the cash advance is no expense
     const QString chOrder = " order by conts_coresp,conta_coresp,gr_chelt_ven_postc, loc ,deb_cred";
-    QTest::newRow("LCheltD") << "LCheltD" << "CheltD" << "RDSCChelt" << chOrder << turnCols << expenses
-                             << "Grupa cheltuieli: Protocol";
-    QTest::newRow("LCheltC") << "LCheltC" << "CheltC" << "RDSCChelt" << chOrder << turnCols << expenses
-                             << "Cheltuieli decontate - centralizat";
+    QTest::newRow("LCheltD") << "LCheltD"
+                             << "CheltD"
+                             << "RDSCChelt" << chOrder << turnCols << expenses << "Grupa cheltuieli: Protocol";
+    QTest::newRow("LCheltC") << "LCheltC"
+                             << "CheltC"
+                             << "RDSCChelt" << chOrder << turnCols << expenses << "Cheltuieli decontate - centralizat";
     const QStringList reportCols{"deb_cred", "nr_doc", "activitate", "nr_zile"};
-    QTest::newRow("LdecontAC") << "LdecontAC" << "LDecontAC" << "RDSCDecontAC"
+    QTest::newRow("LdecontAC") << "LdecontAC"
+                               << "LDecontAC"
+                               << "RDSCDecontAC"
                                << " order by activitate,deb_cred,data_doc,tip_doc,nr_doc" << reportCols
                                << QStringList{"D'ANGELO MARIA|DC-004|Comert en gros|7"} << "Activitate: Comert en gros";
-    QTest::newRow("LdecontNumeAC") << "LdecontNumeAC" << "LDecontNumeAC" << "RDSCDecontAC"
+    QTest::newRow("LdecontNumeAC") << "LdecontNumeAC"
+                                   << "LDecontNumeAC"
+                                   << "RDSCDecontAC"
                                    << " order by deb_cred,activitate,data_doc,tip_doc,nr_doc" << reportCols
                                    << QStringList{"D'ANGELO MARIA|DC-004|Comert en gros|7"}
                                    << "Persoana: D'ANGELO MARIA";
-    QTest::newRow("LRulajDeb") << "LRulajDeb" << "LRulajDeb" << "RDSCview_deb_cred_fisa_sah"
+    QTest::newRow("LRulajDeb") << "LRulajDeb"
+                               << "LRulajDeb"
+                               << "RDSCview_deb_cred_fisa_sah"
                                << "order by conts, conta, conts_coresp, conta_coresp, data_doc, tip_doc, nr_doc"
                                << turnCols << turnover << "Fisa sah a conturilor de debitori";
 }
@@ -294,8 +309,8 @@ void TestBalantaDebitori::eachCode()
     QCOMPARE(m_fx->dataList(), QString("2023-01-01 2023-01-31 ") + before);
     auto* ds = f.dataset(code == "LRulajDeb" ? "dsview_deb_cred_fisa_sah" : QString());
     Q_UNUSED(ds);
-    for (const char* name : {"dsView_balanta_deb_cred", "dsview_deb_cred_rulaj", "dschelt", "dsDecontAC",
-                             "dsview_deb_cred_fisa_sah"}) {
+    for (const char* name :
+         {"dsView_balanta_deb_cred", "dsview_deb_cred_rulaj", "dschelt", "dsDecontAC", "dsview_deb_cred_fisa_sah"}) {
         db::Dataset* d = f.dataset(name);
         QVERIFY(d && !d->isOpen());
         if (d->sql().contains(order))
@@ -323,7 +338,8 @@ void TestBalantaDebitori::pickedDebtors()
         f.lstdeb_cred->findItems(p, Qt::MatchExactly).value(0)->setSelected(true);
     run(f, kJan1, kJan31);
     QCOMPARE(m_fx->runner().count(), 1);
-    QStringList debtors = sortedRows(m_fx->runner().lastRequest().connection("RDSCview_balanta_deb_cred"), {"deb_cred"});
+    QStringList debtors =
+        sortedRows(m_fx->runner().lastRequest().connection("RDSCview_balanta_deb_cred"), {"deb_cred"});
     debtors.removeDuplicates();
     QCOMPARE(debtors, listed);
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
@@ -337,14 +353,28 @@ void TestBalantaDebitori::typedAccount_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QStringList>("documents");
     QTest::newRow("analytic left empty: the postings without one")
-        << "LBalD" << "462" << "" << "RDSCview_balanta_deb_cred" << QStringList{"DC-006"};
-    QTest::newRow("analytic typed") << "LBalD" << "462" << "462" << "RDSCview_balanta_deb_cred"
-                                    << QStringList{"DC-007"};
-    QTest::newRow("blanks around the account") << "Ldecont" << " 461 " << "461" << "RDSCview_deb_cred_rulaj"
-                                               << QStringList{"DC-002", "DC-002", "DC-003", "DC-004", "DC-004"};
-    QTest::newRow("expenses of one account") << "LCheltD" << "462" << "462" << "RDSCChelt" << QStringList{"DC-007"};
+        << "LBalD"
+        << "462"
+        << ""
+        << "RDSCview_balanta_deb_cred" << QStringList{"DC-006"};
+    QTest::newRow("analytic typed") << "LBalD"
+                                    << "462"
+                                    << "462"
+                                    << "RDSCview_balanta_deb_cred" << QStringList{"DC-007"};
+    QTest::newRow("blanks around the account")
+        << "Ldecont"
+        << " 461 "
+        << "461"
+        << "RDSCview_deb_cred_rulaj" << QStringList{"DC-002", "DC-002", "DC-003", "DC-004", "DC-004"};
+    QTest::newRow("expenses of one account") << "LCheltD"
+                                             << "462"
+                                             << "462"
+                                             << "RDSCChelt" << QStringList{"DC-007"};
     // Expense reports carry no account: the typed one does not narrow them.
-    QTest::newRow("expense reports") << "LdecontAC" << "999" << "" << "RDSCDecontAC" << QStringList{"DC-004"};
+    QTest::newRow("expense reports") << "LdecontAC"
+                                     << "999"
+                                     << ""
+                                     << "RDSCDecontAC" << QStringList{"DC-004"};
 }
 
 void TestBalantaDebitori::typedAccount()
@@ -479,8 +509,10 @@ void TestBalantaDebitori::fromTheCatalogue_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("suppliers: after the section's message")
-        << "Furnizori" << "LBalD" << QStringList{"Functie in curs de elaborare...."};
-    QTest::newRow("customers: routed") << "Clienti" << "LCheltC" << QStringList{};
+        << "Furnizori"
+        << "LBalD" << QStringList{"Functie in curs de elaborare...."};
+    QTest::newRow("customers: routed") << "Clienti"
+                                       << "LCheltC" << QStringList{};
 }
 
 void TestBalantaDebitori::fromTheCatalogue()

@@ -9,26 +9,24 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "listbase/listform.h"
-#include "platform/db/connection.h"
 #include "nomenclatures/articol/registerforms.h"
 #include "payments/registerforms.h"
+#include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
 #include "receivablesfixture.h"
 #include "reports/frmraport.h"
 #include "suite_lists/accounting/accountchoosers.h"
 #include "suite_lists/accounting/frmlistebalantecontabile.h"
 #include "suite_lists/registerforms.h"
-#include "platform/report/reportoutput.h"
-#include "platform/report/reportproject.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
-#include <QScopeGuard>
-#include <QSet>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -39,6 +37,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QTreeView>
 
@@ -64,8 +64,8 @@ const QDate kFebruary(2014, 2, 3);
 constexpr int kJanuaryAnalytics = 25;
 constexpr int kJanuarySynthetics = 19;
 
-const QStringList kLeiColumns{"conts", "conta", "sold_db_init_lei", "sold_cr_init_lei", "rulaj_db_lei",
-                              "rulaj_cr_lei", "sold_db_lei_recalc", "sold_cr_lei_recalc"};
+const QStringList kLeiColumns{"conts",        "conta",        "sold_db_init_lei",   "sold_cr_init_lei",
+                              "rulaj_db_lei", "rulaj_cr_lei", "sold_db_lei_recalc", "sold_cr_lei_recalc"};
 
 // A list form that prints the special accounts' sheet, as the chooser that
 // runs itself finds its opener: by class name, with its dataset and report
@@ -149,7 +149,10 @@ void TestBalanteContabile::init()
     m_fx->showCatalogue(QStringLiteral("Contabilitate"));
 }
 
-void TestBalanteContabile::cleanup() { m_fx.reset(); }
+void TestBalanteContabile::cleanup()
+{
+    m_fx.reset();
+}
 
 TfrmListeBalanteContabile& TestBalanteContabile::form(const QString& code)
 {
@@ -163,7 +166,10 @@ void TestBalanteContabile::run(TfrmListeBalanteContabile& f, const QDate& month)
     f.BitBtn2->click();
 }
 
-QStringList TestBalanteContabile::layouts() { return m_fx->layouts(); }
+QStringList TestBalanteContabile::layouts()
+{
+    return m_fx->layouts();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -225,36 +231,41 @@ void TestBalanteContabile::eachCode_data()
     const QString a = "RDSCView_contab_bal_balanta_a_prez_sold";
     const QString s = "RDSCView_contab_bal_balanta_s";
     QTest::newRow("ListaBalA") << "ListaBalA" << QStringList{"Balanta_A", "Balanta_A_Total"} << a << kJanuaryAnalytics;
-    QTest::newRow("ListaBalA1") << "ListaBalA1" << QStringList{"Balanta_A", "Balanta_A_fara_recalc"} << a << kJanuaryAnalytics;
+    QTest::newRow("ListaBalA1") << "ListaBalA1" << QStringList{"Balanta_A", "Balanta_A_fara_recalc"} << a
+                                << kJanuaryAnalytics;
     QTest::newRow("ListaBalASoldAnt") << "ListaBalASoldAnt" << QStringList{"Balanta_A", "Balanta_A_SolduriPrecedente"}
                                       << a << kJanuaryAnalytics;
     QTest::newRow("ListaBalARulajeAnt") << "ListaBalARulajeAnt"
-                                        << QStringList{"Balanta_A", "Balanta_A_RulajePrecedente"} << a << kJanuaryAnalytics;
+                                        << QStringList{"Balanta_A", "Balanta_A_RulajePrecedente"} << a
+                                        << kJanuaryAnalytics;
     QTest::newRow("ListaBalALei") << "ListaBalALei" << QStringList{"Balanta_A"} << a << kJanuaryAnalytics;
-    QTest::newRow("ListBalAValuta") << "ListBalAValuta" << QStringList{"Balanta_A_Valuta_Total"} << a << kJanuaryAnalytics;
+    QTest::newRow("ListBalAValuta") << "ListBalAValuta" << QStringList{"Balanta_A_Valuta_Total"} << a
+                                    << kJanuaryAnalytics;
     QTest::newRow("ListBalAValuta1") << "ListBalAValuta1" << QStringList{"Balanta_A_Valuta1"} << a << kJanuaryAnalytics;
-    QTest::newRow("ListBalAValuta_FGCR") << "ListBalAValuta_FGCR" << QStringList{"Balanta_A_Valuta_FGCR"} << a << kJanuaryAnalytics;
-    QTest::newRow("ListBalAValuta_FGCR1") << "ListBalAValuta_FGCR1" << QStringList{"Balanta_A_Valuta_FGCR1"} << a
-                                          << kJanuaryAnalytics;
-    QTest::newRow("ListBalAValutaCS") << "ListBalAValutaCS" << QStringList{"Balanta_A_Valuta_Total_1"} << a << kJanuaryAnalytics;
-    QTest::newRow("ListaBalValutaRulajeAnt") << "ListaBalValutaRulajeAnt"
-                                             << QStringList{"Balanta_A_Valuta_RulajePrecedente"} << a << kJanuaryAnalytics;
-    QTest::newRow("ListBalAValutaSpecial") << "ListBalAValutaSpecial" << QStringList{"Balanta_A_Valuta_Special"} << a
-                                           << kJanuaryAnalytics;
+    QTest::newRow("ListBalAValuta_FGCR") << "ListBalAValuta_FGCR" << QStringList{"Balanta_A_Valuta_FGCR"} << a
+                                         << kJanuaryAnalytics;
+    QTest::newRow("ListBalAValuta_FGCR1")
+        << "ListBalAValuta_FGCR1" << QStringList{"Balanta_A_Valuta_FGCR1"} << a << kJanuaryAnalytics;
+    QTest::newRow("ListBalAValutaCS") << "ListBalAValutaCS" << QStringList{"Balanta_A_Valuta_Total_1"} << a
+                                      << kJanuaryAnalytics;
+    QTest::newRow("ListaBalValutaRulajeAnt")
+        << "ListaBalValutaRulajeAnt" << QStringList{"Balanta_A_Valuta_RulajePrecedente"} << a << kJanuaryAnalytics;
+    QTest::newRow("ListBalAValutaSpecial")
+        << "ListBalAValutaSpecial" << QStringList{"Balanta_A_Valuta_Special"} << a << kJanuaryAnalytics;
     // One row per work point and account: the year's opening stands at no
     // work point. January's notes move 9 accounts at Sediu Bucuresti
     // (BAL-1401) and 4 at Punct Lucru Ploiesti (BAL-1401P); the opening holds
     // the 24 accounts the postings before 2014 moved: the 23 of before, less
     // "?" (no line lacks its account), with 121 (the years closed into it)
     // and 2131 (RP-1112D's equipment).
-    QTest::newRow("ListBalAValutaObiective") << "ListBalAValutaObiective"
-                                             << QStringList{"Balanta_A_Valuta_Obiective"}
+    QTest::newRow("ListBalAValutaObiective") << "ListBalAValutaObiective" << QStringList{"Balanta_A_Valuta_Obiective"}
                                              << "RvDSCView_contab_bal_balanta_a_prez_sold_com_int" << 9 + 4 + 24;
     QTest::newRow("ListaBal") << "ListaBal" << QStringList{"Balanta_S"} << s << kJanuarySynthetics;
     QTest::newRow("ListaBalSpecial") << "ListaBalSpecial" << QStringList{"Balanta_SSpecial"} << s << kJanuarySynthetics;
     QTest::newRow("ListaBalGr") << "ListaBalGr" << QStringList{"Balanta_S_G"} << s << kJanuarySynthetics;
     QTest::newRow("ListaBalClase") << "ListaBalClase" << QStringList{"Balanta_S_Clase"} << s << kJanuarySynthetics;
-    QTest::newRow("ListaBalGrSpecial") << "ListaBalGrSpecial" << QStringList{"Balanta_S_GSpecial"} << s << kJanuarySynthetics;
+    QTest::newRow("ListaBalGrSpecial") << "ListaBalGrSpecial" << QStringList{"Balanta_S_GSpecial"} << s
+                                       << kJanuarySynthetics;
     QTest::newRow("ListBalValuta prints nothing") << "ListBalValuta" << QStringList{} << QString() << 0;
 }
 
@@ -292,8 +303,9 @@ void TestBalanteContabile::eachCode()
         for (const auto& r : m_fx->reports().runner().runs()) {
             QFile out(dir + "/" + r.request.layout + ".pdf");
             QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(report::toPdf(report::renderReport(report::ReportProject::load(r.request.project).layout(r.request.layout),
-                                                         r.request.connections, r.request.params)));
+            out.write(report::toPdf(
+                report::renderReport(report::ReportProject::load(r.request.project).layout(r.request.layout),
+                                     r.request.connections, r.request.params)));
         }
     }
     const report::ReportRequest& last = m_fx->reports().runner().lastRequest();
@@ -308,8 +320,8 @@ void TestBalanteContabile::januaryAmounts()
 {
     TfrmListeBalanteContabile& f = form("ListaBalALei");
     run(f, kJanuary);
-    const report::ReportData* a = m_fx->reports().runner().lastRequest().connection(
-        "RDSCView_contab_bal_balanta_a_prez_sold");
+    const report::ReportData* a =
+        m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_a_prez_sold");
     // The notes of January 31 count in January; the euro receipt is 450 lei
     // on both euro accounts; assets and expenses on the debit, equity and
     // revenue on the credit, third parties on the side of their balance.
@@ -356,36 +368,34 @@ void TestBalanteContabile::januaryAmounts()
     //   607, 628.01, 628, 665, 704, 707: closed into 121 at nothing (628,
     //     665 and 704 without a line in January, kept by the closing);
     //   no line of the history lacks its account: nothing on "?".
-    QCOMPARE(test::sortedRows(a, kLeiColumns),
-             (QStringList{"101|101|0.00|57000.00|0.00|0.00|0.00|57000.00",
-                          "121|121|8509.50|0.00|0.00|0.00|8509.50|0.00",
-                          "2131|2131|5000.00|0.00|0.00|0.00|5000.00|0.00",
-                          "371|371.01|2000.00|0.00|3000.00|2500.00|2500.00|0.00",
-                          "371|371|15278.00|0.00|0.00|0.00|15278.00|0.00",
-                          "401|401.EUR|0.00|0.00|0.00|0.00|0.00|0.00",
-                          "401|401|0.00|3919.00|0.00|3870.00|0.00|7789.00",
-                          "404|404.GAR|119.00|0.00|0.00|0.00|119.00|0.00",
-                          "404|404|0.00|0.00|0.00|0.00|0.00|0.00",
-                          "4111|4111|0.00|0.00|0.00|0.00|0.00|0.00",
-                          "411|411.EUR|0.00|0.00|0.00|450.00|0.00|450.00",
-                          "411|411|5650.00|0.00|5950.00|4000.00|7600.00|0.00",
-                          "4426|4426|3336.20|0.00|570.00|0.00|3906.20|0.00",
-                          "4427|4427|0.00|1117.20|0.00|950.00|0.00|2067.20",
-                          "471|471|300.00|0.00|0.00|0.00|300.00|0.00",
-                          "472|472|0.00|1200.00|0.00|0.00|0.00|1200.00",
-                          "5121|5121.01|8000.00|0.00|4000.00|0.00|12000.00|0.00",
-                          "5121|5121|12393.50|0.00|0.00|0.00|12393.50|0.00",
-                          "5124|5124.EUR|2650.00|0.00|450.00|0.00|3100.00|0.00",
-                          "607|607|0.00|0.00|2500.00|0.00|2500.00|0.00",
-                          "628|628.01|0.00|0.00|300.00|0.00|300.00|0.00",
-                          "628|628|0.00|0.00|0.00|0.00|0.00|0.00",
-                          "665|665|0.00|0.00|0.00|0.00|0.00|0.00",
-                          "704|704|0.00|0.00|0.00|0.00|0.00|0.00",
-                          "707|707|0.00|0.00|0.00|5000.00|0.00|5000.00"}));
+    QCOMPARE(test::sortedRows(a, kLeiColumns), (QStringList{"101|101|0.00|57000.00|0.00|0.00|0.00|57000.00",
+                                                            "121|121|8509.50|0.00|0.00|0.00|8509.50|0.00",
+                                                            "2131|2131|5000.00|0.00|0.00|0.00|5000.00|0.00",
+                                                            "371|371.01|2000.00|0.00|3000.00|2500.00|2500.00|0.00",
+                                                            "371|371|15278.00|0.00|0.00|0.00|15278.00|0.00",
+                                                            "401|401.EUR|0.00|0.00|0.00|0.00|0.00|0.00",
+                                                            "401|401|0.00|3919.00|0.00|3870.00|0.00|7789.00",
+                                                            "404|404.GAR|119.00|0.00|0.00|0.00|119.00|0.00",
+                                                            "404|404|0.00|0.00|0.00|0.00|0.00|0.00",
+                                                            "4111|4111|0.00|0.00|0.00|0.00|0.00|0.00",
+                                                            "411|411.EUR|0.00|0.00|0.00|450.00|0.00|450.00",
+                                                            "411|411|5650.00|0.00|5950.00|4000.00|7600.00|0.00",
+                                                            "4426|4426|3336.20|0.00|570.00|0.00|3906.20|0.00",
+                                                            "4427|4427|0.00|1117.20|0.00|950.00|0.00|2067.20",
+                                                            "471|471|300.00|0.00|0.00|0.00|300.00|0.00",
+                                                            "472|472|0.00|1200.00|0.00|0.00|0.00|1200.00",
+                                                            "5121|5121.01|8000.00|0.00|4000.00|0.00|12000.00|0.00",
+                                                            "5121|5121|12393.50|0.00|0.00|0.00|12393.50|0.00",
+                                                            "5124|5124.EUR|2650.00|0.00|450.00|0.00|3100.00|0.00",
+                                                            "607|607|0.00|0.00|2500.00|0.00|2500.00|0.00",
+                                                            "628|628.01|0.00|0.00|300.00|0.00|300.00|0.00",
+                                                            "628|628|0.00|0.00|0.00|0.00|0.00|0.00",
+                                                            "665|665|0.00|0.00|0.00|0.00|0.00|0.00",
+                                                            "704|704|0.00|0.00|0.00|0.00|0.00|0.00",
+                                                            "707|707|0.00|0.00|0.00|5000.00|0.00|5000.00"}));
     QCOMPARE(test::sortedRows(a, {"conta", "moneda", "rulaj_db", "rulaj_cr", "clasa", "clasa_conts", "den_conts"})
                  .filter("EUR"),
-             (QStringList{"401.EUR|EUR|0.00|0.00|4|Financiar|Furnizori",
-                          "411.EUR|EUR|0.00|100.00|4|Financiar|Clienti",
+             (QStringList{"401.EUR|EUR|0.00|0.00|4|Financiar|Furnizori", "411.EUR|EUR|0.00|100.00|4|Financiar|Clienti",
                           "5124.EUR|EUR|100.00|0.00|5|Financiar|Banca Transilvania - euro"}));
 
     // The synthetic balance nets its analytics: 411 is 7,600 debit less 450
@@ -403,8 +413,8 @@ void TestBalanteContabile::februaryCarriesTheYear()
 {
     TfrmListeBalanteContabile& f = form("ListaBalASoldAnt");
     run(f, kFebruary);
-    const report::ReportData* a = m_fx->reports().runner().lastRequest().connection(
-        "RDSCView_contab_bal_balanta_a_prez_sold");
+    const report::ReportData* a =
+        m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_a_prez_sold");
     // January closed at 12000; February paid 3570 out of the bank.
     QCOMPARE(test::sortedRows(a, {"conta", "sold_db_anterior_lei", "total_rulaj_db_ant_lei", "rulaj_cr_lei",
                                   "total_rulaj_db_lei", "total_rulaj_cr_lei", "sold_db_lei_recalc"})
@@ -418,12 +428,17 @@ void TestBalanteContabile::pattern_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("accounts");
-    QTest::newRow("revenue class") << "ListaBalA" << "7%" << QStringList{"704", "707"};
-    QTest::newRow("no wildcard added") << "ListaBalA" << "40" << QStringList{};
-    QTest::newRow("exact account") << "ListaBal" << "401" << QStringList{"401"};
-    QTest::newRow("apostrophe is text") << "ListaBalGr" << "4'%" << QStringList{};
+    QTest::newRow("revenue class") << "ListaBalA"
+                                   << "7%" << QStringList{"704", "707"};
+    QTest::newRow("no wildcard added") << "ListaBalA"
+                                       << "40" << QStringList{};
+    QTest::newRow("exact account") << "ListaBal"
+                                   << "401" << QStringList{"401"};
+    QTest::newRow("apostrophe is text") << "ListaBalGr"
+                                        << "4'%" << QStringList{};
     // 371.01 at both work points, 371 and 371.01 in the opening
-    QTest::newRow("work points") << "ListBalAValutaObiective" << "37%" << QStringList{"371", "371", "371", "371"};
+    QTest::newRow("work points") << "ListBalAValutaObiective"
+                                 << "37%" << QStringList{"371", "371", "371", "371"};
 }
 
 void TestBalanteContabile::pattern()
@@ -469,17 +484,20 @@ void TestBalanteContabile::selection_data()
     QTest::addColumn<QStringList>("picked");
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QStringList>("listed");
-    const QStringList all{"101|101",     "121|121",     "2131|2131",    "371|371",       "371|371.01",  "401|401",
-                          "401|401.EUR", "404|404",     "404|404.GAR",  "4111|4111",     "411|411",     "411|411.EUR",
-                          "4426|4426",   "4427|4427",   "471|471",      "472|472",       "5121|5121",   "5121|5121.01",
-                          "5124|5124.EUR", "607|607",   "628|628",      "628|628.01",    "665|665",     "704|704",
-                          "707|707"};
-    QTest::newRow("two analytics") << "ListaBalA" << "TfrmConta_select" << QStringList{"401|401", "5121|5121.01"}
-                                   << false << QStringList{"401|401", "5121|5121.01"};
-    QTest::newRow("none selected lists all") << "ListaBalA" << "TfrmConta_select" << QStringList{} << false << all;
-    QTest::newRow("cancelled lists all") << "ListBalAValuta" << "TfrmConta_select" << QStringList{"401|401"} << true
-                                         << all;
-    QTest::newRow("synthetic") << "ListaBal" << "TfrmConts_select" << QStringList{"411", "707"} << false
+    const QStringList all{"101|101", "121|121",     "2131|2131",    "371|371",       "371|371.01",
+                          "401|401", "401|401.EUR", "404|404",      "404|404.GAR",   "4111|4111",
+                          "411|411", "411|411.EUR", "4426|4426",    "4427|4427",     "471|471",
+                          "472|472", "5121|5121",   "5121|5121.01", "5124|5124.EUR", "607|607",
+                          "628|628", "628|628.01",  "665|665",      "704|704",       "707|707"};
+    QTest::newRow("two analytics") << "ListaBalA"
+                                   << "TfrmConta_select" << QStringList{"401|401", "5121|5121.01"} << false
+                                   << QStringList{"401|401", "5121|5121.01"};
+    QTest::newRow("none selected lists all") << "ListaBalA"
+                                             << "TfrmConta_select" << QStringList{} << false << all;
+    QTest::newRow("cancelled lists all") << "ListBalAValuta"
+                                         << "TfrmConta_select" << QStringList{"401|401"} << true << all;
+    QTest::newRow("synthetic") << "ListaBal"
+                               << "TfrmConts_select" << QStringList{"411", "707"} << false
                                << QStringList{"411|", "707|"};
 }
 
@@ -545,10 +563,10 @@ void TestBalanteContabile::workPoints()
     f.chbPL->setChecked(true);
     m_fx->newScript().expect("TfrmEu_punct_lucru_select", pick({"Punct Lucru Ploiesti"}));
     run(f, kJanuary);
-    const report::ReportData* o = m_fx->reports().runner().lastRequest().connection(
-        "RvDSCView_contab_bal_balanta_a_prez_sold_com_int");
-    QCOMPARE(test::sortedRows(o, {"eu_punct_lucru", "conta", "rulaj_db_lei", "rulaj_cr_lei", "sold_db_conts",
-                                  "sold_cr_conts"}),
+    const report::ReportData* o =
+        m_fx->reports().runner().lastRequest().connection("RvDSCView_contab_bal_balanta_a_prez_sold_com_int");
+    QCOMPARE(test::sortedRows(
+                 o, {"eu_punct_lucru", "conta", "rulaj_db_lei", "rulaj_cr_lei", "sold_db_conts", "sold_cr_conts"}),
              (QStringList{"Punct Lucru Ploiesti|371.01|0.00|2500.00|0.00|2500.00",
                           "Punct Lucru Ploiesti|401|0.00|300.00|0.00|300.00",
                           "Punct Lucru Ploiesti|607|2500.00|0.00|2500.00|0.00",
@@ -573,7 +591,8 @@ void TestBalanteContabile::choosersSearchAndStay()
     auto* c = ui::FormRegistry::instance().get<TAccountChooser>("TfrmConta_select");
     c->show();
     const int all = c->dsGrid->recordCount();
-    QCOMPARE(QString::number(all), m_fx->reports().column("select count(*) from conta where not discontinued").value(0));
+    QCOMPARE(QString::number(all),
+             m_fx->reports().column("select count(*) from conta where not discontinued").value(0));
     test::keepScreenshot(c, "TfrmConta_select");
     c->Edit1->setText("40");
     QVERIFY(c->dsGrid->recordCount() > 0);
@@ -641,19 +660,24 @@ void TestBalanteContabile::language_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QStringList>("layouts");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("English analytic") << "ListaBalA" << "engleza" << QStringList{"Balanta_A", "BalantaAEngleza"}
+    QTest::newRow("English analytic") << "ListaBalA"
+                                      << "engleza" << QStringList{"Balanta_A", "BalantaAEngleza"}
                                       << QStringList{"101|Subscribed capital paid", "371.01|Goods - central warehouse",
                                                      "401|Domestic suppliers", "411|Domestic customers"};
     QTest::newRow("other language: usual layouts, untranslated empty")
-        << "ListaBalALei" << "EN" << QStringList{"Balanta_A"} << QStringList{"101|", "371.01|", "401|", "411|"};
-    QTest::newRow("English currency") << "ListBalAValuta" << "engleza" << QStringList{"BalantaAValutaEngleza"}
+        << "ListaBalALei"
+        << "EN" << QStringList{"Balanta_A"} << QStringList{"101|", "371.01|", "401|", "411|"};
+    QTest::newRow("English currency") << "ListBalAValuta"
+                                      << "engleza" << QStringList{"BalantaAValutaEngleza"}
                                       << QStringList{"101|Subscribed capital paid", "371.01|Goods - central warehouse",
                                                      "401|Domestic suppliers", "411|Domestic customers"};
     // The group lists keep the chart's names.
-    QTest::newRow("groups in the chart's names") << "ListaBalGr" << "engleza" << QStringList{"Balanta_S_G"}
-                                                 << QStringList{"101|Capital subscris varsat", "401|Furnizori",
-                                                                "411|Clienti"};
-    QTest::newRow("synthetic English") << "ListaBal" << "engleza" << QStringList{"BalantaSEngleza"}
+    QTest::newRow("groups in the chart's names")
+        << "ListaBalGr"
+        << "engleza" << QStringList{"Balanta_S_G"}
+        << QStringList{"101|Capital subscris varsat", "401|Furnizori", "411|Clienti"};
+    QTest::newRow("synthetic English") << "ListaBal"
+                                       << "engleza" << QStringList{"BalantaSEngleza"}
                                        << QStringList{"101|", "401|Suppliers", "411|Customers"};
 }
 
@@ -678,8 +702,9 @@ void TestBalanteContabile::language()
     QCOMPARE(this->layouts(), layouts);
     const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
     const report::ReportData* a = r.connection("RDSCView_contab_bal_balanta_a_prez_sold");
-    const QStringList rows = a ? test::sortedRows(a, {"conta", "den_conta"})
-                               : test::sortedRows(r.connection("RDSCView_contab_bal_balanta_s"), {"conts", "den_conts"});
+    const QStringList rows =
+        a ? test::sortedRows(a, {"conta", "den_conta"})
+          : test::sortedRows(r.connection("RDSCView_contab_bal_balanta_s"), {"conts", "den_conts"});
     QStringList picked;
     for (const QString& row : rows)
         if (row.startsWith("101|") || row.startsWith("371.01|") || row.startsWith("401|") || row.startsWith("411|"))
@@ -690,10 +715,11 @@ void TestBalanteContabile::language()
 void TestBalanteContabile::postingCheckReadsEachRun()
 {
     core::gDataCoContabilitate = QDate(2014, 1, 1);
-    test::execSql(m_fx->reports().database(), 
-        "update config_yrk set cod_cci_verif_contare_balanta = (select cod_cci from eu limit 1)");
+    test::execSql(m_fx->reports().database(),
+                  "update config_yrk set cod_cci_verif_contare_balanta = (select cod_cci from eu limit 1)");
     // A line on an account missing from the chart.
-    test::execSql(m_fx->reports().database(), 
+    test::execSql(
+        m_fx->reports().database(),
         "insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, jurnal, conts_db, conta_db, moneda_db, "
         "valoare_db, curs_db, conts_cr, conta_cr, moneda_cr, valoare_cr, curs_cr, valoare_lei, aplicatie) values "
         "('2014-01-10', 'NC', 'BAL-1401', 9, 'Cont gresit', 'JD', '6xx', '6xx', 'Lei', 10, 1, '401', '401', 'Lei', "
@@ -724,7 +750,10 @@ void TestBalanteContabile::postingCheckReadsEachRun()
 
 namespace {
 
-qint64 cents(const QVariant& v) { return qRound64(v.toDouble() * 100); }
+qint64 cents(const QVariant& v)
+{
+    return qRound64(v.toDouble() * 100);
+}
 
 // Per key: the cents of each column summed over the rows.
 QMap<QString, QString> sums(const db::Result& r, int keys)
@@ -805,15 +834,16 @@ having round(sum(s.db)::numeric, 2) <> 0 or round(sum(s.cr)::numeric, 2) <> 0)")
             finDb += v("sold_db_lei_recalc");
             finCr += v("sold_cr_lei_recalc");
             const QString account = a->value(i, "conts").toString() + "|" + a->value(i, "conta").toString();
-            const qint64 closing = v("sold_db_init_lei") - v("sold_cr_init_lei") + v("total_rulaj_db_lei")
-                                   - v("total_rulaj_cr_lei");
+            const qint64 closing =
+                v("sold_db_init_lei") - v("sold_cr_init_lei") + v("total_rulaj_db_lei") - v("total_rulaj_cr_lei");
             QVERIFY2(qAbs(closing - (v("sold_db_lei_recalc") - v("sold_cr_lei_recalc"))) <= 1,
                      qPrintable(month + " " + account));
             if (v("rulaj_db_lei") != 0 || v("rulaj_cr_lei") != 0)
                 rulaj.insert(account, QString::number(v("rulaj_db_lei")) + "|" + QString::number(v("rulaj_cr_lei")));
-            openingNet[account] = {v("sold_db_init") - v("sold_cr_init"), v("sold_db_init_lei") - v("sold_cr_init_lei")};
+            openingNet[account] = {v("sold_db_init") - v("sold_cr_init"),
+                                   v("sold_db_init_lei") - v("sold_cr_init_lei")};
             closingNet[account] = {v("sold_db_recalc") - v("sold_cr_recalc"),
-                                v("sold_db_lei_recalc") - v("sold_cr_lei_recalc")};
+                                   v("sold_db_lei_recalc") - v("sold_cr_lei_recalc")};
             synthDb[a->value(i, "conts").toString()] += v("rulaj_db_lei");
             synthCr[a->value(i, "conts").toString()] += v("rulaj_cr_lei");
         }
@@ -840,8 +870,7 @@ having round(sum(s.db)::numeric, 2) <> 0 or round(sum(s.cr)::numeric, 2) <> 0)")
         QVERIFY2(totDb == totCr, qPrintable(month));
         QVERIFY2(finDb == finCr, qPrintable(month));
 
-        const db::Result lines =
-            conn.execRaw(QStringLiteral("execute yrk_linii(%1, %2)").arg(day(first), day(last)));
+        const db::Result lines = conn.execRaw(QStringLiteral("execute yrk_linii(%1, %2)").arg(day(first), day(last)));
         QCOMPARE(rulaj, sums(lines, 2));
 
         // The ledger of the month, through its own statement and period.
@@ -853,7 +882,9 @@ having round(sum(s.db)::numeric, 2) <> 0 or round(sum(s.cr)::numeric, 2) <> 0)")
         QStringList inLedger, inBalance;
         for (int i = 0; i < ledger.rowCount(); ++i)
             if (cents(ledger.value(i, 1)) != 0 || cents(ledger.value(i, 2)) != 0)
-                inLedger << QString("%1 %2|%3|%4").arg(month, ledger.text(i, 0)).arg(cents(ledger.value(i, 1)))
+                inLedger << QString("%1 %2|%3|%4")
+                                .arg(month, ledger.text(i, 0))
+                                .arg(cents(ledger.value(i, 1)))
                                 .arg(cents(ledger.value(i, 2)));
         for (auto it = synthDb.begin(); it != synthDb.end(); ++it)
             if (it.value() != 0 || synthCr.value(it.key()) != 0)
@@ -890,9 +921,9 @@ void TestBalanteContabile::missingAccountsShow()
              // the supplier (401): 125.00
              (QStringList{"?|?|Cont necompletat|125.00|0.00"}));
     const QString text = m_fx->reports().runner().runs().last().text;
-    const QString period = QStringLiteral("Luna contabila: %1   Perioada: %2 - %3")
-                               .arg(first.toString("MM.yyyy"), first.toString("dd.MM.yyyy"),
-                                    last.toString("dd.MM.yyyy"));
+    const QString period =
+        QStringLiteral("Luna contabila: %1   Perioada: %2 - %3")
+            .arg(first.toString("MM.yyyy"), first.toString("dd.MM.yyyy"), last.toString("dd.MM.yyyy"));
     QVERIFY2(text.contains(period), qPrintable(text.left(400)));
     QVERIFY(text.contains("Balanta cu erori contare documente din aplicatii"));
     QVERIFY(text.contains("Cont necompletat"));
@@ -950,7 +981,8 @@ having round(sum(net)::numeric, 2) <> 0)"),
             m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_a_prez_sold");
         QMap<QString, qint64> out;
         for (int i = 0; a && i < a->rowCount(); ++i) {
-            const qint64 net = cents(a->value(i, QString::fromLatin1(db))) - cents(a->value(i, QString::fromLatin1(cr)));
+            const qint64 net =
+                cents(a->value(i, QString::fromLatin1(db))) - cents(a->value(i, QString::fromLatin1(cr)));
             if (net != 0)
                 out.insert(a->value(i, "conts").toString() + "|" + a->value(i, "conta").toString(), net);
         }
@@ -1001,12 +1033,13 @@ void TestBalanteContabile::floorGivesTheBalancesSums()
     conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_incep = :a, data_sf = :b"),
               db::Params().set("a", first).set("b", first.addMonths(1).addDays(-2)));
     const QString columns = QStringLiteral("init_db, init_cr, init_db_lei, init_cr_lei, ant_db, ant_cr, ant_db_lei, "
-                                        "ant_cr_lei, rul_db, rul_cr, rul_db_lei, rul_cr_lei");
+                                           "ant_cr_lei, rul_db, rul_cr, rul_db_lei, rul_cr_lei");
     QCOMPARE(bench::accountinglists::kFloorSums.join(QStringLiteral(", ")), columns);
-    const QMap<QString, QString> balance = sums(
-        conn.exec(QStringLiteral("select conts, coalesce(conta, ''), %1 from view_contab_bal_sume where nivel in (1, 3)")
-                      .arg(columns)),
-        2);
+    const QMap<QString, QString> balance =
+        sums(conn.exec(
+                 QStringLiteral("select conts, coalesce(conta, ''), %1 from view_contab_bal_sume where nivel in (1, 3)")
+                     .arg(columns)),
+             2);
     const auto floorSums = [&](const QString& floor) {
         return sums(conn.exec(QStringLiteral("select conts, coalesce(conta, ''), %1 from (%2) f").arg(columns, floor),
                               bench::accountinglists::floorParams(conn, month)),
@@ -1029,10 +1062,10 @@ void TestBalanteContabile::floorGivesTheBalancesSums()
     }
     if (month.year() == 2025) {
         // the added notes move the month, their payments' links stand among the year's lines
-        const db::Result added = conn.exec(QStringLiteral(
-            "select count(*) filter (where nr_doc like 'BB%' and data_doc >= date '2025-12-01'), "
-            "count(*) filter (where tip_doc = 'OP_PL' and nr_doc like 'BP%') "
-            "from o_contab_det(date '2025-01-01', date '2025-12-31')"));
+        const db::Result added = conn.exec(
+            QStringLiteral("select count(*) filter (where nr_doc like 'BB%' and data_doc >= date '2025-12-01'), "
+                           "count(*) filter (where tip_doc = 'OP_PL' and nr_doc like 'BP%') "
+                           "from o_contab_det(date '2025-01-01', date '2025-12-31')"));
         QVERIFY(added.value(0, 0).toInt() > 0);
         QCOMPARE(added.value(0, 1).toInt(), 3);
     }
@@ -1044,18 +1077,22 @@ void TestBalanteContabile::exportOfCodes_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<int>("rows");
-    QTest::newRow("E-A1") << "ListaBalA" << ""
-                          << QStringList{"data_incep_bal", "clasa_conts", "conts", "conta", "den_conta"} << kJanuaryAnalytics;
+    QTest::newRow("E-A1") << "ListaBalA"
+                          << "" << QStringList{"data_incep_bal", "clasa_conts", "conts", "conta", "den_conta"}
+                          << kJanuaryAnalytics;
     // The previous balances are read in the chart's names when a language
     // is chosen.
-    QTest::newRow("E-A2 in English") << "ListaBalASoldAnt" << "engleza"
+    QTest::newRow("E-A2 in English") << "ListaBalASoldAnt"
+                                     << "engleza"
                                      << QStringList{"data_incep_bal", "conts", "conta", "den_conta",
                                                     "sold_db_anterior_lei"}
                                      << kJanuaryAnalytics;
-    QTest::newRow("E-S") << "ListaBal" << "" << QStringList{"conts", "den_conts", "sold_db_init_lei",
-                                                            "sold_cr_init_lei", "rulaj_db_lei"}
+    QTest::newRow("E-S") << "ListaBal"
+                         << ""
+                         << QStringList{"conts", "den_conts", "sold_db_init_lei", "sold_cr_init_lei", "rulaj_db_lei"}
                          << kJanuarySynthetics;
-    QTest::newRow("groups in English") << "ListaBalGr" << "engleza"
+    QTest::newRow("groups in English") << "ListaBalGr"
+                                       << "engleza"
                                        << QStringList{"clasa", "grupa", "subgrupa", "clasa_conts", "data_incep_bal"}
                                        << kJanuarySynthetics;
 }
@@ -1100,14 +1137,14 @@ void TestBalanteContabile::groupBalances_data()
     const QDateTime dayBefore(QDate(2014, 1, 30), QTime(23, 59, 59, 999));
     const QDateTime last(QDate(2014, 1, 31), QTime(23, 59, 59, 999));
     QTest::newRow("analytic, pattern gets its wildcard")
-        << "ListaBalA_Holding" << "40" << false << dayBefore
-        << QStringList{"401", "401", "401", "401", "404", "404", "404", "404"};
-    QTest::newRow("analytic workbook ignores the pattern")
-        << "ListaBalALei_Holding" << "40" << true << dayBefore << QStringList{};
-    QTest::newRow("currency to the month's last day") << "ListBalAValuta_Holdi" << "5124" << false << last
-                                                       << QStringList{"5124", "5124"};
-    QTest::newRow("groups read this run's pattern") << "ListaBalGr_Holding" << "7" << false << last
-                                                    << QStringList{"704", "704", "707", "707"};
+        << "ListaBalA_Holding"
+        << "40" << false << dayBefore << QStringList{"401", "401", "401", "401", "404", "404", "404", "404"};
+    QTest::newRow("analytic workbook ignores the pattern") << "ListaBalALei_Holding"
+                                                           << "40" << true << dayBefore << QStringList{};
+    QTest::newRow("currency to the month's last day") << "ListBalAValuta_Holdi"
+                                                      << "5124" << false << last << QStringList{"5124", "5124"};
+    QTest::newRow("groups read this run's pattern") << "ListaBalGr_Holding"
+                                                    << "7" << false << last << QStringList{"704", "704", "707", "707"};
 }
 
 void TestBalanteContabile::groupBalances()
@@ -1120,8 +1157,9 @@ void TestBalanteContabile::groupBalances()
     // The group: this company and a second one, both on the test server.
     const test::Group group(*m_fx);
     // Another list's month in the period row.
-    test::execSql(m_fx->reports().database(),
-                  "update data_list set data_incep_bal = '2014-05-01', data_incep = '2014-05-01', data_sf = '2014-05-30'");
+    test::execSql(
+        m_fx->reports().database(),
+        "update data_list set data_incep_bal = '2014-05-01', data_incep = '2014-05-01', data_sf = '2014-05-30'");
     const QString before = m_fx->reports().dataList();
 
     TfrmListeBalanteContabile& f = form(code);

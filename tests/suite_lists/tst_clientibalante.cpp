@@ -76,8 +76,8 @@ values (date '2019-02-20', 'OP_INC', 'BAL-19P1', date '2019-02-10', 'FactCI', 'B
 
 bool isAmount(const QString& column)
 {
-    return column.startsWith("sold") || column.startsWith("val") || column == "incasare" || column == "plata" ||
-           column.startsWith("avans") || column.startsWith("repartizare");
+    return column.startsWith("sold") || column.startsWith("val") || column == "incasare" || column == "plata"
+           || column.startsWith("avans") || column.startsWith("repartizare");
 }
 
 // The rows of a connection that belong to the two customers above, in the
@@ -236,18 +236,16 @@ void TestClientiBalante::eachCode_data()
         << "CLBalGrFactD" << false << bal << QStringList{"nr_doc", "gr_doc"}
         << QStringList{"BAL-1903|Marfa", "BAL-1901|Marfa", "BAL-1902|Servicii"};
     QTest::newRow("by document group, summed") << "CLBalGrFactC" << false << bal << QStringList{"nr_doc", "gr_doc"}
-                                               << QStringList{"BAL-1903|Marfa", "BAL-1901|Marfa",
-                                                              "BAL-1902|Servicii"};
+                                               << QStringList{"BAL-1903|Marfa", "BAL-1901|Marfa", "BAL-1902|Servicii"};
     // EPSILON was taken over by DELTA.
     QTest::newRow("by conversion group") << "CLBalDGrup" << false << bal << QStringList{"nr_doc", "partener_nou"}
                                          << QStringList{"BAL-1903|BALANTA DELTA SRL", "BAL-1901|BALANTA DELTA SRL",
                                                         "BAL-1902|BALANTA DELTA SRL"};
-    QTest::newRow("with collections")
-        << "CLBalCIncas" << false << bal
-        << QStringList{"moneda", "partener", "nr_documente", "sold_initial", "val_mon", "incasare", "sold_final",
-                       "sold_final_lei"}
-        << QStringList{"EUR|BALANTA EPSILON SRL|1|0.00|200.00|0.00|200.00|940.00",
-                       "Lei|BALANTA DELTA SRL|2|600.00|500.00|300.00|800.00|800.00"};
+    QTest::newRow("with collections") << "CLBalCIncas" << false << bal
+                                      << QStringList{"moneda",  "partener", "nr_documente", "sold_initial",
+                                                     "val_mon", "incasare", "sold_final",   "sold_final_lei"}
+                                      << QStringList{"EUR|BALANTA EPSILON SRL|1|0.00|200.00|0.00|200.00|940.00",
+                                                     "Lei|BALANTA DELTA SRL|2|600.00|500.00|300.00|800.00|800.00"};
     const QStringList contCols{"conts_doc", "conta_doc", "nr_doc", "sold_final", "sold_final_reevaluat"};
     const QStringList conts{"411|1.01|BAL-1902|500.00|500.00", "4111|.01|BAL-1903|200.00|952.00",
                             "4111|4111.09|BAL-1901|300.00|300.00"};
@@ -260,11 +258,10 @@ void TestClientiBalante::eachCode_data()
         << "CLBalDCont31R6" << false << cont << QStringList{"conta_doc", "nr_doc", "cod_cci", "data_sf_bal"}
         << QStringList{"1.01|BAL-1902|RO1900001|2019-03-31", ".01|BAL-1903|RO1900002|2019-03-31",
                        "4111.09|BAL-1901|RO1900001|2019-03-31"};
-    QTest::newRow("by account, detailed, lei") << "CLBalDCont31R6" << true << cont
-                                               << QStringList{"conta_doc", "nr_doc", "val_mon", "cod_cci"}
-                                               << QStringList{"1.01|BAL-1902|500.00|RO1900001",
-                                                              ".01|BAL-1903|940.00|RO1900002",
-                                                              "4111.09|BAL-1901|0.00|RO1900001"};
+    QTest::newRow("by account, detailed, lei")
+        << "CLBalDCont31R6" << true << cont << QStringList{"conta_doc", "nr_doc", "val_mon", "cod_cci"}
+        << QStringList{"1.01|BAL-1902|500.00|RO1900001", ".01|BAL-1903|940.00|RO1900002",
+                       "4111.09|BAL-1901|0.00|RO1900001"};
     QTest::newRow("by account, company") << "CLBalSocCont31R5" << false << cont << contCols << conts;
     QTest::newRow("by account and group, summed")
         << "CLBalCContGrup" << false << cont << QStringList{"conta_doc", "partener_grup", "nr_doc"}
@@ -344,19 +341,32 @@ void TestClientiBalante::boxesPerCode_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("shown"); // of chbxls, chc, chbLei: the ones shown
-    QTest::newRow("by partner, summed") << "CLBalCCli31R3" << "chbxls chbLei";
-    QTest::newRow("by account, summed") << "CLBalCCont31R7" << "chbxls chc chbLei";
-    QTest::newRow("by account, detailed") << "CLBalDCont31R6" << "chbxls chc chbLei";
-    QTest::newRow("by account and group") << "CLBalCContGrup" << "chbxls";
-    QTest::newRow("by account and group, detailed") << "CLBalDContGrup" << "";
-    QTest::newRow("by paying partner") << "CLBalDContPL" << "";
-    QTest::newRow("by account, company") << "CLBalSocCont31R5" << "chbxls";
-    QTest::newRow("with collections") << "CLBalCIncas" << "chbxls";
-    QTest::newRow("by document group") << "CLBalGrFactD" << "";
-    QTest::newRow("by conversion group") << "CLBalDGrup" << "";
-    QTest::newRow("company") << "CLBalSocCli31R4" << "";
-    QTest::newRow("advances by account") << "CLBalAvansCont" << "chbxls chc";
-    QTest::newRow("advances at a date") << "CLSoldAvansD" << "chbxls chc chbLei";
+    QTest::newRow("by partner, summed") << "CLBalCCli31R3"
+                                        << "chbxls chbLei";
+    QTest::newRow("by account, summed") << "CLBalCCont31R7"
+                                        << "chbxls chc chbLei";
+    QTest::newRow("by account, detailed") << "CLBalDCont31R6"
+                                          << "chbxls chc chbLei";
+    QTest::newRow("by account and group") << "CLBalCContGrup"
+                                          << "chbxls";
+    QTest::newRow("by account and group, detailed") << "CLBalDContGrup"
+                                                    << "";
+    QTest::newRow("by paying partner") << "CLBalDContPL"
+                                       << "";
+    QTest::newRow("by account, company") << "CLBalSocCont31R5"
+                                         << "chbxls";
+    QTest::newRow("with collections") << "CLBalCIncas"
+                                      << "chbxls";
+    QTest::newRow("by document group") << "CLBalGrFactD"
+                                       << "";
+    QTest::newRow("by conversion group") << "CLBalDGrup"
+                                         << "";
+    QTest::newRow("company") << "CLBalSocCli31R4"
+                             << "";
+    QTest::newRow("advances by account") << "CLBalAvansCont"
+                                         << "chbxls chc";
+    QTest::newRow("advances at a date") << "CLSoldAvansD"
+                                        << "chbxls chc chbLei";
 }
 
 void TestClientiBalante::boxesPerCode()
@@ -405,18 +415,23 @@ void TestClientiBalante::invoiceWithoutAccount()
 void TestClientiBalante::groups_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("group"); // ticked
+    QTest::addColumn<QString>("group");   // ticked
     QTest::addColumn<QString>("created"); // the chooser's table, from
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QStringList>("rows"); // ours
     // EPSILON is counted under DELTA, which took it over.
-    QTest::newRow("conversion groups") << "CLBalDGrup" << "BALANTA DELTA SRL" << "from Partener_conversie"
-                                       << "RvDSCview_partener_bal"
-                                       << QStringList{"BAL-1903", "BAL-1901", "BAL-1902"};
+    QTest::newRow("conversion groups") << "CLBalDGrup"
+                                       << "BALANTA DELTA SRL"
+                                       << "from Partener_conversie"
+                                       << "RvDSCview_partener_bal" << QStringList{"BAL-1903", "BAL-1901", "BAL-1902"};
     QTest::newRow("conversion groups by account")
-        << "CLBalDContGrup" << "BALANTA DELTA SRL" << "from Partener_conversie"
+        << "CLBalDContGrup"
+        << "BALANTA DELTA SRL"
+        << "from Partener_conversie"
         << "RvDSCview_partener_bal_cont" << QStringList{"BAL-1902", "BAL-1903", "BAL-1901"};
-    QTest::newRow("partner groups") << "CLBalD31R2" << "CLIENTI" << "from gr_partener"
+    QTest::newRow("partner groups") << "CLBalD31R2"
+                                    << "CLIENTI"
+                                    << "from gr_partener"
                                     << "RvDSCview_partener_bal" << QStringList{"BAL-1903", "BAL-1901", "BAL-1902"};
 }
 
@@ -452,21 +467,26 @@ void TestClientiBalante::accounts_data()
     QTest::addColumn<QString>("created");  // the chooser's table, from
     // '411' '1.01' and '4111' '.01' both join to '4111.01': only the pair
     // ticked is listed.
-    QTest::newRow("documents, one account") << "CLBalCCont31R7" << "411"
+    QTest::newRow("documents, one account") << "CLBalCCont31R7"
+                                            << "411"
                                             << "RvDSCview_partener_bal_cont" << QStringList{"BAL-1902"}
                                             << "from view_partener_bal_cont where case when urm_incasare";
-    QTest::newRow("documents, detailed, one account") << "CLBalDCont31R6" << "411"
-                                                      << "RvDSCview_partener_bal_cont" << QStringList{"BAL-1902"}
-                                                      << "from view_partener_bal_cont";
+    QTest::newRow("documents, detailed, one account")
+        << "CLBalDCont31R6"
+        << "411"
+        << "RvDSCview_partener_bal_cont" << QStringList{"BAL-1902"} << "from view_partener_bal_cont";
     QTest::newRow("documents, cancelled: every account")
-        << "CLBalCCont31R7" << ""
+        << "CLBalCCont31R7"
+        << ""
         << "RvDSCview_partener_bal_cont" << QStringList{"BAL-1902", "BAL-1903", "BAL-1901"} << "";
-    QTest::newRow("advances, one account") << "CLBalAvansD" << "419"
+    QTest::newRow("advances, one account") << "CLBalAvansD"
+                                           << "419"
                                            << "RvConview_balanta_avans" << QStringList{"BAL-19A1"}
                                            << "from view_balanta_avans where  clientfurnizor='Clienti'";
-    QTest::newRow("advances by account, one account") << "CLBalAvansCont" << "419"
-                                                      << "RvConview_balanta_avans" << QStringList{"BAL-19A1"}
-                                                      << "from view_balanta_avans";
+    QTest::newRow("advances by account, one account")
+        << "CLBalAvansCont"
+        << "419"
+        << "RvConview_balanta_avans" << QStringList{"BAL-19A1"} << "from view_balanta_avans";
 }
 
 void TestClientiBalante::accounts()
@@ -479,8 +499,7 @@ void TestClientiBalante::accounts()
     auto& f = open(code);
     QVERIFY(f.chc->isVisibleTo(&f));
     f.chc->setChecked(true);
-    m_fx->script().expect("TfrmContsConta_Select",
-                          account.isEmpty() ? test::cancel() : test::tickAndAccept({account}));
+    m_fx->script().expect("TfrmContsConta_Select", account.isEmpty() ? test::cancel() : test::tickAndAccept({account}));
     f.BitBtn2->click();
     f.chc->setChecked(false);
     QCOMPARE(m_fx->script().shownNames(), QStringList{"TfrmContsConta_Select"});
@@ -508,16 +527,16 @@ void TestClientiBalante::workbooks_data()
     QTest::addColumn<QString>("period");   // data_list afterwards (without today)
     const QString period = "2019-02-28 2019-02-28 2019-03-01 2019-03-31";
     // Its own statement: no chooser, every customer.
-    QTest::newRow("by partner, summed")
-        << "CLBalCCli31R3" << false << "" << 6
-        << QStringList{"moneda|partener|sold_initial|val_mon|incasare|sold_final",
-                       "EUR|BALANTA EPSILON SRL|0.00|200.00|0.00|200.00",
-                       "Lei|BALANTA DELTA SRL|600.00|500.00|300.00|800.00"} << period;
-    QTest::newRow("by partner, summed, lei")
-        << "CLBalCCli31R3" << true << "" << 6
-        << QStringList{"moneda|partener|sold_initial|val_mon|incasare|sold_final",
-                       "EUR|BALANTA EPSILON SRL|0.00|940.00|0.00|940.00",
-                       "Lei|BALANTA DELTA SRL|600.00|500.00|300.00|800.00"} << period;
+    QTest::newRow("by partner, summed") << "CLBalCCli31R3" << false << "" << 6
+                                        << QStringList{"moneda|partener|sold_initial|val_mon|incasare|sold_final",
+                                                       "EUR|BALANTA EPSILON SRL|0.00|200.00|0.00|200.00",
+                                                       "Lei|BALANTA DELTA SRL|600.00|500.00|300.00|800.00"}
+                                        << period;
+    QTest::newRow("by partner, summed, lei") << "CLBalCCli31R3" << true << "" << 6
+                                             << QStringList{"moneda|partener|sold_initial|val_mon|incasare|sold_final",
+                                                            "EUR|BALANTA EPSILON SRL|0.00|940.00|0.00|940.00",
+                                                            "Lei|BALANTA DELTA SRL|600.00|500.00|300.00|800.00"}
+                                             << period;
     // The list as printed: the partner chooser narrows it.
     QTest::newRow("by partner, detailed, one partner")
         << "CLBalD31R2" << false << "BALANTA EPSILON SRL" << 3
@@ -525,16 +544,16 @@ void TestClientiBalante::workbooks_data()
     QTest::newRow("advances per customer")
         << "CLSoldAvansC" << false << "" << 2
         << QStringList{"clientfurnizor|partener", "Clienti|BALANTA EPSILON SRL", "Clienti|BALANTA DELTA SRL"} << period;
-    QTest::newRow("by account, company")
-        << "CLBalSocCont31R5" << false << "" << 4
-        << QStringList{"conts_doc|conta_doc|moneda|sold_initial", "411|1.01|Lei|0.00", "4111|.01|EUR|0.00",
-                       "4111|4111.09|Lei|600.00"}
-        << period;
-    QTest::newRow("by account, summed")
-        << "CLBalCCont31R7" << false << "" << 5
-        << QStringList{"conts_doc|conta_doc|moneda|partener|sold_initial", "411|1.01|Lei|BALANTA DELTA SRL|0.00",
-                       "4111|.01|EUR|BALANTA EPSILON SRL|0.00", "4111|4111.09|Lei|BALANTA DELTA SRL|600.00"}
-        << period;
+    QTest::newRow("by account, company") << "CLBalSocCont31R5" << false << "" << 4
+                                         << QStringList{"conts_doc|conta_doc|moneda|sold_initial", "411|1.01|Lei|0.00",
+                                                        "4111|.01|EUR|0.00", "4111|4111.09|Lei|600.00"}
+                                         << period;
+    QTest::newRow("by account, summed") << "CLBalCCont31R7" << false << "" << 5
+                                        << QStringList{"conts_doc|conta_doc|moneda|partener|sold_initial",
+                                                       "411|1.01|Lei|BALANTA DELTA SRL|0.00",
+                                                       "4111|.01|EUR|BALANTA EPSILON SRL|0.00",
+                                                       "4111|4111.09|Lei|BALANTA DELTA SRL|600.00"}
+                                        << period;
     // The detailed list by account as printed, one partner; the period table
     // is left with the end of the balance period as its end.
     QTest::newRow("by account, detailed, one partner")
@@ -654,8 +673,7 @@ void TestClientiBalante::choosersTrial()
     if (boxes.contains("chgrp"))
         m_fx->script().expect("TfrmGrupe_partener_select", test::tickAndAccept({"CLIENTI"}));
     if (boxes.contains("chp") && !messages.isEmpty())
-        m_fx->script().expect("TfrmPartener_select",
-                              test::tickAndAccept({"BALANTA DELTA SRL", "BALANTA EPSILON SRL"}));
+        m_fx->script().expect("TfrmPartener_select", test::tickAndAccept({"BALANTA DELTA SRL", "BALANTA EPSILON SRL"}));
     if (boxes.contains("chc"))
         m_fx->script().expect("TfrmContsConta_Select", test::tickAndAccept({"411"}));
     f.cxButton1->click();

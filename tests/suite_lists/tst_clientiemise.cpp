@@ -7,12 +7,12 @@
 
 #include "core/corefixture.h"
 #include "core/dmyrk.h"
-#include "core/lists/listsfixture.h"
 #include "core/globals.h"
+#include "core/lists/listsfixture.h"
 #include "platform/report/reportengine.h"
-#include "platform/soap/soaptransport.h"
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
+#include "platform/soap/soaptransport.h"
 #include "platform/xlsx/reader.h"
 #include "receivablesfixture.h"
 #include "reports/frmexportexcel.h"
@@ -109,9 +109,15 @@ private:
     std::unique_ptr<test::ReceivablesFixture> m_fx;
 };
 
-void TestClientiEmise::init() { m_fx = std::make_unique<test::ReceivablesFixture>(); }
+void TestClientiEmise::init()
+{
+    m_fx = std::make_unique<test::ReceivablesFixture>();
+}
 
-void TestClientiEmise::cleanup() { m_fx.reset(); }
+void TestClientiEmise::cleanup()
+{
+    m_fx.reset();
+}
 
 TfrmList_Clienti_Emise& TestClientiEmise::open(const QString& code)
 {
@@ -132,54 +138,59 @@ void TestClientiEmise::eachCode_data()
     const QString emise = "Rv_Clienti_Emise", adaos = "Rv_Clienti_Adaos_Comercial", sah = "Rv_Clienti_Sah";
     const QString avize = "RvView_avize";
     // The notes by place (DEPOZIT before MAGAZIN PH), partner and date.
-    QTest::newRow("notes by client and product") << "CLAvExpClientProdusD" << emise << "CLAvExpClientProdusD" << avize
-                                                 << QStringList{"nr_doc", "loc", "valoare", "nr_doc_factura"}
-                                                 << QStringList{"AV-14001|DEPOZIT|300.00|JV-14010",
-                                                                "AV-14003|DEPOZIT|50.00|",
-                                                                "AV-14002|MAGAZIN PH|200.00|"};
+    QTest::newRow("notes by client and product")
+        << "CLAvExpClientProdusD" << emise << "CLAvExpClientProdusD" << avize
+        << QStringList{"nr_doc", "loc", "valoare", "nr_doc_factura"}
+        << QStringList{"AV-14001|DEPOZIT|300.00|JV-14010", "AV-14003|DEPOZIT|50.00|", "AV-14002|MAGAZIN PH|200.00|"};
     QTest::newRow("notes by work point") << "CLAvExpPctLucruCli" << emise << "CLAvExpClientPctLucruC" << avize
                                          << QStringList{"nr_doc"} << QStringList{"AV-14001", "AV-14003", "AV-14002"};
-    QTest::newRow("notes by work point, detail") << "CLAvExpPctLucruCliD" << emise << "CLAvExpClientPctLucruD"
-                                                 << avize << QStringList{"nr_doc"}
-                                                 << QStringList{"AV-14001", "AV-14003", "AV-14002"};
+    QTest::newRow("notes by work point, detail")
+        << "CLAvExpPctLucruCliD" << emise << "CLAvExpClientPctLucruD" << avize << QStringList{"nr_doc"}
+        << QStringList{"AV-14001", "AV-14003", "AV-14002"};
     QTest::newRow("notes not invoiced") << "CLAvExp" << emise << "CLAvExp" << avize << QStringList{"nr_doc"}
                                         << QStringList{"AV-14003", "AV-14002"};
-    QTest::newRow("notes not invoiced, without partner order") << "CLAvExpNefacturate" << emise << "CLAvExp" << avize
-                                                                << QStringList{"nr_doc"}
-                                                                << QStringList{"AV-14003", "AV-14002"};
-    QTest::newRow("notes without invoice") << "AvFaraFacturare" << emise << "AvFaraFacturare" << avize
-                                           << QStringList{"nr_doc", "tip_doc_fel"}
-                                           << QStringList{"AV-14003|Fara factura"};
-    QTest::newRow("documents by client") << "CLFEmCliD11R11" << emise << "CLFEmCliD11R11" << "RvCon_Doc"
+    QTest::newRow("notes not invoiced, without partner order")
+        << "CLAvExpNefacturate" << emise << "CLAvExp" << avize << QStringList{"nr_doc"}
+        << QStringList{"AV-14003", "AV-14002"};
+    QTest::newRow("notes without invoice")
+        << "AvFaraFacturare" << emise << "AvFaraFacturare" << avize << QStringList{"nr_doc", "tip_doc_fel"}
+        << QStringList{"AV-14003|Fara factura"};
+    QTest::newRow("documents by client") << "CLFEmCliD11R11" << emise << "CLFEmCliD11R11"
+                                         << "RvCon_Doc"
                                          << QStringList{"nr_doc", "partener", "gr_partener", "an_doc", "luna_doc"}
                                          << QStringList{"JV-14010|ALFA DISTRIBUTIE SRL|DISTRIBUITORI|2014|6",
                                                         "JV-14011|BETA IMPORT SRL|IMPORTATORI|2014|6"};
-    QTest::newRow("collections") << "CLFEmIncas" << emise << "CLFEmIncas" << "Rvview_doc_com_doc_fin"
-                                 << QStringList{"nr_doc", "nr_doc_fin", "val_mon"}
+    QTest::newRow("collections") << "CLFEmIncas" << emise << "CLFEmIncas"
+                                 << "Rvview_doc_com_doc_fin" << QStringList{"nr_doc", "nr_doc_fin", "val_mon"}
                                  << QStringList{"JV-14010|JV-14P03|372.00", "JV-14011|JV-14P03|620.00"};
-    QTest::newRow("subcontracting") << "CLFEmSubc" << emise << "CLFEmSubc" << "RvDoc_Subc"
-                                    << QStringList{"nr_doc", "val_marfa", "val_subc", "val_mon"}
+    QTest::newRow("subcontracting") << "CLFEmSubc" << emise << "CLFEmSubc"
+                                    << "RvDoc_Subc" << QStringList{"nr_doc", "val_marfa", "val_subc", "val_mon"}
                                     << QStringList{"JV-14011|100.00|400.00|620.00"};
-    QTest::newRow("margins by warehouse") << "CLAdaosGestD" << adaos << "CLAdaosGestD" << "Rvcon_view_adaos_sum_art"
-                                          << QStringList{"nr_doc", "scv", "val_vanzare_lei", "val_adaos_lei"}
-                                          << QStringList{"JV-14010|1|300.00|300.00", "JV-14011|1|100.00|100.00",
-                                                         "JV-14011|2|400.00|400.00"};
+    QTest::newRow("margins by warehouse")
+        << "CLAdaosGestD" << adaos << "CLAdaosGestD"
+        << "Rvcon_view_adaos_sum_art" << QStringList{"nr_doc", "scv", "val_vanzare_lei", "val_adaos_lei"}
+        << QStringList{"JV-14010|1|300.00|300.00", "JV-14011|1|100.00|100.00", "JV-14011|2|400.00|400.00"};
     QTest::newRow("margins by group of partners and products")
-        << "CLAdaosGrPartGrProdC" << adaos << "CLAdaosGrPartenerGrProdusC" << "Rvcon_view_adaos_sum_art"
-        << QStringList{"nr_doc", "scv"} << QStringList{"JV-14010|1", "JV-14011|2", "JV-14011|1"};
-    QTest::newRow("chessboard") << "CLSahMonContCliD7R3" << sah << "CLSahMonContCliD7R3" << "RvCon_view_doc_poz"
+        << "CLAdaosGrPartGrProdC" << adaos << "CLAdaosGrPartenerGrProdusC"
+        << "Rvcon_view_adaos_sum_art" << QStringList{"nr_doc", "scv"}
+        << QStringList{"JV-14010|1", "JV-14011|2", "JV-14011|1"};
+    QTest::newRow("chessboard") << "CLSahMonContCliD7R3" << sah << "CLSahMonContCliD7R3"
+                                << "RvCon_view_doc_poz"
                                 << QStringList{"nr_doc", "conts_doc", "conta_doc", "conts_venit", "val_poz_lei"}
                                 << QStringList{"JV-14010|4111|4111|707|300.00", "JV-14011|4111|4111.01|704|400.00",
                                                "JV-14011|4111|4111.01|707|100.00"};
-    QTest::newRow("chessboard with VAT") << "CLSahMonContTVA" << sah << "CLSahMonContTva" << "RvCon_view_doc_poz"
-                                         << QStringList{"nr_doc", "conts_venit", "proc_tva"}
+    QTest::newRow("chessboard with VAT") << "CLSahMonContTVA" << sah << "CLSahMonContTva"
+                                         << "RvCon_view_doc_poz" << QStringList{"nr_doc", "conts_venit", "proc_tva"}
                                          << QStringList{"JV-14010|707|24.00", "JV-14011|704|24.00",
                                                         "JV-14011|707|24.00"};
-    QTest::newRow("chessboard by work point") << "CLSahContC7R5" << sah << "CLSahContC7R5" << "RvCon_view_doc_poz"
-                                              << QStringList{"nr_doc", "eu_punct_lucru"}
-                                              << QStringList{"JV-14010|Sediu Bucuresti", "JV-14011|Sediu Bucuresti",
-                                                             "JV-14011|Sediu Bucuresti"};
-    QTest::newRow("no list") << "CLFEmComandaGrcCR7" << "" << "" << "" << QStringList{} << QStringList{};
+    QTest::newRow("chessboard by work point")
+        << "CLSahContC7R5" << sah << "CLSahContC7R5"
+        << "RvCon_view_doc_poz" << QStringList{"nr_doc", "eu_punct_lucru"}
+        << QStringList{"JV-14010|Sediu Bucuresti", "JV-14011|Sediu Bucuresti", "JV-14011|Sediu Bucuresti"};
+    QTest::newRow("no list") << "CLFEmComandaGrcCR7"
+                             << ""
+                             << ""
+                             << "" << QStringList{} << QStringList{};
 }
 
 void TestClientiEmise::eachCode()
@@ -205,8 +216,8 @@ void TestClientiEmise::eachCode()
     QCOMPARE(req.param("Rpt_filtrat"), QString());
     QCOMPARE(rowsInOrder(req.connection(connection), columns), rows);
     QVERIFY(req.connection("RvCon_eu") && req.connection("RvCon_data_list"));
-    const auto out = report::renderReport(report::ReportProject::load(req.project).layout(req.layout),
-                                          req.connections, req.params);
+    const auto out =
+        report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params);
     const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
     if (!dir.isEmpty()) {
         QFile pdf(dir + "/" + code + ".pdf");
@@ -221,13 +232,20 @@ void TestClientiEmise::workbookGroups_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("header"); // the first columns of the workbook
     QTest::addColumn<int>("rows");       // -1: no workbook, printed
-    QTest::newRow("X1 notes") << "CLAvExpClientProdusC" << "data_doc" << 3;
-    QTest::newRow("X2 notes without invoice, summed") << "AvFaraFacturare" << "data_doc" << 3;
-    QTest::newRow("X3 documents") << "CLFEmCliC" << "data_doc" << 2;
-    QTest::newRow("X8 notes by invoice") << "CLAvExp" << "loc" << 3;
-    QTest::newRow("X7 subcontracting summed") << "CLFEmSubcC" << "partener" << 1;
-    QTest::newRow("tax on margins prints") << "CLImpAdComGD28R10" << "" << -1;
-    QTest::newRow("notes by group of partners prints") << "CLAvExpCritProdusC" << "" << -1;
+    QTest::newRow("X1 notes") << "CLAvExpClientProdusC"
+                              << "data_doc" << 3;
+    QTest::newRow("X2 notes without invoice, summed") << "AvFaraFacturare"
+                                                      << "data_doc" << 3;
+    QTest::newRow("X3 documents") << "CLFEmCliC"
+                                  << "data_doc" << 2;
+    QTest::newRow("X8 notes by invoice") << "CLAvExp"
+                                         << "loc" << 3;
+    QTest::newRow("X7 subcontracting summed") << "CLFEmSubcC"
+                                              << "partener" << 1;
+    QTest::newRow("tax on margins prints") << "CLImpAdComGD28R10"
+                                           << "" << -1;
+    QTest::newRow("notes by group of partners prints") << "CLAvExpCritProdusC"
+                                                       << "" << -1;
 }
 
 // With "Export Excel" a code of a workbook group writes the group's list and
@@ -296,9 +314,9 @@ void TestClientiEmise::costList()
     QCOMPARE(runner().count(), 1);
     const report::ReportRequest& req = runner().lastRequest();
     QCOMPARE(req.layout, QString("CLAvExpMagCost"));
-    QStringList got = rowsInOrder(req.connection("RvDSC_avize_pret_cost"),
-                                  {"nr_doc", "magazie_dest", "val_avz", "pret_filatelic", "val_filatelica",
-                                   "cant_scazuta_stoc", "val_stoc"});
+    QStringList got =
+        rowsInOrder(req.connection("RvDSC_avize_pret_cost"), {"nr_doc", "magazie_dest", "val_avz", "pret_filatelic",
+                                                              "val_filatelica", "cant_scazuta_stoc", "val_stoc"});
     got.sort();
     QCOMPARE(got, rows);
     report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params);
@@ -333,12 +351,18 @@ void TestClientiEmise::choosersBesideTheWhere_data()
     QTest::addColumn<QString>("chooser");
     QTest::addColumn<QString>("key"); // "": cancelled
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("not invoiced, one place") << "CLAvExp" << "TfrmLoc_select" << "DEPOZIT" << QStringList{"AV-14003"};
-    QTest::newRow("not invoiced, one partner") << "CLAvExp" << "TfrmPartener_select" << "GAMMA RETAIL SRL"
-                                               << QStringList{"AV-14002"};
-    QTest::newRow("without invoice, another place") << "AvFaraFacturare" << "TfrmLoc_select" << "MAGAZIN PH"
-                                                    << QStringList{};
-    QTest::newRow("cancelled place chooser") << "CLAvExp" << "TfrmLoc_select" << "" << QStringList{};
+    QTest::newRow("not invoiced, one place") << "CLAvExp"
+                                             << "TfrmLoc_select"
+                                             << "DEPOZIT" << QStringList{"AV-14003"};
+    QTest::newRow("not invoiced, one partner") << "CLAvExp"
+                                               << "TfrmPartener_select"
+                                               << "GAMMA RETAIL SRL" << QStringList{"AV-14002"};
+    QTest::newRow("without invoice, another place") << "AvFaraFacturare"
+                                                    << "TfrmLoc_select"
+                                                    << "MAGAZIN PH" << QStringList{};
+    QTest::newRow("cancelled place chooser") << "CLAvExp"
+                                             << "TfrmLoc_select"
+                                             << "" << QStringList{};
 }
 
 // The place and partner choosers narrow the code's own where; a cancelled
@@ -399,8 +423,8 @@ void TestClientiEmise::excelNotesNotInvoiced()
     QVERIFY(f->dsList->isOpen());
     QStringList got;
     for (f->dsList->first(); !f->dsList->eof(); f->dsList->next())
-        got << f->dsList->value("nr_doc").toString() + "|" + f->dsList->value("loc").toString() + "|" +
-                   QString::number(f->dsList->value("valoare").toDouble(), 'f', 2);
+        got << f->dsList->value("nr_doc").toString() + "|" + f->dsList->value("loc").toString() + "|"
+                   + QString::number(f->dsList->value("valoare").toDouble(), 'f', 2);
     QCOMPARE(got, QStringList{"AV-14002|MAGAZIN PH|200.00"});
     f->close();
 }

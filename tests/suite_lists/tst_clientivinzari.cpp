@@ -5,12 +5,12 @@
 // the code's own list for the chosen period, never narrowed.
 
 #include "core/corefixture.h"
-#include "receivablesfixture.h"
-#include "saleslistcases.h"
 #include "core/dmyrk.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/report/reportdata.h"
 #include "platform/xlsx/reader.h"
+#include "receivablesfixture.h"
+#include "saleslistcases.h"
 #include "suite_lists/frmlist_clienti_vinzari.h"
 #include "support/testmain.h"
 
@@ -203,7 +203,8 @@ void TestClientiVinzari::choosers()
     QFETCH(QString, connection);
     QFETCH(QString, where);
     QFETCH(QStringList, rows);
-    test::checkChooser(*m_fx, code, box, chooser, key, connection, where, connection.startsWith("RvConTop") ? "partener" : "nr_doc", rows);
+    test::checkChooser(*m_fx, code, box, chooser, key, connection, where,
+                       connection.startsWith("RvConTop") ? "partener" : "nr_doc", rows);
 }
 
 void TestClientiVinzari::workbooks_data()
@@ -242,12 +243,12 @@ void TestClientiVinzari::fromTheCatalogue()
 void TestClientiVinzari::leiColumnsAtEachDocumentsRate()
 {
     db::Connection& conn = *core::dmYRK->conYRK;
-    const QDate start = conn.scalar(QStringLiteral(
-                                        "select date_trunc('month', max(d.data_doc))::date from doc d join tip_doc t "
-                                        "on t.tip_doc = d.tip_doc and t.urm_incasare where d.moneda = 'EUR' "
-                                        "and d.data_anulare is null and exists (select 1 from doc_poz p where "
-                                        "p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc)"))
-                            .toDate();
+    const QDate start =
+        conn.scalar(QStringLiteral("select date_trunc('month', max(d.data_doc))::date from doc d join tip_doc t "
+                                   "on t.tip_doc = d.tip_doc and t.urm_incasare where d.moneda = 'EUR' "
+                                   "and d.data_anulare is null and exists (select 1 from doc_poz p where "
+                                   "p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc)"))
+            .toDate();
     QVERIFY(start.isValid());
     const QDate end = start.addMonths(1).addDays(-1);
     // The month's customer lines in Lei at each invoice's rate: without VAT,
@@ -264,9 +265,9 @@ select sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)),
     // Which sum each Lei column adds up to; the view rounds each line's
     // value before its rate: a ban per line.
     const QMap<QString, double> lei{
-        {"val_poz_lei", sums.value(0, 0).toDouble()},     {"valfaratva", sums.value(0, 0).toDouble()},
-        {"val_fara_tva", sums.value(0, 0).toDouble()},    {"val_poz_tot_lei", sums.value(0, 1).toDouble()},
-        {"valcutva", sums.value(0, 1).toDouble()},        {"val_cu_tva", sums.value(0, 1).toDouble()}};
+        {"val_poz_lei", sums.value(0, 0).toDouble()},  {"valfaratva", sums.value(0, 0).toDouble()},
+        {"val_fara_tva", sums.value(0, 0).toDouble()}, {"val_poz_tot_lei", sums.value(0, 1).toDouble()},
+        {"valcutva", sums.value(0, 1).toDouble()},     {"val_cu_tva", sums.value(0, 1).toDouble()}};
     const double slack = 0.01 * sums.value(0, 2).toInt() + 0.001;
     const QStringList inCurrency{"pret", "val_poz", "val_poz_tot", "val_poz_tva"};
 

@@ -104,8 +104,8 @@ void TestClientiVinzariAdaos::eachCode_data()
         << QStringList{"JV-14011|GAMMA RETAIL SRL|1.00|100.00|124.00|30.00",
                        "JV-14010|BETA IMPORT SRL|2.00|200.00|248.00|80.00",
                        "JV-14010|GAMMA RETAIL SRL|1.00|100.00|124.00|30.00"}
-        << QStringList{"Adaos comercial pe comisionari si grupe de produse", "Comisionar: YRK",
-                       "Total comisionar YRK", "Total general"};
+        << QStringList{"Adaos comercial pe comisionari si grupe de produse", "Comisionar: YRK", "Total comisionar YRK",
+                       "Total general"};
     QTest::newRow("margins") << "CLVanzAdaosC28R12" << sales << "CLVanzAdaosC28R12" << adaos
                              << "select * from view_adaos order by data_doc, tip_doc, nr_doc, scv, id_stoc_miscare"
                              << margin
@@ -119,14 +119,12 @@ void TestClientiVinzariAdaos::eachCode_data()
            "grupa_articol,cod_art,pret_vanz_lei, data_doc, tip_doc, nr_doc, scv"
         << QStringList{"nr_doc", "scv", "cod_art", "val_poz_lei"}
         << QStringList{"JV-14010|1|F-2014*|300.00", "JV-14011|1|F-2014*|100.00"}
-        << QStringList{"Vanzari filatelice pe coduri si preturi", "Cod: F-2014*", "Total cod F-2014*",
-                       "Total general"};
+        << QStringList{"Vanzari filatelice pe coduri si preturi", "Cod: F-2014*", "Total cod F-2014*", "Total general"};
     QTest::newRow("philatelic in detail")
         << "CLVanzFilateliceDet" << sales << "CLVanzFilateliceDet" << doc
         << "select * from view_doc_poz where urm_incasare and cod_art like '%*' order by "
            "grupa_articol,cod_art,data_doc,tip_doc,nr_doc,scv"
-        << QStringList{"nr_doc", "scv", "pret_vanz_lei"}
-        << QStringList{"JV-14010|1|74.66", "JV-14011|1|74.66"}
+        << QStringList{"nr_doc", "scv", "pret_vanz_lei"} << QStringList{"JV-14010|1|74.66", "JV-14011|1|74.66"}
         << QStringList{"Vanzari filatelice detaliat", "Total general"};
     // The subsidised service is left out; the layout is the subsidies'.
     QTest::newRow("not subsidised prints the subsidies' layout")
@@ -136,8 +134,7 @@ void TestClientiVinzariAdaos::eachCode_data()
         << QStringList{"nr_doc", "articol", "partener"}
         << QStringList{"JV-14010|Mouse Nordica fara fir|ALFA DISTRIBUTIE SRL",
                        "JV-14011|Mouse Nordica fara fir|BETA IMPORT SRL"}
-        << QStringList{"Vanzari de produse nesubventionate", "Total articol Mouse Nordica fara fir",
-                       "Total general"};
+        << QStringList{"Vanzari de produse nesubventionate", "Total articol Mouse Nordica fara fir", "Total general"};
     QTest::newRow("by supplier and article")
         << "CLVanzFurnProdC30R2" << sales << "CLVanzFurnProdC30R2" << adaos
         << "select * from view_adaos where urm_incasare order by furnizor, articol, data_doc, tip_doc, nr_doc, scv, "
@@ -272,9 +269,11 @@ void TestClientiVinzariAdaos::choosers()
     QFETCH(QString, connection);
     QFETCH(QString, where);
     QFETCH(QStringList, rows);
-    test::checkChooser(*m_fx, code, box, chooser, key, connection, where, connection.startsWith("RvDSCTop")    ? "partener"
+    test::checkChooser(*m_fx, code, box, chooser, key, connection, where,
+                       connection.startsWith("RvDSCTop")   ? "partener"
                        : connection.startsWith("RvConTop") ? "comisionar"
-                                                           : "nr_doc", rows);
+                                                           : "nr_doc",
+                       rows);
 }
 
 void TestClientiVinzariAdaos::workbooks_data()

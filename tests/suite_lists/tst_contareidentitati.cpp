@@ -39,7 +39,10 @@ using namespace yrk;
 
 namespace {
 
-qint64 cents(const QVariant& v) { return std::llround(v.toDouble() * 100.0); }
+qint64 cents(const QVariant& v)
+{
+    return std::llround(v.toDouble() * 100.0);
+}
 
 QString lei(qint64 c)
 {
@@ -669,16 +672,18 @@ void TestContareIdentitati::everyMonthAgrees()
 
     // Every document flagged for posting, of a posted type, with a value, is
     // in the postings, and none is of a type the catalogue does not know.
-    const db::Result left = conn->exec(QStringLiteral(
-        "select data_doc::text || ' ' || tip_doc || ' ' || nr_doc from inv_contare_doc_postat"));
+    const db::Result left = conn->exec(
+        QStringLiteral("select data_doc::text || ' ' || tip_doc || ' ' || nr_doc from inv_contare_doc_postat"));
     QStringList missing;
     for (int i = 0; i < left.rowCount(); ++i)
         missing << left.value(i, 0).toString();
     QCOMPARE(missing, QStringList());
-    QCOMPARE(conn->scalar(QStringLiteral(
-                 "select count(*) from doc d where not exists (select 1 from tip_doc t where t.tip_doc = d.tip_doc)"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        conn
+            ->scalar(QStringLiteral(
+                "select count(*) from doc d where not exists (select 1 from tip_doc t where t.tip_doc = d.tip_doc)"))
+            .toInt(),
+        0);
 
     const QList<Month>& months = templateMonths(company.templateName);
     QVERIFY(months.size() >= 10);
@@ -705,8 +710,8 @@ void TestContareIdentitati::everyMonthAgrees()
             ++checked;
             documents -= excused.value(what + u' ' + month);
             if (qAbs(balance - documents) > bani)
-                broken << QStringLiteral("%1 %2: balance %3, documents %4")
-                              .arg(what, month, lei(balance), lei(documents));
+                broken
+                    << QStringLiteral("%1 %2: balance %3, documents %4").arg(what, month, lei(balance), lei(documents));
         };
         const auto bv = [&](const char* c) { return cents(b.value(0, QString::fromLatin1(c))); };
         const auto dv = [&](const char* c) { return cents(d.value(0, QString::fromLatin1(c))); };
@@ -759,8 +764,7 @@ void TestContareIdentitati::closingsAgree()
         QVERIFY2(offsets.last().cents != 0, qPrintable(o.document));
     }
     // The named differences of a month: every one in force, summed.
-    const auto named = [&](const QString& identity, const QString& month, QSet<const Offset*>* seen,
-                           QString* why) {
+    const auto named = [&](const QString& identity, const QString& month, QSet<const Offset*>* seen, QString* why) {
         qint64 c = 0;
         for (const NamedOffset& o : std::as_const(offsets))
             if (o.offset->identity == identity && o.from <= month) {
@@ -822,8 +826,9 @@ select v.data_doc::text || ' ' || v.tip_doc || ' ' || v.nr_doc || ' ' || v.conta
     for (int i = 0; i < r.rowCount(); ++i)
         same << r.value(i, 0).toString();
     QCOMPARE(same, QStringList());
-    QVERIFY(conn->scalar(QStringLiteral("select count(*) from o_contab_det(date '0001-01-01', date '9999-12-31')"))
-                .toInt() > 100);
+    QVERIFY(
+        conn->scalar(QStringLiteral("select count(*) from o_contab_det(date '0001-01-01', date '9999-12-31')")).toInt()
+        > 100);
 }
 
 // ---------------------------------------------------------------------------
@@ -896,23 +901,24 @@ void TestContareIdentitati::payments_data()
     QTest::addColumn<bool>("guarantee");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("bank payment at the invoice's rate")
-        << "OP_PL" << "5124.EUR" << 4.90 << 1000.0 << 1000.0 << 1000.0 << false
-        << QStringList{"401.EUR|5124.EUR|4900.00"};
-    QTest::newRow("a dearer euro: a loss")
-        << "OP_PL" << "5124.EUR" << 5.00 << 1000.0 << 1000.0 << 1000.0 << false
-        << QStringList{"401.EUR|5124.EUR|4900.00", "665|5124.EUR|100.00"};
-    QTest::newRow("a cheaper euro: a gain")
-        << "OP_PL" << "5124.EUR" << 4.80 << 1000.0 << 1000.0 << 1000.0 << false
-        << QStringList{"401.EUR|5124.EUR|4800.00", "401.EUR|765|100.00"};
+        << "OP_PL"
+        << "5124.EUR" << 4.90 << 1000.0 << 1000.0 << 1000.0 << false << QStringList{"401.EUR|5124.EUR|4900.00"};
+    QTest::newRow("a dearer euro: a loss") << "OP_PL"
+                                           << "5124.EUR" << 5.00 << 1000.0 << 1000.0 << 1000.0 << false
+                                           << QStringList{"401.EUR|5124.EUR|4900.00", "665|5124.EUR|100.00"};
+    QTest::newRow("a cheaper euro: a gain") << "OP_PL"
+                                            << "5124.EUR" << 4.80 << 1000.0 << 1000.0 << 1000.0 << false
+                                            << QStringList{"401.EUR|5124.EUR|4800.00", "401.EUR|765|100.00"};
     QTest::newRow("paid in part, the rest an advance")
-        << "OP_PL" << "5124.EUR" << 4.90 << 600.0 << 600.0 << 1000.0 << false
+        << "OP_PL"
+        << "5124.EUR" << 4.90 << 600.0 << 600.0 << 1000.0 << false
         << QStringList{"401.EUR|5124.EUR|1960.00", "401.EUR|5124.EUR|2940.00"};
     QTest::newRow("the guarantee withheld")
-        << "OP_PL" << "5124.EUR" << 4.90 << 100.0 << 100.0 << 100.0 << true
-        << QStringList{"401.G|5124.EUR|490.00"};
+        << "OP_PL"
+        << "5124.EUR" << 4.90 << 100.0 << 100.0 << 100.0 << true << QStringList{"401.G|5124.EUR|490.00"};
     QTest::newRow("the supplier pays back")
-        << "OP_INC" << "5124.EUR" << 4.90 << 200.0 << 200.0 << 200.0 << false
-        << QStringList{"5124.EUR|401.EUR|980.00"};
+        << "OP_INC"
+        << "5124.EUR" << 4.90 << 200.0 << 200.0 << 200.0 << false << QStringList{"5124.EUR|401.EUR|980.00"};
 }
 
 void TestContareIdentitati::payments()
@@ -998,11 +1004,11 @@ void TestContareIdentitati::headerOnlyDocumentsPost()
     // base of 500.00 on the services the clerk set (628) and its VAT at the
     // standard rate of its day (dated twenty days before the day the demo
     // was built), as the company's table lists it.
-    const double olRate = conn->scalar(QStringLiteral(
-                                           "select t.proc_tva from tva t join doc d on d.nr_doc = 'OL-1002' "
-                                           "where t.gr_tva = 1 and coalesce(t.data_aplicare, d.data_doc) <= d.data_doc "
-                                           "and coalesce(t.data_sf_aplicare, d.data_doc) >= d.data_doc"))
-                              .toDouble();
+    const double olRate =
+        conn->scalar(QStringLiteral("select t.proc_tva from tva t join doc d on d.nr_doc = 'OL-1002' "
+                                    "where t.gr_tva = 1 and coalesce(t.data_aplicare, d.data_doc) <= d.data_doc "
+                                    "and coalesce(t.data_sf_aplicare, d.data_doc) >= d.data_doc"))
+            .toDouble();
     QVERIFY(olRate > 0);
     const db::Result o = conn->exec(QStringLiteral(R"(
 select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoare_lei, 'FM999999990.00')
@@ -1040,15 +1046,15 @@ select v.conts || '/' || v.conta || '|' || v.conts_coresp || '/' || v.conta_core
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.value(0, 0).toString(), QStringLiteral("607/607|446/446.03|984.70"));
 
-    const QDate day = conn->scalar(QStringLiteral(
-                              "select data_doc from doc where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"))
-                          .toDate();
+    const QDate day =
+        conn->scalar(QStringLiteral("select data_doc from doc where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"))
+            .toDate();
     QVERIFY(day.isValid());
     conn->exec(QStringLiteral("update data_list set data_incep = :incep, data_sf = :sf"),
                db::Params().set("incep", QDate(day.year(), day.month(), 1)).set("sf", day));
-    const db::Result j = conn->exec(QStringLiteral(
-        "select to_char(val_doc, 'FM999999990.00') || '|' || to_char(val_doc_tva, 'FM999999990.00') "
-        "from view_jurnal_cump2007 where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"));
+    const db::Result j = conn->exec(
+        QStringLiteral("select to_char(val_doc, 'FM999999990.00') || '|' || to_char(val_doc_tva, 'FM999999990.00') "
+                       "from view_jurnal_cump2007 where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"));
     QCOMPARE(j.rowCount(), 1);
     // 10,831.70 + its VAT at the standard rate of its day
     const Declaration declaration(*conn);
@@ -1073,17 +1079,20 @@ void TestContareIdentitati::reverseChargeOwesTheBase()
                                                     "and coalesce(data_aplicare, :d15) <= :d15 "
                                                     "and coalesce(data_sf_aplicare, :d15) >= :d15"),
                                      days)
-                             .toDouble();
+                            .toDouble();
     const QString vatOfBase = QString::number(1000 * rate / 100, 'f', 2); // a base of 1.000,00
     conn->exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, val_mon_marfa, tip_doc_fel,
                  conts_doc, conta_doc, da_nu_contare, jurnal)
 values (:d15, 'FactFI', 'TI-0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1000 + %1, %1, 1000, 'Taxare Inversa',
-        '401', '401', true, 'JC'))").arg(vatOfBase), days);
+        '401', '401', true, 'JC'))")
+                   .arg(vatOfBase),
+               days);
     conn->exec(QStringLiteral(R"(
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, tip_tratare_tva)
 values (:d15, 'FactFI', 'TI-0001', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, %1, '628', '628',
-        'TaxInversa'))").arg(rate),
+        'TaxInversa'))")
+                   .arg(rate),
                days);
     conn->exec(QStringLiteral("update data_list set data_incep_bal = :d01, data_incep = :d01, "
                               "data_sf = :dlast, data_sf_bal = :dlast, data_sf_f = :dlast"),
@@ -1144,44 +1153,46 @@ void TestContareIdentitati::postingJournalAndRest_data()
     // (4.5 x 100.00 = 450.00 at 0%) based on it: one sale. The external
     // invoice posts nothing, is in no journal and is owed through JV-14003.
     QTest::newRow("JV-14E01 external invoice with its Lei invoice")
-        << QDate(2014, 3, 20) << "FactCE" << "JV-14E01" << QString() << QStringList() << "-" << QString()
-        << "-|-|-";
+        << QDate(2014, 3, 20) << "FactCE"
+        << "JV-14E01" << QString() << QStringList() << "-" << QString() << "-|-|-";
     // JV-14003 posts the sale once: 450.00 on 4111 against its line's
     // revenue (707), a journal row of 450.00 without VAT, collected in
     // full by JV-14P01 (450.00 of its 2,528.00).
     QTest::newRow("JV-14003 Lei invoice of JV-14E01")
-        << QDate(2014, 3, 20) << "FactCI" << "JV-14003" << QString() << QStringList{"4111|707|450.00"}
-        << "450.00|0.00" << QString() << "0.00|0.00|0.00";
+        << QDate(2014, 3, 20) << "FactCI"
+        << "JV-14003" << QString() << QStringList{"4111|707|450.00"} << "450.00|0.00" << QString() << "0.00|0.00|0.00";
     // The same 450.00 collected on the external invoice instead (100 EUR at
     // its 4.50): JV-14P01 credits JV-14003's 4111 with 450.00 (beside its
     // 1,240.00 and 838.00 for JV-14001 and JV-14002), and JV-14003 is settled.
     QTest::newRow("JV-14P01 collecting JV-14E01 settles JV-14003")
-        << QDate(2014, 3, 31) << "OP_INC" << "JV-14P01"
+        << QDate(2014, 3, 31) << "OP_INC"
+        << "JV-14P01"
         << "update doc_fin set tip_doc_com = 'FactCE', nr_doc_com = 'JV-14E01', val_com = 100 "
            "where tip_doc_fin = 'OP_INC' and nr_doc_fin = 'JV-14P01' and nr_doc_com = 'JV-14003'"
-        << QStringList{"5121|4111|1240.00", "5121|4111|450.00", "5121|4111|838.00"} << "-" << "FactCI JV-14003"
+        << QStringList{"5121|4111|1240.00", "5121|4111|450.00", "5121|4111|838.00"} << "-"
+        << "FactCI JV-14003"
         << "0.00|0.00|0.00";
     // AV-14001: 3 x 100.00 at 24% = 300.00 + 72.00, goods delivered and not
     // invoiced yet: 418 against the revenue and the VAT not yet due (4428);
     // a note is in no journal and owed by no one.
     QTest::newRow("AV-14001 delivery note")
-        << QDate(2014, 6, 5) << "AVZ_C" << "AV-14001" << QString() << QStringList{"418|4428|72.00", "418|707|300.00"}
-        << "-" << QString() << "-|-|-";
+        << QDate(2014, 6, 5) << "AVZ_C"
+        << "AV-14001" << QString() << QStringList{"418|4428|72.00", "418|707|300.00"} << "-" << QString() << "-|-|-";
     // JV-14010, made from AV-14001: 4111 takes the 372.00 against 418 (the
     // base) and 4427 (the VAT), and the 72.00 moves from 4428 back to 418;
     // so 707 300.00 and 4427 72.00 once. Collected by JV-14P03 (372.00).
     QTest::newRow("JV-14010 invoice made from AV-14001")
-        << QDate(2014, 6, 6) << "FactCI" << "JV-14010" << QString()
-        << QStringList{"4111|418|300.00", "4111|4427|72.00", "4428|418|72.00"} << "300.00|72.00" << QString()
-        << "0.00|0.00|0.00";
+        << QDate(2014, 6, 6) << "FactCI"
+        << "JV-14010" << QString() << QStringList{"4111|418|300.00", "4111|4427|72.00", "4428|418|72.00"}
+        << "300.00|72.00" << QString() << "0.00|0.00|0.00";
     // CR-21011, kept by its header: 2,000 EUR with 320 EUR of VAT at 4.947:
     // base 1,680 x 4.947 = 8,310.96, VAT 320 x 4.947 = 1,583.04 (19%), the
     // base against the revenue the clerk set (707); not collected: 2,000 EUR
     // owed.
     QTest::newRow("CR-21011 header-only invoice in euro")
-        << QDate(2021, 10, 1) << "FactCI" << "CR-21011" << QString()
-        << QStringList{"411.EUR|4427|1583.04", "411.EUR|707|8310.96"} << "8310.96|1583.04" << QString()
-        << "2000.00|2000.00|2000.00";
+        << QDate(2021, 10, 1) << "FactCI"
+        << "CR-21011" << QString() << QStringList{"411.EUR|4427|1583.04", "411.EUR|707|8310.96"} << "8310.96|1583.04"
+        << QString() << "2000.00|2000.00|2000.00";
     // JC-1303C from the European Union, 250 EUR at 4.39, no self-invoice:
     // goods 20 x 10 x 4.39 = 878.00 and a service 50 x 4.39 = 219.50, its
     // VAT at the standard 24% of 2013 posted by the invoice itself, on its
@@ -1189,26 +1200,28 @@ void TestContareIdentitati::postingJournalAndRest_data()
     // collected; the journal 210.72 + 52.68 for goods and service), the
     // supplier owed the 250 EUR, paid by OPJ006.
     QTest::newRow("JC-1303C EU invoice without a self-invoice")
-        << QDate(2013, 3, 12) << "FactFI" << "JC-1303C" << QString()
-        << QStringList{"371|401|878.00", "4426|4427|263.40", "628|401|219.50"}
+        << QDate(2013, 3, 12) << "FactFI"
+        << "JC-1303C" << QString() << QStringList{"371|401|878.00", "4426|4427|263.40", "628|401|219.50"}
         << "1097.50|263.40" << QString() << "0.00|0.00|0.00";
     // JC-1205E from the European Union, a service of 300 EUR at 4.40 =
     // 1,320.00, with its self-invoice AF-1201: the invoice posts the
     // service alone; its 1,320.00 x 24% = 316.80 of VAT stands in the
     // purchase journal and posts once, through the self-invoice.
     QTest::newRow("JC-1205E EU invoice with its self-invoice")
-        << QDate(2012, 5, 14) << "FactFI" << "JC-1205E" << QString() << QStringList{"628|401|1320.00"}
-        << "1320.00|316.80" << QString() << "0.00|0.00|0.00";
+        << QDate(2012, 5, 14) << "FactFI"
+        << "JC-1205E" << QString() << QStringList{"628|401|1320.00"} << "1320.00|316.80" << QString()
+        << "0.00|0.00|0.00";
     // AF-1201, made by the self-invoice function from JC-1205E, whose line
     // and header state no rate: the standard 24% of 2012 on the 1,320.00;
     // it posts that VAT deductible against collected, is a row of the sales
     // journal, and nobody owes it: no rest, no partner balance.
     QTest::newRow("AF-1201 self-invoice of JC-1205E")
-        << QDate(2012, 5, 14) << "FactCI" << "AF-1201" << QString() << QStringList{"4426|4427|316.80"}
-        << "1320.00|316.80" << QString() << "-|-|-";
+        << QDate(2012, 5, 14) << "FactCI"
+        << "AF-1201" << QString() << QStringList{"4426|4427|316.80"} << "1320.00|316.80" << QString() << "-|-|-";
     // The self-invoice cancelled: JC-1205E posts the 316.80 itself.
     QTest::newRow("JC-1205E with its self-invoice cancelled")
-        << QDate(2012, 5, 14) << "FactFI" << "JC-1205E"
+        << QDate(2012, 5, 14) << "FactFI"
+        << "JC-1205E"
         << "update doc set data_anulare = date '2012-05-20' where tip_doc = 'FactCI' and nr_doc = 'AF-1201'"
         << QStringList{"4426|4427|316.80", "628|401|1320.00"} << "1320.00|316.80" << QString() << "0.00|0.00|0.00";
 }
@@ -1257,9 +1270,8 @@ select coalesce(
                           key)
                  .toString(),
              journal);
-    const db::Params owed = restOf.isEmpty()
-                                ? key
-                                : db::Params().set("t", restOf.section(u' ', 0, 0)).set("n", restOf.section(u' ', 1));
+    const db::Params owed =
+        restOf.isEmpty() ? key : db::Params().set("t", restOf.section(u' ', 0, 0)).set("n", restOf.section(u' ', 1));
     QCOMPARE(conn->scalar(QStringLiteral(R"(
 select coalesce((select c.rest_mon_com::text from view_doc_com_rest_curent c join tip_doc t on t.tip_doc = c.tip_doc
                   where (t.urm_incasare or t.urm_plata) and c.tip_doc = :t and c.nr_doc = :n), '-') || '|'
@@ -1310,8 +1322,8 @@ select moneda_coresp, valoare_coresp from o_contab_det(:d15, :d15) where nr_doc 
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.value(0, 0).toString(), QString("EUR"));
     QCOMPARE(cents(r.value(0, 1)), 10000);
-    const qint64 before = cents(conn->scalar(QStringLiteral(
-        "select rulaj_cr from view_contab_bal_balanta_a_listare where conta = '5124.EUR'")));
+    const qint64 before = cents(conn->scalar(
+        QStringLiteral("select rulaj_cr from view_contab_bal_balanta_a_listare where conta = '5124.EUR'")));
     // The account sheets of the month: the euro account credited with its
     // 100 EUR (497.00 Lei), the Lei account debited with its 497.00.
     conn->exec(QStringLiteral("update data_list set data_incep_bal = :d01, data_sf_bal = :dlast"), days);
@@ -1349,8 +1361,7 @@ select date_trunc('month', max(f.data_doc))::date
     QVERIFY(first.isValid());
     const QDate last = first.addMonths(1).addDays(-1);
     fx.showCatalogue(QStringLiteral("Contabilitate"));
-    auto& f = fx.form<suite_lists::TfrmListeBalanteContabile>(QStringLiteral("ListaBalA"),
-                                                                "TfrmListeBalanteContabile");
+    auto& f = fx.form<suite_lists::TfrmListeBalanteContabile>(QStringLiteral("ListaBalA"), "TfrmListeBalanteContabile");
     fx.reports().runner().clear();
     f.cxDateEdit1->setDate(first);
     f.BitBtn2->click();
@@ -1366,8 +1377,7 @@ select date_trunc('month', max(f.data_doc))::date
         deb[a->value(i, "conts").toString()] += cents(a->value(i, "rulaj_db_lei"));
         cr[a->value(i, "conts").toString()] += cents(a->value(i, "rulaj_cr_lei"));
     }
-    const db::Result d =
-        conn.exec(QString::fromLatin1(kDocuments), db::Params().set("incep", first).set("sf", last));
+    const db::Result d = conn.exec(QString::fromLatin1(kDocuments), db::Params().set("incep", first).set("sf", last));
     conn.exec(QStringLiteral("update data_list set data_incep = :incep, data_sf = :sf"),
               db::Params().set("incep", first).set("sf", last));
     const db::Result j = conn.exec(QString::fromLatin1(kJournals));
@@ -1405,8 +1415,8 @@ select date_trunc('month', max(f.data_doc))::date
              QStringLiteral("Sold initial: anul %1 nu a fost inchis, inchiderea din 31.03.2014 reportata cu "
                             "inregistrarile de dupa ea")
                  .arg(first.year() - 1));
-    QVERIFY(report::toText(report::renderReport(report::ReportProject::load(r.project).layout(r.layout),
-                                                r.connections, r.params))
+    QVERIFY(report::toText(
+                report::renderReport(report::ReportProject::load(r.project).layout(r.layout), r.connections, r.params))
                 .contains(r.param("deschidere")));
     QCOMPARE(deb.value("4426"), cents(j.value(0, "tva_ded")) + cents(d.value(0, "tva_ded_libere")));
     if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
@@ -1414,9 +1424,9 @@ select date_trunc('month', max(f.data_doc))::date
         for (const auto& run : fx.reports().runner().runs()) {
             QFile out(dir + "/" + run.request.layout + "_" + first.toString(QStringLiteral("yyyy_MM")) + ".pdf");
             QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(report::toPdf(report::renderReport(
-                report::ReportProject::load(run.request.project).layout(run.request.layout), run.request.connections,
-                run.request.params)));
+            out.write(report::toPdf(
+                report::renderReport(report::ReportProject::load(run.request.project).layout(run.request.layout),
+                                     run.request.connections, run.request.params)));
         }
     }
 }
@@ -1508,28 +1518,30 @@ void TestContareIdentitati::notesAndSetOffsPost_data()
     // the 30.00 more goes to revenue and the invoice's VAT, 330.00 x 24% =
     // 79.20, to 4427 against 4111 (409.20 owed in all).
     QTest::newRow("note invoiced at another price")
-        << "update doc_poz set pret = 110 where tip_doc = 'FactCI' and nr_doc = 'JV-14010'" << "FactCI"
+        << "update doc_poz set pret = 110 where tip_doc = 'FactCI' and nr_doc = 'JV-14010'"
+        << "FactCI"
         << "JV-14010" << QStringList{"4111|418|300.00", "4111|4427|79.20", "4111|707|30.00", "4428|418|72.00"}
         << QString() << notesLeft("'AV-14001', 'JV-14010'") << "0.00|0.00";
     // T-FV-2 from T-AV-1 and T-AV-2, at the rates of their days (21 % and
     // 11 %): each note cleared on its own accounts, 100.00 + 21.00 on 418,
     // 200.00 + 22.00 on 418.02; the invoice's VAT 21.00 + 22.00 to 4427.
     QTest::newRow("invoice from two notes")
-        << QString::fromLatin1(kNotesFixture) << "FactCI" << "T-FV-2"
-        << QStringList{"4111|418.02|200.00", "4111|418|100.00", "4111|4427|21.00", "4111|4427|22.00",
-                       "4428|418.02|22.00", "4428|418|21.00"}
+        << QString::fromLatin1(kNotesFixture) << "FactCI"
+        << "T-FV-2" << QStringList{"4111|418.02|200.00", "4111|418|100.00",   "4111|4427|21.00",
+                                   "4111|4427|22.00",    "4428|418.02|22.00", "4428|418|21.00"}
         << QString() << notesLeft("'T-AV-1', 'T-AV-2', 'T-FV-2'") << "0.00|0.00";
     // T-FV-3 invoices 4 of T-AV-3's 10: 4 x 20.00 = 80.00 and its 16.80 of
     // VAT (21 %) cleared; the 6 not invoiced stay: 120.00 + 25.20 = 145.20 on
     // 418, 25.20 on 4428 (credit).
     QTest::newRow("note invoiced in part")
-        << QString::fromLatin1(kNotesFixture) << "FactCI" << "T-FV-3"
-        << QStringList{"4111|418|80.00", "4111|4427|16.80", "4428|418|16.80"} << QString()
+        << QString::fromLatin1(kNotesFixture) << "FactCI"
+        << "T-FV-3" << QStringList{"4111|418|80.00", "4111|4427|16.80", "4428|418|16.80"} << QString()
         << notesLeft("'T-AV-3', 'T-FV-3'") << "145.20|-25.20";
     // JV-14010 cancelled: AV-14001 keeps its 372.00 on 418 and 72.00 on 4428.
     QTest::newRow("note whose invoice is cancelled")
         << "update doc set data_anulare = date '2014-06-10' where tip_doc = 'FactCI' and nr_doc = 'JV-14010'"
-        << "AVZ_C" << "AV-14001" << QStringList{"418|4428|72.00", "418|707|300.00"} << QString()
+        << "AVZ_C"
+        << "AV-14001" << QStringList{"418|4428|72.00", "418|707|300.00"} << QString()
         << notesLeft("'AV-14001', 'JV-14010'") << "372.00|-72.00";
     // BIM-R0001, 200 EUR and its VAT at 4.97 (-200 x 4.97 = -994.00 goods, its
     // VAT at the standard rate of its day, read from the rate table: at 21 %
@@ -1590,8 +1602,8 @@ insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_do
                      data_repartizare)
 values (date '2026-11-20', 'OP_INC', 'T-TI-P1', date '2026-11-02', 'FactCI', 'T-TI-1', 60.5, 60.5,
         date '2026-11-20');
-)") << "FactCI" << "T-TI-1" << QStringList{"411.EUR|4427|105.00", "411.EUR|707|500.00"} << QString()
-        << QStringLiteral(R"(
+)") << "FactCI"
+        << "T-TI-1" << QStringList{"411.EUR|4427|105.00", "411.EUR|707|500.00"} << QString() << QStringLiteral(R"(
 select val_incasata || '|' || val_tva_incasata from view_jurnal_vinz_incas
  where tip_doc = 'FactCI' and nr_doc = 'T-TI-1' and nr_doc_fin = 'T-TI-P1')")
         << "302.50|52.50";
@@ -1619,13 +1631,13 @@ void TestContareIdentitati::notesAndSetOffsPost()
     conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, data_sf = :sf, "
                               "data_sf_bal = :sf, data_sf_f = :sf"),
                month);
-    const db::Result r = conn->exec(QStringLiteral(R"(
+    const db::Result r = conn->exec(
+        QStringLiteral(R"(
 select coalesce(conta, '?') || '|' || coalesce(conta_coresp, '?') || '|' || to_char(valoare_lei, 'FM999999990.00')
   from o_contab_det(:incep, :sf)
  where tip_doc = :t and nr_doc = :n
  order by 1)"),
-                                    db::Params().set("incep", first).set("sf", first.addMonths(1).addDays(-1))
-                                        .set("t", tipDoc).set("n", nrDoc));
+        db::Params().set("incep", first).set("sf", first.addMonths(1).addDays(-1)).set("t", tipDoc).set("n", nrDoc));
     QStringList got;
     for (int i = 0; i < r.rowCount(); ++i)
         got << r.text(i, 0);
@@ -1641,7 +1653,6 @@ select coalesce(conta, '?') || '|' || coalesce(conta_coresp, '?') || '|' || to_c
 }
 
 namespace {
-
 
 } // namespace
 
@@ -1720,7 +1731,10 @@ QStringList column(const db::Result& r)
 
 } // namespace
 
-void TestContareIdentitati::closedYears_data() { addDemoCompanies(); }
+void TestContareIdentitati::closedYears_data()
+{
+    addDemoCompanies();
+}
 
 // Every year of the history that has ended is closed at its 31 December:
 // no year opens with an expense (class 6) or revenue (class 7) balance,
@@ -1775,7 +1789,10 @@ select an || ' ' || to_char(coalesce(-sum(net) filter (where conts = '121'), 0),
     QVERIFY(closed >= 5);
 }
 
-void TestContareIdentitati::banksHoldWhatTheyPay_data() { addDemoCompanies(); }
+void TestContareIdentitati::banksHoldWhatTheyPay_data()
+{
+    addDemoCompanies();
+}
 
 // No bank account (512x) or cash desk (531x) stands in credit at any
 // month's end, in Lei or in its own currency.
@@ -1813,7 +1830,10 @@ select to_char(luna, 'YYYY-MM') || ' ' || conts || '.' || coalesce(conta, '?') |
     QCOMPARE(credit, QStringList());
 }
 
-void TestContareIdentitati::missingAccountsOnlyWhereNamed_data() { addDemoCompanies(); }
+void TestContareIdentitati::missingAccountsOnlyWhereNamed_data()
+{
+    addDemoCompanies();
+}
 
 // The documents that post a side without its account, synthetic or
 // analytic: only those the demo keeps to show that path, each with the test
@@ -1863,7 +1883,10 @@ select distinct tip_doc || ' ' || nr_doc, to_char(data_doc, 'YYYY-MM')
     QCOMPARE(gotMonths, months);
 }
 
-void TestContareIdentitati::postedAccountsAreInTheChart_data() { addDemoCompanies(); }
+void TestContareIdentitati::postedAccountsAreInTheChart_data()
+{
+    addDemoCompanies();
+}
 
 // Every account, synthetic and analytic, that the postings of the whole
 // history use is in the chart: the analytic trial balance prints no row
@@ -1898,7 +1921,10 @@ select distinct coalesce(u.conts, '?') || ' ' || coalesce(u.conta, '?') || ' ' |
     QCOMPARE(got, expected);
 }
 
-void TestContareIdentitati::trialBalanceClosesEveryMonth_data() { addDemoCompanies(); }
+void TestContareIdentitati::trialBalanceClosesEveryMonth_data()
+{
+    addDemoCompanies();
+}
 
 // The analytic trial balance of every month with postings closes: its
 // openings, turnovers and final balances each debit = credit.

@@ -34,10 +34,10 @@ QString money(double x)
 // whose period holds the day.
 double tableRate(db::Connection& conn, const QDate& day, int group)
 {
-    const db::Result r = conn.exec(
-        QStringLiteral("select proc_tva from tva where gr_tva = :gr and coalesce(data_aplicare, :d) <= :d "
-                       "and coalesce(data_sf_aplicare, :d) >= :d"),
-        db::Params().set(QStringLiteral("gr"), group).set(QStringLiteral("d"), day, db::ParamType::Date));
+    const db::Result r =
+        conn.exec(QStringLiteral("select proc_tva from tva where gr_tva = :gr and coalesce(data_aplicare, :d) <= :d "
+                                 "and coalesce(data_sf_aplicare, :d) >= :d"),
+                  db::Params().set(QStringLiteral("gr"), group).set(QStringLiteral("d"), day, db::ParamType::Date));
     return r.rowCount() == 1 ? r.value(0, 0).toDouble() : -1;
 }
 
@@ -45,11 +45,12 @@ double tableRate(db::Connection& conn, const QDate& day, int group)
 // price at the document's rate, rounded to the ban.
 double linesBase(db::Connection& conn, const QString& nrDoc, const QString& lineCondition = QStringLiteral("true"))
 {
-    const db::Result r = conn.exec(
-        QStringLiteral("select p.cant, p.pret, coalesce(d.curs, 1) from doc_poz p join doc d on d.data_doc = p.data_doc "
-                       "and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc where p.nr_doc = :nr and ")
-            + lineCondition,
-        db::Params().set(QStringLiteral("nr"), nrDoc));
+    const db::Result r =
+        conn.exec(QStringLiteral(
+                      "select p.cant, p.pret, coalesce(d.curs, 1) from doc_poz p join doc d on d.data_doc = p.data_doc "
+                      "and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc where p.nr_doc = :nr and ")
+                      + lineCondition,
+                  db::Params().set(QStringLiteral("nr"), nrDoc));
     double base = 0;
     for (int i = 0; i < r.rowCount(); ++i)
         base += bani(r.value(i, 0).toDouble() * r.value(i, 1).toDouble() * r.value(i, 2).toDouble());
@@ -68,10 +69,11 @@ QStringList firstColumn(const db::Result& r)
 // The rates in force on a day, each with its group, read plainly.
 QString inForceText(db::Connection& conn, const QDate& day)
 {
-    const db::Result r = conn.exec(
-        QStringLiteral("select gr_tva, proc_tva from tva where gr_tva is not null and coalesce(data_aplicare, :d) <= :d "
-                       "and coalesce(data_sf_aplicare, :d) >= :d order by gr_tva"),
-        db::Params().set(QStringLiteral("d"), day, db::ParamType::Date));
+    const db::Result r =
+        conn.exec(QStringLiteral(
+                      "select gr_tva, proc_tva from tva where gr_tva is not null and coalesce(data_aplicare, :d) <= :d "
+                      "and coalesce(data_sf_aplicare, :d) >= :d order by gr_tva"),
+                  db::Params().set(QStringLiteral("d"), day, db::ParamType::Date));
     QStringList inForce;
     for (int i = 0; i < r.rowCount(); ++i)
         inForce << QStringLiteral("%1% (grupa %2)").arg(r.value(i, 1).toDouble()).arg(r.value(i, 0).toInt());
@@ -96,7 +98,6 @@ QString severalRates(db::Connection& conn, double vat, double base, const QDate&
                           "pe linii, cate una pentru fiecare cota")
         .arg(lei(vat), lei(base), day.toString(QStringLiteral("dd.MM.yyyy")), inForceText(conn, day));
 }
-
 
 // The refusal of a rate on a day, as the clerk reads it: the day, the group
 // that held the rate (none for a rate the table never held) and every
@@ -173,7 +174,8 @@ void TestCoteTva::rateOfGroupOnItsDay()
     QFETCH(QString, label);
     test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
     auto conn = db.connect();
-    const db::Params p = db::Params().set(QStringLiteral("d"), day, db::ParamType::Date).set(QStringLiteral("gr"), group);
+    const db::Params p =
+        db::Params().set(QStringLiteral("d"), day, db::ParamType::Date).set(QStringLiteral("gr"), group);
     QCOMPARE(tableRate(*conn, day, group), rate);
     QCOMPARE(conn->scalar(QStringLiteral("select o_cota_tva(:d, :gr)"), p).toDouble(), rate);
     if (!label.isEmpty())
@@ -281,14 +283,15 @@ void TestCoteTva::reverseChargeStandsInItsColumns()
 {
     test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
     auto conn = db.connect();
-    const QString reverse = QStringLiteral(
-        "p.tip_tratare_tva in (select tip_tratare_tva from tip_tratare_tva where da_nu_taxare_inversa)");
-    const db::Result docs = conn->exec(QStringLiteral("select distinct d.data_doc, d.nr_doc from doc d "
-                                                      "join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc "
-                                                      "and p.nr_doc = d.nr_doc join tip_doc t on t.tip_doc = d.tip_doc "
-                                                      "where t.urm_plata and d.da_nu_jurnal_tva and not d.da_nu_ue "
-                                                      "and d.data_anulare is null and ")
-                                       + reverse + QStringLiteral(" order by 1, 2"));
+    const QString reverse =
+        QStringLiteral("p.tip_tratare_tva in (select tip_tratare_tva from tip_tratare_tva where da_nu_taxare_inversa)");
+    const db::Result docs =
+        conn->exec(QStringLiteral("select distinct d.data_doc, d.nr_doc from doc d "
+                                  "join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc "
+                                  "and p.nr_doc = d.nr_doc join tip_doc t on t.tip_doc = d.tip_doc "
+                                  "where t.urm_plata and d.da_nu_jurnal_tva and not d.da_nu_ue "
+                                  "and d.data_anulare is null and ")
+                   + reverse + QStringLiteral(" order by 1, 2"));
     QStringList seen;
     for (int i = 0; i < docs.rowCount(); ++i) {
         const QDate day = docs.value(i, 0).toDate();
@@ -299,11 +302,11 @@ void TestCoteTva::reverseChargeStandsInItsColumns()
         // the document's other lines at the standard rate stay under it
         const double standard =
             linesBase(*conn, nr, QStringLiteral("not coalesce(%1, false) and p.proc_tva = %2").arg(reverse).arg(rate));
-        const db::Params p = db::Params()
-                                 .set(QStringLiteral("i"), QDate(day.year(), day.month(), 1), db::ParamType::Date)
-                                 .set(QStringLiteral("s"), QDate(day.year(), day.month(), day.daysInMonth()),
-                                      db::ParamType::Date)
-                                 .set(QStringLiteral("nr"), nr);
+        const db::Params p =
+            db::Params()
+                .set(QStringLiteral("i"), QDate(day.year(), day.month(), 1), db::ParamType::Date)
+                .set(QStringLiteral("s"), QDate(day.year(), day.month(), day.daysInMonth()), db::ParamType::Date)
+                .set(QStringLiteral("nr"), nr);
         conn->exec(QStringLiteral("update data_list set data_incep = :i, data_sf = :s"), p);
         const QString row = conn->scalar(QStringLiteral("select coalesce(baza_tva_std, 0)::numeric(18,2) || '|' "
                                                         "|| val_baza_taxa_inversa || '|' || val_tva_taxa_inversa "
@@ -404,16 +407,16 @@ void TestCoteTva::lineWhereItsGroupHasNoRateIsRefused()
     const int lines = conn->scalar(QStringLiteral("select count(*) from doc_poz"), p).toInt();
     conn->exec(QStringLiteral("savepoint inainte"));
     try {
-        conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
-                                  "select data_doc, tip_doc, nr_doc, 99, 'Abonament mentenanta anual', 'BUC', 1, 100, :r "
-                                  "from doc where nr_doc = :nr"),
-                   p);
+        conn->exec(
+            QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
+                           "select data_doc, tip_doc, nr_doc, 99, 'Abonament mentenanta anual', 'BUC', 1, 100, :r "
+                           "from doc where nr_doc = :nr"),
+            p);
         QFAIL("the line was saved");
     } catch (const db::DbError& e) {
-        QCOMPARE(db::userMessage(e).section(u'\n', 0, 0),
-                 QStringLiteral("Nu exista cota de TVA a grupei %1 la data %2")
-                     .arg(group)
-                     .arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
+        QCOMPARE(db::userMessage(e).section(u'\n', 0, 0), QStringLiteral("Nu exista cota de TVA a grupei %1 la data %2")
+                                                              .arg(group)
+                                                              .arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
     }
     conn->exec(QStringLiteral("rollback to savepoint inainte"));
     QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc_poz")).toInt(), lines);
@@ -479,7 +482,7 @@ void TestCoteTva::rateOnTheDocumentsDay()
     const double saved = rate;
     // a book: its rate of today is none that a row types on a day that refuses it
     const QString article = shape == QLatin1String("article") ? QStringLiteral("Abonament mentenanta anual")
-                                                                : QStringLiteral("Carte Ecouri");
+                                                              : QStringLiteral("Carte Ecouri");
     const double vat = bani(500 * rate / 100);
     const QString tipDoc = shape == QLatin1String("customs") ? QStringLiteral("DVI") : QStringLiteral("FactFI");
     const db::Params p = db::Params()
@@ -494,7 +497,8 @@ void TestCoteTva::rateOnTheDocumentsDay()
     if (shape == QLatin1String("line") || shape == QLatin1String("storno") || shape == QLatin1String("article"))
         readBack = QStringLiteral("select proc_tva from doc_poz where nr_doc = 'COTA-1'");
     else if (shape == QLatin1String("header"))
-        readBack = QStringLiteral("select val_mon_tva / (val_mon - val_mon_tva) * 100 from doc where nr_doc = 'COTA-1'");
+        readBack =
+            QStringLiteral("select val_mon_tva / (val_mon - val_mon_tva) * 100 from doc where nr_doc = 'COTA-1'");
     else if (shape == QLatin1String("guarantee"))
         readBack = QStringLiteral("select proc_tva from doc_scadenta_gar where nr_doc = 'COTA-1'");
     else
@@ -502,9 +506,10 @@ void TestCoteTva::rateOnTheDocumentsDay()
 
     conn->exec(QStringLiteral("begin"));
     if (shape == QLatin1String("storno"))
-        conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva) "
-                                  "values (:b, 'FactFI', 'COTA-0', 'TAROM SA', 'Lei', 1, 500 + :v, :v)"),
-                   p);
+        conn->exec(
+            QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva) "
+                           "values (:b, 'FactFI', 'COTA-0', 'TAROM SA', 'Lei', 1, 500 + :v, :v)"),
+            p);
     conn->exec(QStringLiteral("savepoint inainte"));
     try {
         if (shape == QLatin1String("header")) {
@@ -519,17 +524,19 @@ void TestCoteTva::rateOnTheDocumentsDay()
                                       "values (:d, :t, 'COTA-1', 'TAROM SA', 'Lei', 1, -500 - :v, -:v, :b, 'FactFI', "
                                       "'COTA-0')"),
                        p);
-            conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
-                                      "values (:d, :t, 'COTA-1', 1, :a, 'BUC', -1, 500, :r)"),
+            conn->exec(QStringLiteral(
+                           "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
+                           "values (:d, :t, 'COTA-1', 1, :a, 'BUC', -1, 500, :r)"),
                        p);
         } else {
             conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) "
                                       "values (:d, :t, 'COTA-1', 'TAROM SA', 'Lei', 1)"),
                        p);
             if (shape == QLatin1String("line") || shape == QLatin1String("article"))
-                conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
-                                          "proc_tva) values (:d, :t, 'COTA-1', 1, :a, 'BUC', 1, 500, :r)"),
-                           p);
+                conn->exec(
+                    QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
+                                   "proc_tva) values (:d, :t, 'COTA-1', 1, :a, 'BUC', 1, 500, :r)"),
+                    p);
             else if (shape == QLatin1String("guarantee"))
                 conn->exec(QStringLiteral("insert into doc_scadenta_gar (data_doc, tip_doc, nr_doc, data_scadenta_gar, "
                                           "val_mon_gar, proc_tva, val_mon_gar_tva) values (:d, :t, 'COTA-1', :d, "
@@ -548,9 +555,8 @@ void TestCoteTva::rateOnTheDocumentsDay()
         QVERIFY2(!accepted, qPrintable(message));
         // a header states no rate but its amounts: amounts that are no
         // rate's of any day are refused as the VAT of several rates
-        QCOMPARE(message, shape == QLatin1String("header") && group == 0
-                              ? severalRates(*conn, vat, 500, day)
-                              : refusal(*conn, rate, day, group));
+        QCOMPARE(message, shape == QLatin1String("header") && group == 0 ? severalRates(*conn, vat, 500, day)
+                                                                         : refusal(*conn, rate, day, group));
         QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc where nr_doc = 'COTA-1'")).toInt(), 0);
         QCOMPARE(conn->scalar(readBack).isNull(), true);
     }
@@ -572,13 +578,14 @@ void TestCoteTva::importRowAtARateOutOfForceStopsTheImport()
         conn->exec(QStringLiteral("drop table if exists imp_cote"));
         conn->exec(QStringLiteral("create table imp_cote (furnizor text, nr_doc text, data_doc text, articol text, "
                                   "cant text, pret text, proc_tva text)"));
-        conn->exec(QStringLiteral("insert into imp_cote values ('TAROM SA', 'IMP-C1', :z, 'Abonament mentenanta anual', "
-                                  "'1', '100', :r1), ('TAROM SA', 'IMP-C2', :z, 'Abonament mentenanta anual', '2', "
-                                  "'50', :r2)"),
-                   db::Params()
-                       .set(QStringLiteral("z"), day.toString(QStringLiteral("dd.MM.yyyy")))
-                       .set(QStringLiteral("r1"), QString::number(inForce))
-                       .set(QStringLiteral("r2"), QString::number(secondRate)));
+        conn->exec(
+            QStringLiteral("insert into imp_cote values ('TAROM SA', 'IMP-C1', :z, 'Abonament mentenanta anual', "
+                           "'1', '100', :r1), ('TAROM SA', 'IMP-C2', :z, 'Abonament mentenanta anual', '2', "
+                           "'50', :r2)"),
+            db::Params()
+                .set(QStringLiteral("z"), day.toString(QStringLiteral("dd.MM.yyyy")))
+                .set(QStringLiteral("r1"), QString::number(inForce))
+                .set(QStringLiteral("r2"), QString::number(secondRate)));
     };
     const QString imported = QStringLiteral("select string_agg(d.nr_doc || ' ' || p.proc_tva, ', ' order by d.nr_doc) "
                                             "from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) "
@@ -588,14 +595,12 @@ void TestCoteTva::importRowAtARateOutOfForceStopsTheImport()
         conn->exec(QStringLiteral("select o_import_facturi_din_tabela('YRK', 'imp_cote')"));
         QFAIL("the import went through");
     } catch (const db::DbError& e) {
-        QCOMPARE(db::userMessage(e).section(u'\n', 0, 0),
-                 QStringLiteral("Randul 3: ") + refusal(*conn, ended, day, 1));
+        QCOMPARE(db::userMessage(e).section(u'\n', 0, 0), QStringLiteral("Randul 3: ") + refusal(*conn, ended, day, 1));
     }
     QVERIFY(conn->scalar(imported).isNull());
     stage(inForce);
     QCOMPARE(conn->scalar(QStringLiteral("select o_import_facturi_din_tabela('YRK', 'imp_cote')")).toInt(), 2);
-    QCOMPARE(conn->scalar(imported).toString(),
-             QStringLiteral("IMP-C1 %1, IMP-C2 %1").arg(inForce));
+    QCOMPARE(conn->scalar(imported).toString(), QStringLiteral("IMP-C1 %1, IMP-C2 %1").arg(inForce));
 }
 
 // Every place a rate is stored beside an amount, on both sides of
@@ -700,23 +705,26 @@ void TestCoteTva::amountAgainstItsRate()
     conn->exec(QStringLiteral("savepoint inainte"));
     try {
         if (place == QLatin1String("header")) {
-            conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, "
-                                      "val_mon_tva) values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1, :b::float8 + :v, :v)"),
-                       p);
+            conn->exec(
+                QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, "
+                               "val_mon_tva) values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1, :b::float8 + :v, :v)"),
+                p);
             conn->exec(QStringLiteral("set constraints all immediate"));
         } else if (place == QLatin1String("header guarantee")) {
-            conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon_gar, "
-                                      "val_mon_gar_tva, proc_tva, data_scadenta_gar) "
-                                      "values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1, :b, :v, nullif(:r, 0), :d)"),
-                       p);
+            conn->exec(
+                QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon_gar, "
+                               "val_mon_gar_tva, proc_tva, data_scadenta_gar) "
+                               "values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1, :b, :v, nullif(:r, 0), :d)"),
+                p);
         } else {
             conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) "
                                       "values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1)"),
                        p);
             if (place == QLatin1String("line"))
-                conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
-                                          "proc_tva) values (:d, :t, 'COTA-2', 1, 'Carte Ecouri', 'BUC', 1, :b, :r)"),
-                           p);
+                conn->exec(
+                    QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
+                                   "proc_tva) values (:d, :t, 'COTA-2', 1, 'Carte Ecouri', 'BUC', 1, :b, :r)"),
+                    p);
             else if (place == QLatin1String("guarantee"))
                 conn->exec(QStringLiteral("insert into doc_scadenta_gar (data_doc, tip_doc, nr_doc, data_scadenta_gar, "
                                           "val_mon_gar, proc_tva, val_mon_gar_tva) values (:d, :t, 'COTA-2', :d, :b, "
@@ -735,21 +743,21 @@ void TestCoteTva::amountAgainstItsRate()
         QVERIFY2(!refused.isEmpty(), qPrintable(message));
         QString expected;
         if (refused == QLatin1String("rate")) {
-            expected = refusal(*conn, rate, day, conn->scalar(QStringLiteral("select gr_tva from tva where proc_tva = :r "
-                                                                             "order by data_aplicare desc nulls last "
-                                                                             "limit 1"),
-                                                              p)
-                                                      .toInt());
+            expected = refusal(*conn, rate, day,
+                               conn->scalar(QStringLiteral("select gr_tva from tva where proc_tva = :r "
+                                                           "order by data_aplicare desc nulls last "
+                                                           "limit 1"),
+                                            p)
+                                   .toInt());
         } else if (refused == QLatin1String("several")) {
             expected = severalRates(*conn, vat, base, day);
         } else {
             const bool gross = place != QLatin1String("customs");
-            const QString what = place == QLatin1String("customs")
-                                     ? QStringLiteral("Declaratia vamala COTA-2, TVA la %1%").arg(rate)
-                                 : place == QLatin1String("guarantee")
-                                     ? QStringLiteral("Garantia documentului COTA-2 scadenta la %1")
-                                           .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
-                                     : QStringLiteral("Garantia documentului COTA-2");
+            const QString what =
+                place == QLatin1String("customs")     ? QStringLiteral("Declaratia vamala COTA-2, TVA la %1%").arg(rate)
+                : place == QLatin1String("guarantee") ? QStringLiteral("Garantia documentului COTA-2 scadenta la %1")
+                                                            .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
+                                                      : QStringLiteral("Garantia documentului COTA-2");
             expected = QStringLiteral("%1: TVA-ul de %2 nu este %3% din %4%5; la aceasta cota TVA-ul este %6")
                            .arg(what, lei(vat))
                            .arg(rate)
@@ -787,9 +795,10 @@ void TestCoteTva::headerOfTwoRatesIsRefused()
     const double vat = bani(100 * tableRate(*conn, day, first) / 100) + bani(100 * tableRate(*conn, day, second) / 100);
     conn->exec(QStringLiteral("begin"));
     try {
-        conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva) "
-                                  "values (:d, 'FactFI', 'COTA-3', 'TAROM SA', 'Lei', 1, 200 + :v, :v)"),
-                   db::Params().set(QStringLiteral("d"), day, db::ParamType::Date).set(QStringLiteral("v"), vat));
+        conn->exec(
+            QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva) "
+                           "values (:d, 'FactFI', 'COTA-3', 'TAROM SA', 'Lei', 1, 200 + :v, :v)"),
+            db::Params().set(QStringLiteral("d"), day, db::ParamType::Date).set(QStringLiteral("v"), vat));
         conn->exec(QStringLiteral("commit"));
         QFAIL("the header was saved");
     } catch (const db::DbError& e) {

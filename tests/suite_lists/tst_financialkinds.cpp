@@ -22,9 +22,15 @@ using namespace yrk;
 
 namespace {
 
-qint64 cents(const QVariant& v) { return std::llround(v.toDouble() * 100.0); }
+qint64 cents(const QVariant& v)
+{
+    return std::llround(v.toDouble() * 100.0);
+}
 
-QString lei(qint64 c) { return QString::number(c / 100.0, 'f', 2); }
+QString lei(qint64 c)
+{
+    return QString::number(c / 100.0, 'f', 2);
+}
 
 // The financial kinds of the catalogue.
 const char* const kKinds = "select tip_doc from tip_doc where clasa = 'Financiar' order by tip_doc";
@@ -37,13 +43,12 @@ const char* const kKinds = "select tip_doc from tip_doc where clasa = 'Financiar
 // invoice and refunds a supplier's, unlinked it is an advance received (an
 // obligation to an author credits him). '?': an accounting note says
 // nothing of a partner; it moves no rest and posts on no account.
-const QHash<QString, char> kSide{{QStringLiteral("BO_PL"), 'D'},  {QStringLiteral("CEC_PL"), 'D'},
-                                 {QStringLiteral("Ch_PL"), 'D'},  {QStringLiteral("OP_PL"), 'D'},
-                                 {QStringLiteral("DIV_PL"), 'D'}, {QStringLiteral("Reg_PL"), 'D'},
-                                 {QStringLiteral("Comp"), 'D'},   {QStringLiteral("Decont"), 'D'},
-                                 {QStringLiteral("DA_Pl"), 'D'},  {QStringLiteral("Ch_INC"), 'C'},
-                                 {QStringLiteral("OP_INC"), 'C'}, {QStringLiteral("DA_Obl"), 'C'},
-                                 {QStringLiteral("NC"), '?'}};
+const QHash<QString, char> kSide{
+    {QStringLiteral("BO_PL"), 'D'},  {QStringLiteral("CEC_PL"), 'D'}, {QStringLiteral("Ch_PL"), 'D'},
+    {QStringLiteral("OP_PL"), 'D'},  {QStringLiteral("DIV_PL"), 'D'}, {QStringLiteral("Reg_PL"), 'D'},
+    {QStringLiteral("Comp"), 'D'},   {QStringLiteral("Decont"), 'D'}, {QStringLiteral("DA_Pl"), 'D'},
+    {QStringLiteral("Ch_INC"), 'C'}, {QStringLiteral("OP_INC"), 'C'}, {QStringLiteral("DA_Obl"), 'C'},
+    {QStringLiteral("NC"), '?'}};
 
 // The catalogue's financial kinds, each with its side from the table; a
 // kind of either that the other lacks is a fault of its own.
@@ -68,8 +73,7 @@ QList<QPair<QString, char>> financialKinds(db::Connection& conn, QStringList& wr
 
 // The financial documents' own account: the cash payment's, the same for
 // every kind.
-const char* const kTill =
-    "select conts_doc, conta_doc from regula_contare where tip_doc = 'Ch_PL' and moneda = 'Lei'";
+const char* const kTill = "select conts_doc, conta_doc from regula_contare where tip_doc = 'Ch_PL' and moneda = 'Lei'";
 
 // The posting lines of one document on its own day: debit, credit and value,
 // an empty side as "?".
@@ -144,10 +148,10 @@ const char* const kRest = R"(
 select coalesce(sum(rest_mon_com), 0) from view_doc_com_rest_curent where partener = :p and tip_doc = :tip)";
 
 struct Side {
-    QString invoiceType; // FactFI or FactCI
-    QString prefix;      // of the invoices' numbers
+    QString invoiceType;  // FactFI or FactCI
+    QString prefix;       // of the invoices' numbers
     QString conts, conta; // the invoice's account: the partner's, as part_mon_conta names it
-    int sign;            // the ledger's balance of the account as a rest: credit for a supplier
+    int sign;             // the ledger's balance of the account as a rest: credit for a supplier
 };
 
 } // namespace
@@ -221,13 +225,10 @@ values (date '2025-03-03', :tip, :nr, 1, 'Servicii', 1, 1000, 0, '628', '628', '
             conn->exec(QStringLiteral("select o_ins_doc_financiar('YRK', date '2025-03-10', :kind, :nrfin, "
                                       "date '2025-03-03', :tip, :nr, 300)"),
                        db::Params().set("kind", kind).set("nrfin", nrFin).set("tip", s.invoiceType).set("nr", nr));
-            conn->exec(QStringLiteral("update doc set conts_doc = :conts, conta_doc = :conta "
-                                      "where tip_doc = :kind and nr_doc = :nr"),
-                       db::Params()
-                           .set("conts", own.value(0, 0))
-                           .set("conta", till)
-                           .set("kind", kind)
-                           .set("nr", nrFin));
+            conn->exec(
+                QStringLiteral("update doc set conts_doc = :conts, conta_doc = :conta "
+                               "where tip_doc = :kind and nr_doc = :nr"),
+                db::Params().set("conts", own.value(0, 0)).set("conta", till).set("kind", kind).set("nr", nrFin));
             const qint64 restAfter = cents(conn->scalar(QString::fromLatin1(kRest), acc));
             const qint64 ledgerAfter = s.sign * cents(conn->scalar(QString::fromLatin1(kLedger), acc));
             // 300.00 on the invoice's rest: down where the kind goes the
@@ -246,8 +247,8 @@ values (date '2025-03-03', :tip, :nr, 1, 'Servicii', 1, 1000, 0, '628', '628', '
             const QString line = side == 'D'   ? s.conta + QLatin1Char('|') + till
                                  : side == 'C' ? till + QLatin1Char('|') + s.conta
                                                : QStringLiteral("?|?");
-            const QStringList got = column(conn->exec(QString::fromLatin1(kDocLines),
-                                                      db::Params().set("kind", kind).set("nr", nrFin)));
+            const QStringList got =
+                column(conn->exec(QString::fromLatin1(kDocLines), db::Params().set("kind", kind).set("nr", nrFin)));
             if (got != QStringList{line + QStringLiteral("|300.00")})
                 wrong << QStringLiteral("%1 on %2 posts %3").arg(kind, nr, got.join(QLatin1Char(' ')));
         }
@@ -256,8 +257,8 @@ values (date '2025-03-03', :tip, :nr, 1, 'Servicii', 1, 1000, 0, '628', '628', '
 
     // The sundry payment as the clerk makes it: 1,000.00 of a supplier's
     // invoice debits the supplier's account, crediting the kind's own.
-    const db::Result rule = conn->exec(QStringLiteral(
-        "select conts_doc, conta_doc from regula_contare where tip_doc = 'DIV_PL' and moneda = 'Lei'"));
+    const db::Result rule = conn->exec(
+        QStringLiteral("select conts_doc, conta_doc from regula_contare where tip_doc = 'DIV_PL' and moneda = 'Lei'"));
     QCOMPARE(rule.rowCount(), 1);
     conn->exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, da_nu_contare, conts_doc,
@@ -292,9 +293,9 @@ void TestFinancialKinds::unlinkedDocumentsGoTheirWayOrNowhere()
     test::TestDatabase db;
     auto conn = db.connect();
     conn->execRaw(kNewPartner);
-    const db::Result acc = conn->exec(QStringLiteral(
-        "select conta_furn, conta_client from part_mon_conta where partener = :p and moneda = 'Lei'"),
-                                      db::Params().set("p", kPartner));
+    const db::Result acc = conn->exec(
+        QStringLiteral("select conta_furn, conta_client from part_mon_conta where partener = :p and moneda = 'Lei'"),
+        db::Params().set("p", kPartner));
     QCOMPARE(acc.rowCount(), 1);
     const QString furn = acc.value(0, 0).toString();
     const QString client = acc.value(0, 1).toString();
@@ -312,11 +313,7 @@ void TestFinancialKinds::unlinkedDocumentsGoTheirWayOrNowhere()
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, da_nu_contare, conts_doc, conta_doc,
                  emitent, operator)
 values (date '2025-03-12', :kind, 'T-AV', :p, 'Lei', 1, 250, true, :conts, :conta, 'YRK', 'YRK'))"),
-                   db::Params()
-                       .set("kind", kind)
-                       .set("p", kPartner)
-                       .set("conts", own.value(0, 0))
-                       .set("conta", till));
+                   db::Params().set("kind", kind).set("p", kPartner).set("conts", own.value(0, 0)).set("conta", till));
         const db::Result r = conn->exec(QStringLiteral(R"(
 select coalesce(conta, '?') || '|' || coalesce(conta_coresp, '?') || '|' || to_char(valoare_lei, 'FM999999990.00')
        || '|' || (eroare1 <> '' and eroare2 <> '')::text
@@ -416,8 +413,8 @@ values (:zi, :kind, :nrfin, :zicom, :tip, :nr, 300, 300, :rep))"),
                                : QStringLiteral("?|?"))
                    + QStringLiteral("|300.00");
         };
-        const QStringList onPaid = column(conn->exec(
-            QString::fromLatin1(kLinesOn), db::Params().set("zi", paid).set("kind", kind).set("nr", nrFin)));
+        const QStringList onPaid = column(
+            conn->exec(QString::fromLatin1(kLinesOn), db::Params().set("zi", paid).set("kind", kind).set("nr", nrFin)));
         if (onPaid != QStringList{way(advance, till)})
             wrong << QStringLiteral("%1 on its day posts %2").arg(kind, onPaid.join(QLatin1Char(' ')));
         const QStringList onAllocated = column(conn->exec(
@@ -529,10 +526,10 @@ select d.data_doc, d.tip_doc, d.nr_doc from doc d join tip_doc t on t.tip_doc = 
                        "da_nu_view_contab_det) values (%1, 9901, '5311', '5311', '5121', '5121', 1000, 'Lei', "
                        "1000, 'Lei', 1000, false)")
             .arg(key);
-    const QString beside = QStringLiteral(
-        "select to_char(coalesce(sum(a.rulaj_db_lei), 0), 'FM999999990.00') || '|' || "
-        "to_char(coalesce(max(a.sold_db_conts), 0), 'FM999999990.00') "
-        "from view_contab_bal_balanta_a_cu_s a where a.conts = '5311'");
+    const QString beside =
+        QStringLiteral("select to_char(coalesce(sum(a.rulaj_db_lei), 0), 'FM999999990.00') || '|' || "
+                       "to_char(coalesce(max(a.sold_db_conts), 0), 'FM999999990.00') "
+                       "from view_contab_bal_balanta_a_cu_s a where a.conts = '5311'");
     const auto readAlone = [&] { return conn->scalar(beside).toString(); };
 
     const QString before = readAlone();
@@ -588,10 +585,10 @@ void TestFinancialKinds::aKindThatMovesMoneyHasItsSide_data()
         << "T_PL" << QString();
     QTest::newRow("an invoice's kind without a side") << "update tip_doc set sens_partener = null where tip_doc = :k"
                                                       << "FactFI" << QString();
-    QTest::newRow("a bank payment collecting") << "update tip_doc set sens_partener = 'C' where tip_doc = :k" << "OP_PL"
-                                               << flags;
-    QTest::newRow("a cash collection paying") << "update tip_doc set sens_partener = 'D' where tip_doc = :k" << "Ch_INC"
-                                              << flags;
+    QTest::newRow("a bank payment collecting") << "update tip_doc set sens_partener = 'C' where tip_doc = :k"
+                                               << "OP_PL" << flags;
+    QTest::newRow("a cash collection paying") << "update tip_doc set sens_partener = 'D' where tip_doc = :k"
+                                              << "Ch_INC" << flags;
 }
 
 void TestFinancialKinds::aKindThatMovesMoneyHasItsSide()
@@ -658,12 +655,13 @@ void TestFinancialKinds::advancesStandTheirKindsWayInTheRests()
             expected << nr + QStringLiteral(" ") + kind + QStringLiteral(" incasare -250.00");
     }
     expected.sort();
-    QStringList got = column(conn->exec(QStringLiteral("select nr_doc || ' ' || tip_doc || ' ' "
-                                              "|| case when urm_plata then 'plata ' || conts_doc else 'incasare' end "
-                                              "|| ' ' || to_char(rest_mon_com, 'FM999999990.00') "
-                                              "from view_doc_com_rest_cu_avans "
-                                              "where partener = :p and nr_doc like 'T-AV%'"),
-                                        db::Params().set("p", kPartner)));
+    QStringList got =
+        column(conn->exec(QStringLiteral("select nr_doc || ' ' || tip_doc || ' ' "
+                                         "|| case when urm_plata then 'plata ' || conts_doc else 'incasare' end "
+                                         "|| ' ' || to_char(rest_mon_com, 'FM999999990.00') "
+                                         "from view_doc_com_rest_cu_avans "
+                                         "where partener = :p and nr_doc like 'T-AV%'"),
+                          db::Params().set("p", kPartner)));
     got.sort();
     QCOMPARE(got, expected);
 }

@@ -91,9 +91,15 @@ private:
     std::unique_ptr<test::ReceivablesFixture> m_fx;
 };
 
-void TestJurnaleVanzari::init() { m_fx = std::make_unique<test::ReceivablesFixture>(); }
+void TestJurnaleVanzari::init()
+{
+    m_fx = std::make_unique<test::ReceivablesFixture>();
+}
 
-void TestJurnaleVanzari::cleanup() { m_fx.reset(); }
+void TestJurnaleVanzari::cleanup()
+{
+    m_fx.reset();
+}
 
 TfrmList_Jurnale_Vanzari& TestJurnaleVanzari::open(const QString& code, const QDate& start, const QDate& end)
 {
@@ -130,8 +136,8 @@ void TestJurnaleVanzari::eachCode_data()
                              << QStringList{"JV-14002", "JV-14003", "JV-14001"} << "Cota de 24%";
     QTest::newRow("by number") << "CLJurnVNrDoc11R2" << kMarch14 << kMarch14End << false << "CLJurnV2007" << j
                                << QStringList{"JV-14001", "JV-14002", "JV-14003"} << "Cota de 24%";
-    QTest::newRow("by place and date") << "CLJurnVDataLoc" << kMarch14 << kMarch14End << false << "CLJurnV2007Loc"
-                                       << j << QStringList{"JV-14002", "JV-14001", "JV-14003"} << "Cota de 24%";
+    QTest::newRow("by place and date") << "CLJurnVDataLoc" << kMarch14 << kMarch14End << false << "CLJurnV2007Loc" << j
+                                       << QStringList{"JV-14002", "JV-14001", "JV-14003"} << "Cota de 24%";
     QTest::newRow("by place and number") << "CLJurnVNrDoc11R2Loc" << kMarch14 << kMarch14End << false
                                          << "CLJurnV2007Loc" << j << QStringList{"JV-14002", "JV-14001", "JV-14003"}
                                          << "Cota de 24%";
@@ -141,22 +147,20 @@ void TestJurnaleVanzari::eachCode_data()
                              << QStringList{"JV-14001", "JV-14002", "JV-14003"} << "Cota de 24%";
     QTest::newRow("consignment") << "CLJurnVConsignatie" << kMarch14 << kMarch14End << false << "CLJurnVConsignatie"
                                  << j << QStringList{"JV-14002", "JV-14001", "JV-14003"} << "Cota de 24%";
-    QTest::newRow("by client from 2007") << "CLJurnVClient" << kMarch14 << kMarch14End << false << "" << ""
-                                         << QStringList{} << "";
-    QTest::newRow("warehouse export code") << "CLJurnVMag11R10" << kMarch14 << kMarch14End << false << "" << ""
-                                           << QStringList{} << "";
-    QTest::newRow("before 2007 by date") << "CLJurnVData" << kNov06 << kNov06End << false << "CLJurnVNrDoc11R2"
-                                         << old << QStringList{"JV-06002", "JV-06001"} << "Cota de 19%";
-    QTest::newRow("before 2007 by number") << "CLJurnVNrDoc11R2" << kNov06 << kNov06End << false
-                                           << "CLJurnVNrDoc11R2" << old << QStringList{"JV-06001", "JV-06002"}
-                                           << "Cota de 19%";
+    QTest::newRow("by client from 2007") << "CLJurnVClient" << kMarch14 << kMarch14End << false << ""
+                                         << "" << QStringList{} << "";
+    QTest::newRow("warehouse export code") << "CLJurnVMag11R10" << kMarch14 << kMarch14End << false << ""
+                                           << "" << QStringList{} << "";
+    QTest::newRow("before 2007 by date") << "CLJurnVData" << kNov06 << kNov06End << false << "CLJurnVNrDoc11R2" << old
+                                         << QStringList{"JV-06002", "JV-06001"} << "Cota de 19%";
+    QTest::newRow("before 2007 by number") << "CLJurnVNrDoc11R2" << kNov06 << kNov06End << false << "CLJurnVNrDoc11R2"
+                                           << old << QStringList{"JV-06001", "JV-06002"} << "Cota de 19%";
     QTest::newRow("before 2007 by client A4") << "CLJurnVClient" << kNov06 << kNov06End << false << "CLJurnVNrDocA4"
                                               << old << QStringList{"JV-06001", "JV-06002"} << "Cota de 19%";
-    QTest::newRow("before 2007 by client A3") << "CLJurnVClient" << kNov06 << kNov06End << true
-                                              << "CLJurnVNrDoc11R2" << old << QStringList{"JV-06001", "JV-06002"}
-                                              << "Cota de 19%";
-    QTest::newRow("before 2007 by warehouse") << "CLJurnVMag" << kNov06 << kNov06End << false << "" << ""
-                                              << QStringList{} << "";
+    QTest::newRow("before 2007 by client A3") << "CLJurnVClient" << kNov06 << kNov06End << true << "CLJurnVNrDoc11R2"
+                                              << old << QStringList{"JV-06001", "JV-06002"} << "Cota de 19%";
+    QTest::newRow("before 2007 by warehouse") << "CLJurnVMag" << kNov06 << kNov06End << false << ""
+                                              << "" << QStringList{} << "";
 }
 
 void TestJurnaleVanzari::eachCode()
@@ -190,8 +194,8 @@ void TestJurnaleVanzari::eachCode()
     QCOMPARE(rowsInOrder(req.connection(connection), {"nr_doc"}), rows);
     QVERIFY(req.connection("RvDSCEu") && req.connection("RvDSCData_list"));
     // The layout runs on what it was handed.
-    const auto out = report::renderReport(report::ReportProject::load(req.project).layout(req.layout),
-                                          req.connections, req.params);
+    const auto out =
+        report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params);
     const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
     if (!dir.isEmpty()) {
         QFile pdf(dir + "/" + code + (start.year() < 2007 ? "_2006" : "") + (a3 ? "_A3" : "") + ".pdf");
@@ -269,8 +273,8 @@ values (date '2006-11-25', 'FactCI', 'JV-06003', 1, 'Mouse Nordica fara fir', 'B
         return rowsInOrder(m_fx->reports().runner().lastRequest().connection("RvDSCView_jurnal_vinz"),
                            {"nr_doc", "eu_punct_lucru"});
     };
-    QCOMPARE(run({}), (QStringList{"JV-06002|Punct Lucru Ploiesti", "JV-06003|Punct O'Neil",
-                                   "JV-06001|Sediu Bucuresti"}));
+    QCOMPARE(run({}),
+             (QStringList{"JV-06002|Punct Lucru Ploiesti", "JV-06003|Punct O'Neil", "JV-06001|Sediu Bucuresti"}));
     QCOMPARE(run({"Punct O'Neil"}), QStringList{"JV-06003|Punct O'Neil"});
     QCOMPARE(run({"Sediu Bucuresti", "Punct O'Neil"}),
              (QStringList{"JV-06003|Punct O'Neil", "JV-06001|Sediu Bucuresti"}));
@@ -296,8 +300,8 @@ void TestJurnaleVanzari::checksRefuse_data()
         "Nu sunteti si nu ati fost vreodata firma care  aplica TVA la incasare! Selectati jurnalul corespunzator!";
     const QString external = "Exista Facturi Clienti Externe fara Factura Corespondenta in Lei sau cu valori in lei "
                              "modificate ! Jurnal de vinzari incorect! Nu se executa!";
-    QTest::newRow("collection before 2013") << "CLJurnVTVALaIncasare" << QDate(2012, 12, 1) << QDate(2012, 12, 31)
-                                            << true << "" << tooEarly;
+    QTest::newRow("collection before 2013")
+        << "CLJurnVTVALaIncasare" << QDate(2012, 12, 1) << QDate(2012, 12, 31) << true << "" << tooEarly;
     QTest::newRow("collecting company, ordinary journal into 2013")
         << "CLJurnVData" << QDate(2012, 12, 1) << QDate(2013, 1, 31) << true << "" << collects;
     QTest::newRow("collecting company, 2014") << "CLJurnVMag" << kMarch14 << kMarch14End << true << "" << collects;
@@ -309,9 +313,8 @@ void TestJurnaleVanzari::checksRefuse_data()
         << "CLJurnVTVALaIncasare" << QDate(2013, 3, 1) << QDate(2013, 3, 31) << false << "" << never;
     QTest::newRow("external invoice without its twin")
         << "CLJurnVData" << QDate(2014, 5, 1) << QDate(2014, 5, 31) << false << "" << external;
-    QTest::newRow("twin of another value")
-        << "CLJurnVData" << kMarch14 << kMarch14End << false
-        << "update doc set val_mon = 448.90 where nr_doc = 'JV-14003'" << external;
+    QTest::newRow("twin of another value") << "CLJurnVData" << kMarch14 << kMarch14End << false
+                                           << "update doc set val_mon = 448.90 where nr_doc = 'JV-14003'" << external;
     QTest::newRow("twin cancelled")
         << "CLJurnVData" << kMarch14 << kMarch14End << false
         << "update doc set data_anulare = timestamp '2014-03-25 10:00' where nr_doc = 'JV-14003'" << external;
@@ -434,11 +437,9 @@ void TestJurnaleVanzari::workbooksOfThePeriod_data()
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QStringList>("rows"); // nr_doc in the workbook's order
     QTest::newRow("by date") << "CLJurnVData" << kMarch14 << QStringList{"JV-14002", "JV-14001", "JV-14003"};
-    QTest::newRow("consignment") << "CLJurnVConsignatie" << kMarch14
-                                 << QStringList{"JV-14002", "JV-14001", "JV-14003"};
+    QTest::newRow("consignment") << "CLJurnVConsignatie" << kMarch14 << QStringList{"JV-14002", "JV-14001", "JV-14003"};
     QTest::newRow("by client") << "CLJurnVClient" << kMarch14 << QStringList{"JV-14001", "JV-14003", "JV-14002"};
-    QTest::newRow("by warehouse") << "CLJurnVMag11R10" << kMarch14
-                                  << QStringList{"JV-14001", "JV-14003", "JV-14002"};
+    QTest::newRow("by warehouse") << "CLJurnVMag11R10" << kMarch14 << QStringList{"JV-14001", "JV-14003", "JV-14002"};
     QTest::newRow("before 2007 by client") << "CLJurnVClient" << kNov06 << QStringList{"JV-06001", "JV-06002"};
 }
 

@@ -138,7 +138,7 @@ void TestListClientiFNeinc::eachCode_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("statementEnd");
     QTest::addColumn<QStringList>("columns");
-    QTest::addColumn<QStringList>("rows"); // the 2021 demo's
+    QTest::addColumn<QStringList>("rows");  // the 2021 demo's
     QTest::addColumn<bool>("balanceAtEnd"); // data_sf_bal = the collections' end
     QTest::addColumn<QString>("printed");
 
@@ -146,64 +146,86 @@ void TestListClientiFNeinc::eachCode_data()
     const QStringList detail{"nr_doc", "per_scad", "rest_mon_com"};
     // Every open document once, in its band; the fully collected one and
     // the one with 30 bani left are not listed.
-    const QStringList bands{"CR-21001|a. Nescadente|1190.00", "CR-21002|b. 1-30 zile|2380.00",
-                            "CR-21003|c. 31-60 zile|2404.70", "CR-21004|d. 61-90 zile|595.00",
-                            "CR-21005|e. 91-180 zile|1785.00", "CR-21006|f. 181-360 zile|238.00",
-                            "CR-21007|g. Peste 360 zile|119.00", "CR-21010|a. Nescadente|1000.00",
-                            "CR-21011|c. 31-60 zile|2000.00", "CR-21012|e. 91-180 zile|100.00",
-                            "CR-21013|f. 181-360 zile|0.80"};
-    QTest::newRow("CLFNeinc30CliD") << "CLFNeinc30CliD" << "Rv_FNeinc30CliD" << "FNeinc30CliD"
+    const QStringList bands{
+        "CR-21001|a. Nescadente|1190.00",    "CR-21002|b. 1-30 zile|2380.00",   "CR-21003|c. 31-60 zile|2404.70",
+        "CR-21004|d. 61-90 zile|595.00",     "CR-21005|e. 91-180 zile|1785.00", "CR-21006|f. 181-360 zile|238.00",
+        "CR-21007|g. Peste 360 zile|119.00", "CR-21010|a. Nescadente|1000.00",  "CR-21011|c. 31-60 zile|2000.00",
+        "CR-21012|e. 91-180 zile|100.00",    "CR-21013|f. 181-360 zile|0.80"};
+    QTest::newRow("CLFNeinc30CliD") << "CLFNeinc30CliD"
+                                    << "Rv_FNeinc30CliD"
+                                    << "FNeinc30CliD"
                                     << "dsview_doc_com_rest_ps" << ps
                                     << " order by moneda,per_scad,nr_zile_scadenta_intirz, partener, rest_mon_com desc"
                                     << detail << bands << false << "Perioada de scadenta: g. Peste 360 zile";
-    QTest::newRow("CLFNeinc30DataEmD") << "CLFNeinc30DataEmD" << "Rv_FNeinc30DataEmD" << "FNeinc30DataEmD"
-                                       << "dsview_doc_com_rest_ps" << ps << " order by moneda,per_scad, data_doc, nr_doc"
-                                       << detail << bands << false << "Total moneda EUR";
+    QTest::newRow("CLFNeinc30DataEmD") << "CLFNeinc30DataEmD"
+                                       << "Rv_FNeinc30DataEmD"
+                                       << "FNeinc30DataEmD"
+                                       << "dsview_doc_com_rest_ps" << ps
+                                       << " order by moneda,per_scad, data_doc, nr_doc" << detail << bands << false
+                                       << "Total moneda EUR";
     // Net of the guarantee: O'BRIEN's two invoices owe only their guarantee.
     QStringList net = bands.mid(0, 9);
-    QTest::newRow("CLFNeincFaraGar30D") << "CLFNeincFaraGar30D" << "Rv_FNeinc30CliD" << "FNeincFaraGar30D"
+    QTest::newRow("CLFNeincFaraGar30D") << "CLFNeincFaraGar30D"
+                                        << "Rv_FNeinc30CliD"
+                                        << "FNeincFaraGar30D"
                                         << "dsview_doc_com_rest_ps" << ps
-                                        << " order by conts_doc,conta_doc,per_scad, partener,data_doc,nr_doc "
-                                        << detail << net << false << "Analitic: 411.EUR";
-    QTest::newRow("CLFNeincFaraGar30C") << "CLFNeincFaraGar30C" << "Rv_FNeinc30CliC" << "FNeincFaraGar30C"
+                                        << " order by conts_doc,conta_doc,per_scad, partener,data_doc,nr_doc " << detail
+                                        << net << false << "Analitic: 411.EUR";
+    QTest::newRow("CLFNeincFaraGar30C") << "CLFNeincFaraGar30C"
+                                        << "Rv_FNeinc30CliC"
+                                        << "FNeincFaraGar30C"
                                         << "dsview_doc_com_rest_ps" << ps
-                                        << " order by conts_doc,conta_doc,per_scad, partener " << detail << net
-                                        << false << "Total cont 411";
+                                        << " order by conts_doc,conta_doc,per_scad, partener " << detail << net << false
+                                        << "Total cont 411";
     // The guarantees above one leu.
-    QTest::newRow("CLGarNeinc30CliC") << "CLGarNeinc30CliC" << "Rv_FNeinc30CliC" << "GarNeinc30CliC"
-                                      << "dsview_rest_gar_termen_scadent_ps" << "RvCon_view_rest_gar_termen_scadent_ps"
+    QTest::newRow("CLGarNeinc30CliC") << "CLGarNeinc30CliC"
+                                      << "Rv_FNeinc30CliC"
+                                      << "GarNeinc30CliC"
+                                      << "dsview_rest_gar_termen_scadent_ps"
+                                      << "RvCon_view_rest_gar_termen_scadent_ps"
                                       << "order by conts_gar,conta_gar,per_scad,partener"
                                       << QStringList{"nr_doc", "per_scad", "rest_inc_gar"}
-                                      << QStringList{"CR-21012|a. Nescadente|100.00"} << false
-                                      << "Cont garantie: 267";
-    QTest::newRow("CLGarNeinc30CliD") << "CLGarNeinc30CliD" << "Rv_FNeinc30CliD" << "GarNeinc30CliD"
-                                      << "dsview_rest_gar_termen_scadent_ps" << "RvCon_view_rest_gar_termen_scadent_ps"
+                                      << QStringList{"CR-21012|a. Nescadente|100.00"} << false << "Cont garantie: 267";
+    QTest::newRow("CLGarNeinc30CliD") << "CLGarNeinc30CliD"
+                                      << "Rv_FNeinc30CliD"
+                                      << "GarNeinc30CliD"
+                                      << "dsview_rest_gar_termen_scadent_ps"
+                                      << "RvCon_view_rest_gar_termen_scadent_ps"
                                       << " order by conts_gar,conta_gar,per_scad,partener"
                                       << QStringList{"nr_doc", "data_scadenta_gar", "rest_inc_gar"}
                                       << QStringList{"CR-21012|2022-02-10|100.00"} << false
                                       << "Garantii de incasat pe perioade de scadenta - detaliat";
-    QTest::newRow("CLGarNeincTermenSc") << "CLGarNeincTermenSc" << "Rv_FNeincDestComD" << "GarNeincTermenSc"
-                                        << "dsview_rest_gar_termen_scadent" << "RVDSCdsview_rest_gar_termen_scadent"
-                                        << " order by  conts_gar,conta_gar,an_sc_gar,luna_sc_gar, partener, data_doc, nr_doc "
-                                        << QStringList{"nr_doc", "an_sc_gar", "luna_sc_gar", "rest_inc_gar"}
-                                        << QStringList{"CR-21012|2022|2|100.00", "CR-21013|2021|11|0.80"} << false
-                                        << "Luna 11";
+    QTest::newRow("CLGarNeincTermenSc")
+        << "CLGarNeincTermenSc"
+        << "Rv_FNeincDestComD"
+        << "GarNeincTermenSc"
+        << "dsview_rest_gar_termen_scadent"
+        << "RVDSCdsview_rest_gar_termen_scadent"
+        << " order by  conts_gar,conta_gar,an_sc_gar,luna_sc_gar, partener, data_doc, nr_doc "
+        << QStringList{"nr_doc", "an_sc_gar", "luna_sc_gar", "rest_inc_gar"}
+        << QStringList{"CR-21012|2022|2|100.00", "CR-21013|2021|11|0.80"} << false << "Luna 11";
     // The account list: a guaranteed document once on 411 net of its
     // guarantee, once on the guarantee's account; a zero is left out.
     const QStringList accountCols{"nr_doc", "conts_doc", "conta_doc", "rest_mon_com"};
-    const QStringList byAccount{"CR-21001|411|411|1190.00", "CR-21002|411|411|2380.00", "CR-21003|411|411|2404.70",
-                                "CR-21004|411|411|595.00",  "CR-21005|411|411|1785.00", "CR-21006|411|411|238.00",
-                                "CR-21007|411|411|119.00",  "CR-21009|411|411|0.30",    "CR-21010|411|411.EUR|1000.00",
-                                "CR-21011|411|411.EUR|2000.00", "CR-21012|267|267.GAR|100.00",
-                                "CR-21013|267|267.GAR|0.80"};
-    QTest::newRow("CLFNeincCliDCont") << "CLFNeincCliDCont" << "Rv_FNeincCliD" << "FNeincCliDCont"
-                                      << "dsview_doc_com_rest" << "RvCon_view_doc_com_rest"
-                                      << " order by  moneda,conts_doc,conta_doc,partener,data_doc,nr_doc"
-                                      << accountCols << byAccount << false << "Analitic: 267.GAR";
-    QTest::newRow("CLFNeincCliCCont") << "CLFNeincCliCCont" << "Rv_FNeincCliD" << "FNeincCliCCont"
-                                      << "dsview_doc_com_rest" << "RvCon_view_doc_com_rest"
-                                      << " order by  moneda,conts_doc,conta_doc,partener,data_doc,nr_doc"
-                                      << accountCols << byAccount << false << "Total analitic 411.EUR";
+    const QStringList byAccount{
+        "CR-21001|411|411|1190.00",     "CR-21002|411|411|2380.00",    "CR-21003|411|411|2404.70",
+        "CR-21004|411|411|595.00",      "CR-21005|411|411|1785.00",    "CR-21006|411|411|238.00",
+        "CR-21007|411|411|119.00",      "CR-21009|411|411|0.30",       "CR-21010|411|411.EUR|1000.00",
+        "CR-21011|411|411.EUR|2000.00", "CR-21012|267|267.GAR|100.00", "CR-21013|267|267.GAR|0.80"};
+    QTest::newRow("CLFNeincCliDCont") << "CLFNeincCliDCont"
+                                      << "Rv_FNeincCliD"
+                                      << "FNeincCliDCont"
+                                      << "dsview_doc_com_rest"
+                                      << "RvCon_view_doc_com_rest"
+                                      << " order by  moneda,conts_doc,conta_doc,partener,data_doc,nr_doc" << accountCols
+                                      << byAccount << false << "Analitic: 267.GAR";
+    QTest::newRow("CLFNeincCliCCont") << "CLFNeincCliCCont"
+                                      << "Rv_FNeincCliD"
+                                      << "FNeincCliCCont"
+                                      << "dsview_doc_com_rest"
+                                      << "RvCon_view_doc_com_rest"
+                                      << " order by  moneda,conts_doc,conta_doc,partener,data_doc,nr_doc" << accountCols
+                                      << byAccount << false << "Total analitic 411.EUR";
     const QStringList garCols{"nr_doc", "rest_mon_com", "rest_mon_com_gar", "rest_mon_com_fara_gar"};
     QStringList withGar;
     for (const QString& b : bands) {
@@ -212,23 +234,40 @@ void TestListClientiFNeinc::eachCode_data()
         withGar << p[0] + "|" + p[2] + "|" + (g ? p[2] : QString()) + "|" + (g ? "0.00" : p[2]);
     }
     withGar.sort();
-    QTest::newRow("CLFNeincGar") << "CLFNeincGar" << "Rv_FNeincDestComD" << "FNeincGar" << "dsview_doc_com_rest"
-                                 << "RvCon_view_doc_com_rest" << " order by  moneda,gr_doc,  partener, data_doc, nr_doc "
-                                 << garCols << withGar << false << "Grupa documente: Factura client intern";
+    QTest::newRow("CLFNeincGar") << "CLFNeincGar"
+                                 << "Rv_FNeincDestComD"
+                                 << "FNeincGar"
+                                 << "dsview_doc_com_rest"
+                                 << "RvCon_view_doc_com_rest"
+                                 << " order by  moneda,gr_doc,  partener, data_doc, nr_doc " << garCols << withGar
+                                 << false << "Grupa documente: Factura client intern";
     QStringList withoutGar = withGar.mid(0, 9);
-    QTest::newRow("CLFNeincFaraGar") << "CLFNeincFaraGar" << "Rv_FNeincDestComD" << "FNeincFaraGar"
-                                     << "dsview_doc_com_rest" << "RvCon_view_doc_com_rest"
+    QTest::newRow("CLFNeincFaraGar") << "CLFNeincFaraGar"
+                                     << "Rv_FNeincDestComD"
+                                     << "FNeincFaraGar"
+                                     << "dsview_doc_com_rest"
+                                     << "RvCon_view_doc_com_rest"
                                      << " order by  moneda,gr_doc,  partener, data_doc, nr_doc " << garCols
                                      << withoutGar << false << "Facturi neincasate fara garantii pe grupe de documente";
-    QTest::newRow("CLFNeincFaraGarLunD") << "CLFNeincFaraGarLunD" << "Rv_FNeincDestComD" << "FNeincFaraGarLunD"
-                                         << "dsview_doc_com_rest_farag_l" << "RvDSCview_doc_com_rest_farag_l"
+    QTest::newRow("CLFNeincFaraGarLunD") << "CLFNeincFaraGarLunD"
+                                         << "Rv_FNeincDestComD"
+                                         << "FNeincFaraGarLunD"
+                                         << "dsview_doc_com_rest_farag_l"
+                                         << "RvDSCview_doc_com_rest_farag_l"
                                          << " order by  moneda,gr_doc, an_doc,luna_doc, partener, data_doc, nr_doc "
                                          << garCols << withoutGar << false << "Total luna 12";
-    QTest::newRow("CLGarNeinc") << "CLGarNeinc" << "Rv_FNeincDestComD" << "GarNeinc" << "dsview_doc_com_rest"
-                                << "RvCon_view_doc_com_rest" << " order by  moneda,  partener, data_doc, nr_doc "
-                                << garCols << withGar.mid(9) << false << "Client: O'BRIEN TRADING SRL";
-    QTest::newRow("CLFNeincGarDestComD") << "CLFNeincGarDestComD" << "Rv_FNeincGarDestComD" << "FNeincGarDestComD"
-                                         << "dsview_doc_com_rest" << "RvCon_view_doc_com_rest"
+    QTest::newRow("CLGarNeinc") << "CLGarNeinc"
+                                << "Rv_FNeincDestComD"
+                                << "GarNeinc"
+                                << "dsview_doc_com_rest"
+                                << "RvCon_view_doc_com_rest"
+                                << " order by  moneda,  partener, data_doc, nr_doc " << garCols << withGar.mid(9)
+                                << false << "Client: O'BRIEN TRADING SRL";
+    QTest::newRow("CLFNeincGarDestComD") << "CLFNeincGarDestComD"
+                                         << "Rv_FNeincGarDestComD"
+                                         << "FNeincGarDestComD"
+                                         << "dsview_doc_com_rest"
+                                         << "RvCon_view_doc_com_rest"
                                          << " order by moneda,loc,com_int,data_doc, nr_doc"
                                          << QStringList{"nr_doc", "com_int", "rest_mon_com_gar"}
                                          << QStringList{"CR-21012|CMD-OB1|100.00", "CR-21013|CMD-OB1|0.80"} << false
@@ -239,20 +278,26 @@ void TestListClientiFNeinc::eachCode_data()
         advances << b.section('|', 0, 0) + "|" + b.section('|', 2, 2);
     advances << "CR-21A01|-500.00";
     advances.sort();
-    QTest::newRow("CLFNeincCliDAvans") << "CLFNeincCliDAvans" << "Rv_FNeincCliD" << "FNeincCliDAvans"
-                                       << "dsview_doc_com_rest_avans" << "RvDSCview_doc_com_rest_avans"
+    QTest::newRow("CLFNeincCliDAvans") << "CLFNeincCliDAvans"
+                                       << "Rv_FNeincCliD"
+                                       << "FNeincCliDAvans"
+                                       << "dsview_doc_com_rest_avans"
+                                       << "RvDSCview_doc_com_rest_avans"
                                        << " order by  moneda, partener, data_doc,nr_doc"
                                        << QStringList{"nr_doc", "rest_mon_com"} << advances << true
                                        << "Facturi neincasate si avansuri pe clienti - detaliat";
-    QTest::newRow("CLFNeincScadente") << "CLFNeincScadente" << "Rv_FNeincCliD" << "FNeincScadente"
-                                      << "dsview_doc_com_rest_scadente" << "RVDSCview_doc_com_rest_scadente"
+    QTest::newRow("CLFNeincScadente") << "CLFNeincScadente"
+                                      << "Rv_FNeincCliD"
+                                      << "FNeincScadente"
+                                      << "dsview_doc_com_rest_scadente"
+                                      << "RVDSCview_doc_com_rest_scadente"
                                       << " order by moneda,partener"
                                       << QStringList{"nr_doc", "stare", "nr_zile_pana_la_scadenta"}
                                       << QStringList{"CR-21001|Nescadent|15", "CR-21002|Scadent|-16",
-                                                     "CR-21003|Scadent|-46", "CR-21004|Scadent|-77",
+                                                     "CR-21003|Scadent|-46",  "CR-21004|Scadent|-77",
                                                      "CR-21005|Scadent|-152", "CR-21006|Scadent|-305",
                                                      "CR-21007|Scadent|-425", "CR-21010|Nescadent|31",
-                                                     "CR-21011|Scadent|-51", "CR-21012|Scadent|-113",
+                                                     "CR-21011|Scadent|-51",  "CR-21012|Scadent|-113",
                                                      "CR-21013|Scadent|-205"}
                                       << false << "Scadentele facturilor neincasate";
 }
@@ -284,9 +329,9 @@ void TestListClientiFNeinc::eachCode()
     QVERIFY(req.connection("RvCon_eu") && req.connection("RvCon_eu")->rowCount() == 1);
     // The documents' and the collections' ends; today for the rest.
     const QString today = m_fx->today().toString(Qt::ISODate);
-    QCOMPARE(m_fx->dataList(), QStringList({today, "2021-12-31", today, "2021-12-31", today,
-                                            balanceAtEnd ? "2021-12-31" : today})
-                                   .join(' '));
+    QCOMPARE(
+        m_fx->dataList(),
+        QStringList({today, "2021-12-31", today, "2021-12-31", today, balanceAtEnd ? "2021-12-31" : today}).join(' '));
     QCOMPARE(req.connection("RvCon_data_list")->value(0, "data_sf_f").toDate(), kEnd);
     const QString& text = m_fx->runner().runs().last().text;
     QVERIFY2(text.contains("Documente emise pana la 31.12.2021, incasate pana la 31.12.2021"), qPrintable(text));
@@ -337,8 +382,8 @@ void TestListClientiFNeinc::periodAtFirstAndLaterShowing()
     const QDate end = m_fx->column("select data_end from (select cast(date_trunc('month', coalesce(data_co, "
                                    "cast(data_sold_initial + interval '1 day' as date)) + 31) - interval '1 day' as "
                                    "date) as data_end from aplicatie where aplicatie = 'Contabilitate') x")
-                          .value(0)
-                          .isEmpty()
+                              .value(0)
+                              .isEmpty()
                           ? m_fx->today()
                           : QDate::fromString(m_fx->column("select cast(date_trunc('month', coalesce(data_co, "
                                                            "cast(data_sold_initial + interval '1 day' as date)) + 31) "
@@ -435,9 +480,9 @@ void TestListClientiFNeinc::accountChosenForOnePrint()
     g.ChCont->setChecked(false);
     run(g);
     QCOMPARE(m_fx->runner().count(), 2);
-    QCOMPARE(only2021(sortedRows(m_fx->runner().lastRequest().connection("RvCon_view_doc_com_rest"), {"nr_doc"}))
-                 .size(),
-             11);
+    QCOMPARE(
+        only2021(sortedRows(m_fx->runner().lastRequest().connection("RvCon_view_doc_com_rest"), {"nr_doc"})).size(),
+        11);
 }
 
 void TestListClientiFNeinc::accountChooserWithoutRows_data()
@@ -469,9 +514,9 @@ void TestListClientiFNeinc::accountChooserWithoutRows()
     f.ChCont->setChecked(false);
     // Nothing to narrow by: the whole list prints, not an empty one.
     QCOMPARE(m_fx->runner().count(), 1);
-    QCOMPARE(only2021(sortedRows(m_fx->runner().lastRequest().connection("RvCon_view_doc_com_rest"), {"nr_doc"}))
-                 .size(),
-             12);
+    QCOMPARE(
+        only2021(sortedRows(m_fx->runner().lastRequest().connection("RvCon_view_doc_com_rest"), {"nr_doc"})).size(),
+        12);
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
     auto* chooser = ui::FormRegistry::instance().get<TfrmSelect_Conta>("TfrmSelect_Conta");
     chooser->Edit1->clear();
@@ -562,15 +607,17 @@ void TestListClientiFNeinc::exportHasItsOwnList_data()
     QTest::addColumn<QString>("statementEnd");
     QTest::addColumn<QStringList>("documents"); // the 2021 demo's, in the workbook's order
     // Every guarantee in the workbook, the one with 80 bani left too.
-    QTest::newRow("guarantees: any remainder") << "CLGarNeinc30CliC" << "dsview_rest_gar_termen_scadent_ps"
-                                               << "order by moneda,per_scad,partener"
-                                               << QStringList{"CR-21012", "CR-21013"};
+    QTest::newRow("guarantees: any remainder")
+        << "CLGarNeinc30CliC"
+        << "dsview_rest_gar_termen_scadent_ps"
+        << "order by moneda,per_scad,partener" << QStringList{"CR-21012", "CR-21013"};
     // Once per document, on its receivable account.
     QTest::newRow("by account: no guarantee rows")
-        << "CLFNeincCliCCont" << "dsview_doc_com_rest"
+        << "CLFNeincCliCCont"
+        << "dsview_doc_com_rest"
         << " order by  moneda,conts_doc,conta_doc,partener,data_doc,nr_doc"
-        << QStringList{"CR-21011", "CR-21010", "CR-21007", "CR-21006", "CR-21009", "CR-21005", "CR-21004",
-                       "CR-21003", "CR-21002", "CR-21001", "CR-21013", "CR-21012"};
+        << QStringList{"CR-21011", "CR-21010", "CR-21007", "CR-21006", "CR-21009", "CR-21005",
+                       "CR-21004", "CR-21003", "CR-21002", "CR-21001", "CR-21013", "CR-21012"};
 }
 
 void TestListClientiFNeinc::exportHasItsOwnList()
@@ -632,22 +679,39 @@ void TestListClientiFNeinc::routes_data()
     QTest::addColumn<QString>("opened"); // the form shown modally; empty: none
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("printed"); // reports run
-    QTest::newRow("unpaid documents") << "Clienti" << "CLFNeinc30CliD" << "" << "TfrmListClienti_FNeinc"
-                                      << QStringList{} << 1;
-    QTest::newRow("confirmation without the prefix") << "Clienti" << "ExtrConfirmSold" << ""
+    QTest::newRow("unpaid documents") << "Clienti"
+                                      << "CLFNeinc30CliD"
+                                      << ""
+                                      << "TfrmListClienti_FNeinc" << QStringList{} << 1;
+    QTest::newRow("confirmation without the prefix") << "Clienti"
+                                                     << "ExtrConfirmSold"
+                                                     << ""
                                                      << "TfrmListClienti_FNeinc" << QStringList{} << 1;
     QTest::newRow("a customer list not in the program")
-        << "Clienti" << "CLListaNoua" << "" << "" << QStringList{"Lista in curs de elaborare. Lista=CLListaNoua"}
-        << 0;
-    QTest::newRow("a list shown beside the catalogue") << "Clienti" << "CLAbateriPreturi" << "" << ""
-                                                       << QStringList{} << 0;
-    QTest::newRow("printed unshown") << "Clienti" << "CLFNeincCliEfecteC" << "" << "" << QStringList{} << 1;
-    QTest::newRow("stock by class, shown beside the catalogue") << "Stoc" << "LStocCrt" << "Stocuri Curente" << ""
-                                    << QStringList{} << 0;
-    QTest::newRow("accounting") << "Contabilitate" << "LRegInventar" << "Registre" << ""
-                                << QStringList{"Functie in curs de elaborare...."} << 0;
-    QTest::newRow("cost accounting, shown beside the catalogue") << "Postcalcul" << "LPostD" << "Postcalcul" << ""
-                                                                << QStringList{} << 0;
+        << "Clienti"
+        << "CLListaNoua"
+        << ""
+        << "" << QStringList{"Lista in curs de elaborare. Lista=CLListaNoua"} << 0;
+    QTest::newRow("a list shown beside the catalogue") << "Clienti"
+                                                       << "CLAbateriPreturi"
+                                                       << ""
+                                                       << "" << QStringList{} << 0;
+    QTest::newRow("printed unshown") << "Clienti"
+                                     << "CLFNeincCliEfecteC"
+                                     << ""
+                                     << "" << QStringList{} << 1;
+    QTest::newRow("stock by class, shown beside the catalogue") << "Stoc"
+                                                                << "LStocCrt"
+                                                                << "Stocuri Curente"
+                                                                << "" << QStringList{} << 0;
+    QTest::newRow("accounting") << "Contabilitate"
+                                << "LRegInventar"
+                                << "Registre"
+                                << "" << QStringList{"Functie in curs de elaborare...."} << 0;
+    QTest::newRow("cost accounting, shown beside the catalogue") << "Postcalcul"
+                                                                 << "LPostD"
+                                                                 << "Postcalcul"
+                                                                 << "" << QStringList{} << 0;
 }
 
 void TestListClientiFNeinc::routes()

@@ -118,9 +118,15 @@ private:
 
 // One database for the whole program: a case that changes rows puts them
 // back (or rolls them back) before the next one.
-void TestListe_Intr_MiFix::initTestCase() { m_fx = std::make_unique<test::ReceivablesFixture>(); }
+void TestListe_Intr_MiFix::initTestCase()
+{
+    m_fx = std::make_unique<test::ReceivablesFixture>();
+}
 
-void TestListe_Intr_MiFix::cleanupTestCase() { m_fx.reset(); }
+void TestListe_Intr_MiFix::cleanupTestCase()
+{
+    m_fx.reset();
+}
 
 void TestListe_Intr_MiFix::init()
 {
@@ -135,8 +141,7 @@ TfrmListe_Intr_MiFix& TestListe_Intr_MiFix::shown(const QString& code)
     return m_fx->form<TfrmListe_Intr_MiFix>(code, "TfrmListe_Intr_MiFix");
 }
 
-void TestListe_Intr_MiFix::run(const QString& code, const Setup& setup, const QString& chooser,
-                               const QStringList& keys)
+void TestListe_Intr_MiFix::run(const QString& code, const Setup& setup, const QString& chooser, const QStringList& keys)
 {
     m_fx->reports().runner().clear();
     if (!chooser.isEmpty()) {
@@ -175,9 +180,9 @@ void TestListe_Intr_MiFix::filterConditions_data()
     QTest::newRow("one") << "cod_locm" << QStringList{"DEP"} << " (a.cod_locm = :f0) " << QStringList{"DEP"};
     // An inventory number keeps the blanks of its formatting; the server
     // reads it as a number.
-    QTest::newRow("two inventory numbers") << "nr_inv" << QStringList{"             1001", "             9101"}
-                                           << " (a.nr_inv = :f0 or a.nr_inv = :f1) "
-                                           << QStringList{"             1001", "             9101"};
+    QTest::newRow("two inventory numbers")
+        << "nr_inv" << QStringList{"             1001", "             9101"} << " (a.nr_inv = :f0 or a.nr_inv = :f1) "
+        << QStringList{"             1001", "             9101"};
     // A name with an apostrophe is a value, never statement text.
     QTest::newRow("apostrophe") << "respons_mif" << QStringList{"O'Brien Dan"} << " (a.respons_mif = :f0) "
                                 << QStringList{"O'Brien Dan"};
@@ -211,25 +216,27 @@ void TestListe_Intr_MiFix::showing_data()
     const QStringList places{"ADM", "DEP", "OI-ADM", "OI-DEP"};
     const QStringList people{"Ionescu Mihai", "Marin Elena", "Popescu Ion"};
     const QStringList groups{"21", "3"};
-    QTest::newRow("by place") << "MiFixInvLD" << "Filtru LocMunca" << places << "" << QStringList{} << false << true;
-    QTest::newRow("by place and person") << "MiFixInvLRD" << "Filtru ResponsabilMifix" << people << "Filtru GrMif"
+    QTest::newRow("by place") << "MiFixInvLD"
+                              << "Filtru LocMunca" << places << "" << QStringList{} << false << true;
+    QTest::newRow("by place and person") << "MiFixInvLRD"
+                                         << "Filtru ResponsabilMifix" << people << "Filtru GrMif"
                                          << QStringList{"1", "2", "21", "3"} << false << true;
-    QTest::newRow("inventory") << "MiFixInventar" << "Filtru ResponsabilMifix" << people << "" << QStringList{}
-                               << false << true;
-    QTest::newRow("asset card") << "MiFixFisaMF" << "Filtru NumarInventar"
-                                << QStringList{"1001", "1002", "1003", "9101", "9102"} << "" << QStringList{} << false
-                                << true;
-    QTest::newRow("by group") << "MiFixGNrInvD" << "Filtru GrupaMifix" << groups << "" << QStringList{} << false
-                              << true;
-    QTest::newRow("months by code") << "MiFixAmoCodClas" << "Filtru GrupaMifix" << groups << "" << QStringList{}
-                                    << false << true;
-    QTest::newRow("by cost place: no workbook")
-        << "MiFixInvLpostc" << "Filtru LocCheltPostcalc" << QStringList{"ADMINISTRATIV", "DEPOZIT"} << ""
-        << QStringList{} << false << false;
-    QTest::newRow("by account: the chooser") << "MiFixContInvD" << "" << QStringList{} << "" << QStringList{} << true
-                                             << true;
-    QTest::newRow("balance: no filter") << "MiFixBalAmo" << "" << QStringList{} << "" << QStringList{} << false
-                                        << true;
+    QTest::newRow("inventory") << "MiFixInventar"
+                               << "Filtru ResponsabilMifix" << people << "" << QStringList{} << false << true;
+    QTest::newRow("asset card") << "MiFixFisaMF"
+                                << "Filtru NumarInventar" << QStringList{"1001", "1002", "1003", "9101", "9102"} << ""
+                                << QStringList{} << false << true;
+    QTest::newRow("by group") << "MiFixGNrInvD"
+                              << "Filtru GrupaMifix" << groups << "" << QStringList{} << false << true;
+    QTest::newRow("months by code") << "MiFixAmoCodClas"
+                                    << "Filtru GrupaMifix" << groups << "" << QStringList{} << false << true;
+    QTest::newRow("by cost place: no workbook") << "MiFixInvLpostc"
+                                                << "Filtru LocCheltPostcalc" << QStringList{"ADMINISTRATIV", "DEPOZIT"}
+                                                << "" << QStringList{} << false << false;
+    QTest::newRow("by account: the chooser") << "MiFixContInvD"
+                                             << "" << QStringList{} << "" << QStringList{} << true << true;
+    QTest::newRow("balance: no filter") << "MiFixBalAmo"
+                                        << "" << QStringList{} << "" << QStringList{} << false << true;
 }
 
 void TestListe_Intr_MiFix::showing()
@@ -322,33 +329,39 @@ void TestListe_Intr_MiFix::lists_data()
     const QStringList amoDec{"1001|9533.37|866.67|52000.00|41599.96", "1002|10104.13|945.83|90800.00|79750.04"};
     for (const char* code : {"MiFixAmoGD", "MiFixAmoGC", "MiFixAmoRSGC", "MiFixAmoLCodClsC", "MiFixAmoSGC",
                              "MiFixAmoCSGC", "MiFixAmoLD", "MiFixAmoLC", "MiFixAmoObiectD"})
-        QTest::newRow(code) << code << dec << "" << "" << code << kAmo << amoCols << amoDec;
+        QTest::newRow(code) << code << dec << ""
+                            << "" << code << kAmo << amoCols << amoDec;
     // A month counts 30.5 days: 1696 and 638 days since they were put in use.
     QTest::newRow("months depreciated and left")
-        << "MiFixAmoCodClas" << dec << "" << "" << "MiFixAmoCodClas" << kAmo
+        << "MiFixAmoCodClas" << dec << ""
+        << ""
+        << "MiFixAmoCodClas" << kAmo
         << QStringList{"nr_inv", "luni_amo", "luni_amo_ramase", "data_finalizare", "den_cod_clas"}
         << QStringList{"1001|55.00|5.00|2026-05-31|Autoturisme si autoutilitare",
                        "1002|20.00|76.00|2032-04-30|Masini de ridicat si transportat"};
-    QTest::newRow("months of one group") << "MiFixAmoCodClas" << period(kDec25, kDec25End, {"3"}) << "" << ""
+    QTest::newRow("months of one group") << "MiFixAmoCodClas" << period(kDec25, kDec25End, {"3"}) << ""
+                                         << ""
                                          << "MiFixAmoCodClas" << kAmo << QStringList{"nr_inv"} << QStringList{};
 
     // The entries: each asset on its entry document, each value addition on
     // its date.
     const QStringList inCols{"nr_inv", "tip_intrare", "data_intrare", "val_intrare"};
-    const QStringList entries{"1001|Intrare|2021-05-10|52000.00", "1002|Adaugare valoare|2025-06-20|4800.00",
-                              "1002|Intrare|2024-04-02|86000.00", "9101|Adaugare valoare|2019-10-15|6000.00",
+    const QStringList entries{"1001|Intrare|2021-05-10|52000.00",  "1002|Adaugare valoare|2025-06-20|4800.00",
+                              "1002|Intrare|2024-04-02|86000.00",  "9101|Adaugare valoare|2019-10-15|6000.00",
                               "9101|Intrare|2019-03-15|120000.00", "9102|Intrare|2019-01-20|9600.00"};
     for (const char* code : {"MiFixIntrAniLuniGC", "MiFixIntrAniLuniGD", "MiFixIntrLD"})
-        QTest::newRow(code) << code << period(kFrom2019, kDec25End) << "" << "" << code << kCurent << inCols << entries;
-    QTest::newRow("entries of 2025") << "MiFixIntrAniLuniGD" << period(kYear25, kDec25End) << "" << ""
+        QTest::newRow(code) << code << period(kFrom2019, kDec25End) << ""
+                            << "" << code << kCurent << inCols << entries;
+    QTest::newRow("entries of 2025") << "MiFixIntrAniLuniGD" << period(kYear25, kDec25End) << ""
+                                     << ""
                                      << "MiFixIntrAniLuniGD" << kCurent << inCols
                                      << QStringList{"1002|Adaugare valoare|2025-06-20|4800.00"};
     // The exits with what they were worth and what was depreciated of them.
     const QStringList outCols{"nr_inv", "tip_ies_mif", "val_inventar_ies", "val_amortizata_ies", "val_ramasa_ies"};
     const QStringList exits{"9101|Vanzare|126000.00|18750.00|107250.00", "9102|Casare|9600.00|2666.70|6933.30"};
     for (const char* code : {"MiFixIesLD", "MiFixIesAniLuniGC", "MiFixIesAniLuniGD"})
-        QTest::newRow(code) << code << period(kFrom2019, QDate(2020, 12, 31)) << "" << "" << code << kCurent << outCols
-                            << exits;
+        QTest::newRow(code) << code << period(kFrom2019, QDate(2020, 12, 31)) << ""
+                            << "" << code << kCurent << outCols << exits;
 
     // The register: the assets in use in the period; each filter list
     // narrows it by its column.
@@ -357,78 +370,102 @@ void TestListe_Intr_MiFix::lists_data()
     const QStringList all2019{"1001|DEP|Popescu Ion|21", "1002|DEP|Popescu Ion|21", "1003|ADM|Ionescu Mihai|21",
                               "9101|OI-DEP|Marin Elena|21", "9102|OI-ADM|Ionescu Mihai|3"};
     const Setup since2019 = period(kFrom2019, kDec25End);
-    QTest::newRow("by place and person, nothing selected")
-        << "MiFixInvLRD" << since2019 << "" << "" << "MiFixInvLRD" << kAmo << regCols << all2019;
+    QTest::newRow("by place and person, nothing selected") << "MiFixInvLRD" << since2019 << ""
+                                                           << ""
+                                                           << "MiFixInvLRD" << kAmo << regCols << all2019;
     QTest::newRow("by person and place, both lists")
-        << "MiFixInvRLD" << period(kFrom2019, kDec25End, {"Popescu Ion", "Ionescu Mihai"}, {"3"}) << "" << ""
+        << "MiFixInvRLD" << period(kFrom2019, kDec25End, {"Popescu Ion", "Ionescu Mihai"}, {"3"}) << ""
+        << ""
         << "MiFixInvRLD" << kAmo << regCols << QStringList{"9102|OI-ADM|Ionescu Mihai|3"};
-    QTest::newRow("by place") << "MiFixInvLD" << period(kFrom2019, kDec25End, {"OI-DEP", "OI-ADM"}) << "" << ""
+    QTest::newRow("by place") << "MiFixInvLD" << period(kFrom2019, kDec25End, {"OI-DEP", "OI-ADM"}) << ""
+                              << ""
                               << "MiFixInvLD" << kAmo << regCols
                               << QStringList{"9101|OI-DEP|Marin Elena|21", "9102|OI-ADM|Ionescu Mihai|3"};
-    QTest::newRow("by group") << "MiFixGNrInvD" << period(kFrom2019, kDec25End, {"3"}) << "" << "" << "MiFixGNrInvD"
-                              << kAmo << regCols << QStringList{"9102|OI-ADM|Ionescu Mihai|3"};
+    QTest::newRow("by group") << "MiFixGNrInvD" << period(kFrom2019, kDec25End, {"3"}) << ""
+                              << ""
+                              << "MiFixGNrInvD" << kAmo << regCols << QStringList{"9102|OI-ADM|Ionescu Mihai|3"};
     // The list by names prints through the layout by groups.
-    QTest::newRow("by name, through the group layout")
-        << "MiFixDNrInvD" << since2019 << "" << "" << "MiFixGNrInvD" << kAmo << regCols << all2019;
-    QTest::newRow("register by groups") << "MiFixGNrInv1D" << period(kFrom2019, kDec25End, {"21"}) << "" << ""
+    QTest::newRow("by name, through the group layout") << "MiFixDNrInvD" << since2019 << ""
+                                                       << ""
+                                                       << "MiFixGNrInvD" << kAmo << regCols << all2019;
+    QTest::newRow("register by groups") << "MiFixGNrInv1D" << period(kFrom2019, kDec25End, {"21"}) << ""
+                                        << ""
                                         << "MiFixGNrInv1D" << kAmo << regCols << all2019.mid(0, 4);
-    QTest::newRow("by names, places and groups") << "MiFixLGDD" << since2019 << "" << "" << "MiFixLGDD" << kAmo
-                                                 << regCols << all2019;
-    QTest::newRow("by places and groups") << "MiFixLGNrInvD" << since2019 << "" << "" << "MiFixLGNrInvD" << kAmo
-                                          << regCols << all2019;
-    QTest::newRow("by places and groups, summed") << "MiFixInvLGC" << dec << "" << "" << "MiFixInvLGC" << kAmo << regCols
-                                                  << all2019.mid(0, 2);
-    QTest::newRow("by cost place") << "MiFixInvLpostc" << period(kFrom2019, kDec25End, {"ADMINISTRATIV"}) << "" << ""
+    QTest::newRow("by names, places and groups") << "MiFixLGDD" << since2019 << ""
+                                                 << ""
+                                                 << "MiFixLGDD" << kAmo << regCols << all2019;
+    QTest::newRow("by places and groups") << "MiFixLGNrInvD" << since2019 << ""
+                                          << ""
+                                          << "MiFixLGNrInvD" << kAmo << regCols << all2019;
+    QTest::newRow("by places and groups, summed") << "MiFixInvLGC" << dec << ""
+                                                  << ""
+                                                  << "MiFixInvLGC" << kAmo << regCols << all2019.mid(0, 2);
+    QTest::newRow("by cost place") << "MiFixInvLpostc" << period(kFrom2019, kDec25End, {"ADMINISTRATIV"}) << ""
+                                   << ""
                                    << "MiFixInvLpostc" << kAmo << regCols
                                    << QStringList{"1003|ADM|Ionescu Mihai|21", "9102|OI-ADM|Ionescu Mihai|3"};
     // Both assets in use have something left to depreciate.
-    QTest::newRow("not fully depreciated") << "MiFixNeaAmoLD" << dec << "" << "" << "MiFixNeaAmoLD" << kAmo << regCols
-                                           << all2019.mid(0, 2);
+    QTest::newRow("not fully depreciated") << "MiFixNeaAmoLD" << dec << ""
+                                           << ""
+                                           << "MiFixNeaAmoLD" << kAmo << regCols << all2019.mid(0, 2);
     // A name with an apostrophe is selected like any other.
     QTest::newRow("a person with an apostrophe")
-        << "MiFixInvRLD" << period(kFrom2019, kDec25End, {"O'Brien Dan"}) << "update mifix set respons_mif = 'O''Brien Dan' where nr_inv = 9101"
+        << "MiFixInvRLD" << period(kFrom2019, kDec25End, {"O'Brien Dan"})
+        << "update mifix set respons_mif = 'O''Brien Dan' where nr_inv = 9101"
         << "update mifix set respons_mif = 'Marin Elena' where nr_inv = 9101"
         << "MiFixInvRLD" << kAmo << regCols << QStringList{"9101|OI-DEP|O'Brien Dan|21"};
 
     // The asset card of two inventory numbers, with their value additions.
-    QTest::newRow("asset card") << "MiFixFisaMF" << period(kFrom2019, kDec25End, {"1001", "9101"}) << "" << ""
+    QTest::newRow("asset card") << "MiFixFisaMF" << period(kFrom2019, kDec25End, {"1001", "9101"}) << ""
+                                << ""
                                 << "MiFixFisaMF" << kAmo << QStringList{"nr_inv", "val_inventar_sold"}
                                 << QStringList{"1001|52000.00", "9101|126000.00"};
-    QTest::newRow("asset card's additions") << "MiFixFisaMF" << period(kFrom2019, kDec25End, {"9101"}) << "" << ""
-                                            << "MiFixFisaMF" << "RDSCValad" << QStringList{"nr_inv", "val_adaug"}
-                                            << QStringList{"1002|4800.00", "9101|6000.00"};
+    QTest::newRow("asset card's additions")
+        << "MiFixFisaMF" << period(kFrom2019, kDec25End, {"9101"}) << ""
+        << ""
+        << "MiFixFisaMF"
+        << "RDSCValad" << QStringList{"nr_inv", "val_adaug"} << QStringList{"1002|4800.00", "9101|6000.00"};
 
     // The inventory: the assets in use of the responsible persons chosen,
     // worth what they were at the period's end.
-    QTest::newRow("inventory")
-        << "MiFixInventar" << period(kYear25, QDate(2025, 3, 31), {"Popescu Ion"})
-        << "update mifix set stare_mif = 'Activ' where nr_inv in (1001, 1002)"
-        << "update mifix set stare_mif = 'In folosinta' where nr_inv in (1001, 1002)" << "MiFixInventar" << "RvDSC_MiFixInventar"
-        << QStringList{"nr_inv", "val_initiala", "valoare_adaugata", "val_inventar"}
-        << QStringList{"1001|52000.00||52000.00", "1002|86000.00||86000.00"};
+    QTest::newRow("inventory") << "MiFixInventar" << period(kYear25, QDate(2025, 3, 31), {"Popescu Ion"})
+                               << "update mifix set stare_mif = 'Activ' where nr_inv in (1001, 1002)"
+                               << "update mifix set stare_mif = 'In folosinta' where nr_inv in (1001, 1002)"
+                               << "MiFixInventar"
+                               << "RvDSC_MiFixInventar"
+                               << QStringList{"nr_inv", "val_initiala", "valoare_adaugata", "val_inventar"}
+                               << QStringList{"1001|52000.00||52000.00", "1002|86000.00||86000.00"};
     QTest::newRow("inventory after the battery")
-        << "MiFixInventar" << period(kYear25, kDec25End) << "update mifix set stare_mif = 'Activ' where nr_inv in (1001, 1002)"
+        << "MiFixInventar" << period(kYear25, kDec25End)
+        << "update mifix set stare_mif = 'Activ' where nr_inv in (1001, 1002)"
         << "update mifix set stare_mif = 'In folosinta' where nr_inv in (1001, 1002)"
-        << "MiFixInventar" << "RvDSC_MiFixInventar" << QStringList{"nr_inv", "val_inventar"}
+        << "MiFixInventar"
+        << "RvDSC_MiFixInventar" << QStringList{"nr_inv", "val_inventar"}
         << QStringList{"1001|52000.00", "1002|90800.00"};
 
     // The balances of 2025 and of 2020, when the line was sold.
-    const QStringList balCols{"nr_inv", "sold_initial_inc_per", "val_intrari_in_per", "val_iesire_per",
-                              "sum_sold_final", "val_amo_sf_per"};
-    const QStringList bal25{"1001|52000.00|0.00|0.00|52000.00|10400.04", "1002|86000.00|4800.00|0.00|90800.00|11049.96"};
+    const QStringList balCols{"nr_inv",         "sold_initial_inc_per", "val_intrari_in_per",
+                              "val_iesire_per", "sum_sold_final",       "val_amo_sf_per"};
+    const QStringList bal25{"1001|52000.00|0.00|0.00|52000.00|10400.04",
+                            "1002|86000.00|4800.00|0.00|90800.00|11049.96"};
     for (const char* code : {"MiFixBalIEGC", "MiFixBalIEGD", "MiFixBalIEAGC", "MiFixBalIEAGD", "MiFixBalAmo"})
-        QTest::newRow(code) << code << period(kYear25, kDec25End) << "" << "" << code << kBal << balCols << bal25;
+        QTest::newRow(code) << code << period(kYear25, kDec25End) << ""
+                            << "" << code << kBal << balCols << bal25;
     QTest::newRow("balance of the year of the sale")
-        << "MiFixBalIEAGD" << period(QDate(2020, 1, 1), QDate(2020, 12, 31)) << "" << "" << "MiFixBalIEAGD" << kBal
+        << "MiFixBalIEAGD" << period(QDate(2020, 1, 1), QDate(2020, 12, 31)) << ""
+        << ""
+        << "MiFixBalIEAGD" << kBal
         << QStringList{"nr_inv", "sold_initial_inc_per", "val_iesire_per", "val_amo_ies_in_per", "sum_sold_final"}
         << QStringList{"1003|45000.00|0.00|0.00|45000.00", "9101|126000.00|126000.00|18750.00|0.00"};
     // The forklift's booked depreciation ran 50 a month above the linear
     // one from July.
     const QStringList difCols{"nr_inv", "dif_sold_initial", "dif_val_amortiz", "dif_val_amo_sf_per"};
-    QTest::newRow("differences") << "MiFixBalAmoDiferente" << period(kYear25, kDec25End) << "" << ""
+    QTest::newRow("differences") << "MiFixBalAmoDiferente" << period(kYear25, kDec25End) << ""
+                                 << ""
                                  << "MiFixBalAmoDiferente" << kBal << difCols
                                  << QStringList{"1001|0.00|0.00|0.00", "1002|0.00|300.00|300.00"};
-    QTest::newRow("differences in detail") << "MiFixBalAmoDifDet" << period(QDate(2025, 10, 1), kDec25End) << "" << ""
+    QTest::newRow("differences in detail") << "MiFixBalAmoDifDet" << period(QDate(2025, 10, 1), kDec25End) << ""
+                                           << ""
                                            << "MiFixBalAmoDiferenteDet" << kBal << difCols
                                            << QStringList{"1001|0.00|0.00|0.00", "1002|150.00|150.00|300.00"};
 }
@@ -482,8 +519,8 @@ void TestListe_Intr_MiFix::lists()
         QDir().mkpath(dir);
         QFile out(dir + "/" + QString(QTest::currentDataTag()).replace(' ', '_') + ".pdf");
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(report::toPdf(report::renderReport(report::ReportProject::load(r.project).layout(r.layout),
-                                                     r.connections, r.params)));
+        out.write(report::toPdf(
+            report::renderReport(report::ReportProject::load(r.project).layout(r.layout), r.connections, r.params)));
     }
     QCOMPARE(rowsOf(r.connection(connection), columns), rows);
     // Every dataset is closed after the run.
@@ -500,13 +537,13 @@ void TestListe_Intr_MiFix::accountPaths_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("printed"); // nr_inv|conts; empty with a workbook
     QTest::addColumn<int>("exported");        // rows of the workbook; -1: none
-    QTest::newRow("print, every account") << false << false << QStringList{} << QStringList{"1001|2133", "1002|2131"}
-                                          << -1;
+    QTest::newRow("print, every account")
+        << false << false << QStringList{} << QStringList{"1001|2133", "1002|2131"} << -1;
     QTest::newRow("workbook, every account") << false << true << QStringList{} << QStringList{} << 2;
-    QTest::newRow("chooser prints the chosen account") << true << false << QStringList{"2131|2131"}
-                                                       << QStringList{"1002|2131"} << -1;
-    QTest::newRow("chooser exports the chosen account") << true << true << QStringList{"2133|2133"} << QStringList{}
-                                                        << 1;
+    QTest::newRow("chooser prints the chosen account")
+        << true << false << QStringList{"2131|2131"} << QStringList{"1002|2131"} << -1;
+    QTest::newRow("chooser exports the chosen account")
+        << true << true << QStringList{"2133|2133"} << QStringList{} << 1;
 }
 
 void TestListe_Intr_MiFix::accountPaths()
@@ -522,7 +559,8 @@ void TestListe_Intr_MiFix::accountPaths()
     const QString file = m_fx->reports().exportDir() + "/MiFix";
     if (workbook)
         m_fx->reports().dialogs().answerFile(file);
-    run("MiFixContInvD",
+    run(
+        "MiFixContInvD",
         [&](TfrmListe_Intr_MiFix& f) {
             period(kDec25, kDec25End)(f);
             f.chcont->setChecked(chooser);
@@ -560,9 +598,9 @@ void TestListe_Intr_MiFix::workbooks_data()
     QTest::newRow("inventory") << "MiFixInventar" << QStringList{"nr_inv", "den_mif", "data_doc_intr"} << 0;
     QTest::newRow("balance with depreciation") << "MiFixBalIEAGD" << QStringList{"nr_inv", "cod_locm", "gr_mif"} << 5;
     // These print even with "Export Excel" ticked.
-    for (const char* code : {"MiFixIntrLD", "MiFixIesLD", "MiFixInvLD", "MiFixInvLRD", "MiFixInvLGC", "MiFixNeaAmoLD",
-                             "MiFixLGDD", "MiFixBalIEGC", "MiFixBalIEGD", "MiFixBalIEAGC", "MiFixBalAmo",
-                             "MiFixBalAmoDiferente", "MiFixBalAmoDifDet"})
+    for (const char* code :
+         {"MiFixIntrLD", "MiFixIesLD", "MiFixInvLD", "MiFixInvLRD", "MiFixInvLGC", "MiFixNeaAmoLD", "MiFixLGDD",
+          "MiFixBalIEGC", "MiFixBalIEGD", "MiFixBalIEAGC", "MiFixBalAmo", "MiFixBalAmoDiferente", "MiFixBalAmoDifDet"})
         QTest::newRow(code) << code << QStringList{} << -1;
 }
 
@@ -604,13 +642,13 @@ void TestListe_Intr_MiFix::workbookMembers_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QStringList>("rows");
     const QStringList bal{"nr_inv", "conts_db_mif", "dif_val_amortiz"};
-    QTest::newRow("balance, every account") << "TfrmExportBalMiFix_Cont" << ""
-                                            << bal << QStringList{"1002|2131|300.00", "1001|2133|0.00"};
-    QTest::newRow("balance of one account") << "TfrmExportBalMiFix_Cont" << "2131" << bal
-                                            << QStringList{"1002|2131|300.00"};
+    QTest::newRow("balance, every account") << "TfrmExportBalMiFix_Cont"
+                                            << "" << bal << QStringList{"1002|2131|300.00", "1001|2133|0.00"};
+    QTest::newRow("balance of one account") << "TfrmExportBalMiFix_Cont"
+                                            << "2131" << bal << QStringList{"1002|2131|300.00"};
     // The months since the van and the forklift were put in use, and left.
-    QTest::newRow("inventory by place") << "TfrmExportInventarMiFix_LM" << "-"
-                                        << QStringList{"nr_inv", "luni_amo", "luni_amo_ramase", "den_cod_clas"}
+    QTest::newRow("inventory by place") << "TfrmExportInventarMiFix_LM"
+                                        << "-" << QStringList{"nr_inv", "luni_amo", "luni_amo_ramase", "den_cod_clas"}
                                         << QStringList{"1001|56|4|Autoturisme si autoutilitare",
                                                        "1002|21|75|Masini de ridicat si transportat"};
 }

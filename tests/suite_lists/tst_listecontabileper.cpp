@@ -141,12 +141,12 @@ select conts || '|' || conta,
     QStringList out;
     for (int m = 0; m < firsts.rowCount(); ++m) {
         const QDate first = firsts.value(m, 0).toDate();
-        const db::Params period{{QStringLiteral("a"), first},
-                                {QStringLiteral("b"), first.addMonths(1).addDays(-1)}};
+        const db::Params period{{QStringLiteral("a"), first}, {QStringLiteral("b"), first.addMonths(1).addDays(-1)}};
         db::Transaction tx(conn);
         // The balance's month, as the balance writes it (to the day before
         // the month's last day), read before the sheets' period is written.
-        conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_incep = :a, data_sf = :b - 1"), period);
+        conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_incep = :a, data_sf = :b - 1"),
+                  period);
         const db::Result balance = conn.execRaw(QStringLiteral("execute yrk_balanta"));
         conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_sf_bal = :b, data_incep = :a, "
                                  "data_sf = :b"),
@@ -216,7 +216,10 @@ void TestListeContabilePer::initTestCase()
     m_fx->showCatalogue(QStringLiteral("Contabilitate"));
 }
 
-void TestListeContabilePer::cleanupTestCase() { m_fx.reset(); }
+void TestListeContabilePer::cleanupTestCase()
+{
+    m_fx.reset();
+}
 
 // Each case starts from no message, no print and the boxes unticked.
 void TestListeContabilePer::init()
@@ -267,8 +270,8 @@ void TestListeContabilePer::showing_data()
     QTest::newRow("superior orders") << "DecontTurismSup" << co << end << "cxDateEdit1 chbxls cxGrid1";
     QTest::newRow("special rule") << "DecontTurismRegulaSpec" << co << end << "cxDateEdit1 chcont chbxls";
     QTest::newRow("commissions: the last 30 days") << "ComisionEmitenti" << QDate() << QDate() << plain;
-    QTest::newRow("yearly reporting: the current year, no workbook") << "ReportingVCCcAct" << QDate() << QDate()
-                                                                      << "cxDateEdit1";
+    QTest::newRow("yearly reporting: the current year, no workbook")
+        << "ReportingVCCcAct" << QDate() << QDate() << "cxDateEdit1";
 }
 
 void TestListeContabilePer::showing()
@@ -290,9 +293,9 @@ void TestListeContabilePer::showing()
     QCOMPARE(f.cxDateEdit1->date(), first);
     QCOMPARE(f.cxDateEdit2->date(), second);
     QStringList got;
-    for (QWidget* w : {static_cast<QWidget*>(f.cxDateEdit1), static_cast<QWidget*>(f.cxDateEdit3),
-                       static_cast<QWidget*>(f.chcont), static_cast<QWidget*>(f.ChbIntern),
-                       static_cast<QWidget*>(f.chbxls), static_cast<QWidget*>(f.cxGrid1)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(f.cxDateEdit1), static_cast<QWidget*>(f.cxDateEdit3), static_cast<QWidget*>(f.chcont),
+          static_cast<QWidget*>(f.ChbIntern), static_cast<QWidget*>(f.chbxls), static_cast<QWidget*>(f.cxGrid1)})
         if (w->isVisibleTo(&f))
             got << w->objectName();
     QCOMPARE(got.join(' '), shown);
@@ -348,10 +351,10 @@ void TestListeContabilePer::lists_data()
     QTest::newRow("journal register") << "ListRegJn" << kJune << june << QStringList{"Registru_Jurnal_Lei"}
                                       << "RVDSCView_contab_rulaj_per" << reg << ""
                                       << QStringList{"TUR-NC1|1|628|401|2000.00", "TUR-NC1|2|411|704|3000.00",
-                                                     "TUR-NC1|3|471|401|500.00", "TUR-NC1|4|628|401|800.00",
+                                                     "TUR-NC1|3|471|401|500.00",  "TUR-NC1|4|628|401|800.00",
                                                      "TUR-NC1|5|411|472|1200.00", "TUR-NC1|6|411|704|1000.00",
-                                                     "TUR-NC1|7|607|401|400.00", "TUR-NC1|8|411|707|450.00",
-                                                     "TUR-NC1|9|628|401|100.00", "TUR-NC2|1|628|471|200.00"};
+                                                     "TUR-NC1|7|607|401|400.00",  "TUR-NC1|8|411|707|450.00",
+                                                     "TUR-NC1|9|628|401|100.00",  "TUR-NC2|1|628|471|200.00"};
     // A line registered in the month after its document's is dated by its
     // registration.
     QTest::newRow("register by registration dates")
@@ -368,12 +371,13 @@ void TestListeContabilePer::lists_data()
         << "NoteContabile" << kJune << "* * * * * *" << QStringList{"Report1"} << "RvDSCdoc_contareper"
         << QStringList{"nr_doc", "scv", "valoare_lei"} << "TUR-NC2" << QStringList{"TUR-NC2|1|200.00"};
     const QStringList fisa{"conts", "sortare", "nr_doc", "valoare_db_lei", "valoare_cr_lei", "sold_final_db_lei"};
-    const QStringList fisa471{"471|1||||300.00", "471|2|TUR-NC1|500.00|0.00|300.00", "471|2|TUR-NC2|0.00|200.00|300.00"};
+    const QStringList fisa471{"471|1||||300.00", "471|2|TUR-NC1|500.00|0.00|300.00",
+                              "471|2|TUR-NC2|0.00|200.00|300.00"};
     QTest::newRow("analytic sheets") << "FiseAnalitice" << kJune << juneBal << QStringList{"FisaContDet"}
                                      << "rvdsview_contab_fisa_cont" << fisa << "471" << fisa471;
-    QTest::newRow("analytic sheets, a page each") << "FiseAnaliticeFSPg" << kJune << juneBal
-                                                  << QStringList{"FisaContFSPg"} << "rvdsview_contab_fisa_cont" << fisa
-                                                  << "471" << fisa471;
+    QTest::newRow("analytic sheets, a page each")
+        << "FiseAnaliticeFSPg" << kJune << juneBal << QStringList{"FisaContFSPg"} << "rvdsview_contab_fisa_cont" << fisa
+        << "471" << fisa471;
     // January 2014 opens from the closing of 2013.
     QTest::newRow("analytic sheet opening from the year's closing")
         << "FiseAnalitice" << dates(QDate(2014, 1, 1), QDate(2014, 1, 31))
@@ -397,8 +401,8 @@ void TestListeContabilePer::lists_data()
         << "Venituri" << QStringList{"Venituri|704|4000.00|", "Venituri|707|450.00|5000.00"};
     QTest::newRow("revenues and expenses of one period")
         << "ContabLChVenPer" << kJune << juneBal << QStringList{"CheltVenPer"} << "RDSCChVen" << chven << ""
-        << QStringList{"Cheltuieli|607|400.00|400.00", "Cheltuieli|628|3100.00|3100.00",
-                       "Venituri|704|4000.00|4000.00", "Venituri|707|450.00|450.00"};
+        << QStringList{"Cheltuieli|607|400.00|400.00", "Cheltuieli|628|3100.00|3100.00", "Venituri|704|4000.00|4000.00",
+                       "Venituri|707|450.00|450.00"};
     const QStringList sold{"com_int", "nr_doc", "valoare471_lei", "valoare472_lei", "profit"};
     QTest::newRow("balances of 471 and 472 per order")
         << "SoldChVen" << kJune << june << QStringList{"LSoldChVen"} << "RDSSoldChVen" << sold << ""
@@ -432,40 +436,39 @@ void TestListeContabilePer::lists_data()
     QTest::newRow("costs and revenues in advance")
         << "LBalChVenAnticipate" << dates(QDate(2009, 6, 10), QDate(2009, 6, 30))
         << "* 2009-06-09 * * 2009-06-10 2009-06-30" << QStringList{"LBalChVenAnticipate"} << "RvDSCCheltAnticipate"
-        << QStringList{"conts", "nr_doc", "sold_init_db", "sold_init_cr", "rulaj_db", "rulaj_cr", "sold_final_db",
-                       "sold_final_cr"}
-        << "" << QStringList{"471|TUR-NC1|500.00|0.00|0.00|0.00|500.00|0.00", "471|TUR-NC2|0.00|0.00|0.00|200.00|0.00|200.00",
-                             "472|TUR-NC1|0.00|1200.00|0.00|0.00|0.00|1200.00"};
+        << QStringList{"conts",    "nr_doc",   "sold_init_db",  "sold_init_cr",
+                       "rulaj_db", "rulaj_cr", "sold_final_db", "sold_final_cr"}
+        << ""
+        << QStringList{"471|TUR-NC1|500.00|0.00|0.00|0.00|500.00|0.00", "471|TUR-NC2|0.00|0.00|0.00|200.00|0.00|200.00",
+                       "472|TUR-NC1|0.00|1200.00|0.00|0.00|0.00|1200.00"};
 
     // The expense reports of the orders.
     const QStringList dec{"com_int", "conts", "cheltuieli", "venituri"};
-    const QStringList all{"TK-0901|607|400.00|0.00",      "TK-0901|707|0.00|450.00",
-                          "TUR-0901|471|500.00|0.00",     "TUR-0901|628|2000.00|0.00",
-                          "TUR-0901|704|0.00|3000.00",    "TUR-0902|472|0.00|1200.00",
-                          "TUR-0902|628|800.00|0.00",     "TUR-0902|704|0.00|1000.00",
-                          "TUR-D'OR|628|100.00|0.00"};
-    QTest::newRow("orders, none chosen: all") << "DecontTurismDet" << juneOrders({}) << june << QStringList{"DecontTurismDet"}
-                                              << "RDCSDecontTurism" << dec << "" << all;
+    const QStringList all{"TK-0901|607|400.00|0.00",   "TK-0901|707|0.00|450.00",   "TUR-0901|471|500.00|0.00",
+                          "TUR-0901|628|2000.00|0.00", "TUR-0901|704|0.00|3000.00", "TUR-0902|472|0.00|1200.00",
+                          "TUR-0902|628|800.00|0.00",  "TUR-0902|704|0.00|1000.00", "TUR-D'OR|628|100.00|0.00"};
+    QTest::newRow("orders, none chosen: all")
+        << "DecontTurismDet" << juneOrders({}) << june << QStringList{"DecontTurismDet"} << "RDCSDecontTurism" << dec
+        << "" << all;
     QTest::newRow("orders chosen, one with an apostrophe")
         << "DecontTurismDet" << juneOrders({"TUR-0902", "TUR-D'OR"}) << june << QStringList{"DecontTurismDet"}
         << "RDCSDecontTurism" << dec << ""
         << QStringList{"TUR-0902|472|0.00|1200.00", "TUR-0902|628|800.00|0.00", "TUR-0902|704|0.00|1000.00",
                        "TUR-D'OR|628|100.00|0.00"};
-    QTest::newRow("superior order chosen") << "DecontTurismSup" << juneOrders({"TUR-SUP09"}) << june
-                                           << QStringList{"DecontTurismSup"} << "RDCSDecontTurism"
-                                           << QStringList{"com_int_sup", "com_int", "conts"} << ""
-                                           << QStringList{"TUR-SUP09|TUR-0901|471", "TUR-SUP09|TUR-0901|628",
-                                                          "TUR-SUP09|TUR-0901|704", "TUR-SUP09|TUR-0902|472",
-                                                          "TUR-SUP09|TUR-0902|628", "TUR-SUP09|TUR-0902|704"};
-    QTest::newRow("advances of the internal orders") << "DecontTurismVC" << juneOrders({}, true) << june
-                                                     << QStringList{"DecontTurismVC"} << "RDCSDecontTurism" << dec << ""
-                                                     << QStringList{"TUR-0902|472|0.00|1200.00"};
-    QTest::newRow("advances of the other orders") << "DecontTurismVC" << juneOrders({}, false) << june
-                                                  << QStringList{"DecontTurismVC"} << "RDCSDecontTurism" << dec << ""
-                                                  << QStringList{"TUR-0901|471|500.00|0.00"};
-    QTest::newRow("check of the reports") << "VerifDecontTurism" << kJune << june << QStringList{"VerifDecontTurism"}
-                                          << "RDCSDecontTurismVerif" << QStringList{"com_int", "verificare"}
-                                          << "TUR-D'OR" << QStringList{"TUR-D'OR|Comanda fara venituri"};
+    QTest::newRow("superior order chosen")
+        << "DecontTurismSup" << juneOrders({"TUR-SUP09"}) << june << QStringList{"DecontTurismSup"}
+        << "RDCSDecontTurism" << QStringList{"com_int_sup", "com_int", "conts"} << ""
+        << QStringList{"TUR-SUP09|TUR-0901|471", "TUR-SUP09|TUR-0901|628", "TUR-SUP09|TUR-0901|704",
+                       "TUR-SUP09|TUR-0902|472", "TUR-SUP09|TUR-0902|628", "TUR-SUP09|TUR-0902|704"};
+    QTest::newRow("advances of the internal orders")
+        << "DecontTurismVC" << juneOrders({}, true) << june << QStringList{"DecontTurismVC"} << "RDCSDecontTurism"
+        << dec << "" << QStringList{"TUR-0902|472|0.00|1200.00"};
+    QTest::newRow("advances of the other orders")
+        << "DecontTurismVC" << juneOrders({}, false) << june << QStringList{"DecontTurismVC"} << "RDCSDecontTurism"
+        << dec << "" << QStringList{"TUR-0901|471|500.00|0.00"};
+    QTest::newRow("check of the reports")
+        << "VerifDecontTurism" << kJune << june << QStringList{"VerifDecontTurism"} << "RDCSDecontTurismVerif"
+        << QStringList{"com_int", "verificare"} << "TUR-D'OR" << QStringList{"TUR-D'OR|Comanda fara venituri"};
     QTest::newRow("check in order of dates") << "VerifDecontCrono" << kJune << june << QStringList{"VerifDecontCrono"}
                                              << "RDCSDecontTurism" << dec << "" << all;
     QTest::newRow("ticket sales") << "DecontTurismTK" << kJune << june << QStringList{"DecontTurismTK"}
@@ -476,11 +479,10 @@ void TestListeContabilePer::lists_data()
         << "DecontTurismRegulaSpec" << kJune << june << QStringList{"DecontTurismRegulaSpec"}
         << "RDSCDecontTurismRegulaSpec" << QStringList{"com_int", "nr_doc", "venituri", "cheltuieli", "tvacomision"}
         << "TUR-0902" << QStringList{"TUR-0902|TUR-NC1|2200.00|800.00|223.53"};
-    QTest::newRow("summary by VAT group") << "DecontTurismC" << kJune << june << QStringList{"DecontTurismC"}
-                                          << "RDCSDecontTurismsum"
-                                          << QStringList{"grup_tip_tva", "grup_detaliu", "cheltuieli", "venituri"} << ""
-                                          << QStringList{"Normal|Cheltuieli|3400.00|0.00", "Normal|TK|400.00|450.00",
-                                                         "Normal|Venituri|0.00|5200.00"};
+    QTest::newRow("summary by VAT group")
+        << "DecontTurismC" << kJune << june << QStringList{"DecontTurismC"} << "RDCSDecontTurismsum"
+        << QStringList{"grup_tip_tva", "grup_detaliu", "cheltuieli", "venituri"} << ""
+        << QStringList{"Normal|Cheltuieli|3400.00|0.00", "Normal|TK|400.00|450.00", "Normal|Venituri|0.00|5200.00"};
     QTest::newRow("costs and revenues in advance of the period")
         << "ChVenTurismPer" << kJune << june << QStringList{"ChVenTurismPer"} << "RVDSCChVenTurism"
         << QStringList{"conts", "nr_doc", "com_int", "valoare_lei"} << ""
@@ -488,9 +490,10 @@ void TestListeContabilePer::lists_data()
     QTest::newRow("yearly reporting") << "ReportingVCCcAct" << kJune << june << QStringList{"ReportingVCCcAct"}
                                       << "RvDSCdsReportingVC"
                                       << QStringList{"cv", "grupa", "val_ron_06", "curs_mediu_06", "val_eur_06"}
-                                      << "Venituri" << QStringList{"Venituri|extern|3000.00|4.21|712.59",
-                                                                   "Venituri|intern|2200.00|4.21|522.57",
-                                                                   "Venituri||450.00|4.21|106.89"};
+                                      << "Venituri"
+                                      << QStringList{"Venituri|extern|3000.00|4.21|712.59",
+                                                     "Venituri|intern|2200.00|4.21|522.57",
+                                                     "Venituri||450.00|4.21|106.89"};
     // 100 with VAT included: 19% and 100 / 1.19 * 0.84; the cancelled and
     // the unlisted invoices are not there.
     QTest::newRow("issuers' commissions")
@@ -560,9 +563,9 @@ void TestListeContabilePer::sheetsPrintedByTheChooser_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("analytic sheet in lei") << "FiseAnalitice" << QStringList{"471|471"} << "FisaContPortret"
-                                           << "rvdsview_contab_fisa_cont" << QStringList{"conta", "sortare"}
-                                           << QStringList{"471|1", "471|2", "471|2"};
+    QTest::newRow("analytic sheet in lei")
+        << "FiseAnalitice" << QStringList{"471|471"} << "FisaContPortret"
+        << "rvdsview_contab_fisa_cont" << QStringList{"conta", "sortare"} << QStringList{"471|1", "471|2", "471|2"};
     QTest::newRow("chess-board sheet") << "Fise Sah" << QStringList{"472|472"} << "Fisa_Sah_Reg"
                                        << "RDSCdsview_contab_rulaj_reg_per" << QStringList{"conta", "conts_coresp"}
                                        << QStringList{"472|411"};
@@ -603,9 +606,11 @@ void TestListeContabilePer::chessBoardSheetsClose_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("detail");
     QTest::addColumn<QStringList>("layouts");
-    QTest::newRow("by document, then the balances") << "Fise Sah" << "RDSCdsview_contab_rulaj_reg_per"
-                                                    << QStringList{"Fisa_Sah_Reg", "Report1"};
-    QTest::newRow("line by line") << "FiseSahCentralizate" << "RvDsdssahrulaj" << QStringList{"Fisa_sah"};
+    QTest::newRow("by document, then the balances")
+        << "Fise Sah"
+        << "RDSCdsview_contab_rulaj_reg_per" << QStringList{"Fisa_Sah_Reg", "Report1"};
+    QTest::newRow("line by line") << "FiseSahCentralizate"
+                                  << "RvDsdssahrulaj" << QStringList{"Fisa_sah"};
 }
 
 void TestListeContabilePer::chessBoardSheetsClose()
@@ -620,8 +625,8 @@ void TestListeContabilePer::chessBoardSheetsClose()
     const report::ReportData* sheets = runs.first().request.connection("RDSCdssah_incep");
     const report::ReportData* lines = runs.first().request.connection(detail);
     QVERIFY(sheets && lines);
-    const QStringList side{"conta", "sold_db_lei", "sold_cr_lei", "rulaj_db_lei", "rulaj_cr_lei",
-                           "sold_final_db_lei", "sold_final_cr_lei"};
+    const QStringList side{"conta",        "sold_db_lei",       "sold_cr_lei",      "rulaj_db_lei",
+                           "rulaj_cr_lei", "sold_final_db_lei", "sold_final_cr_lei"};
     const QStringList got = test::sortedRows(sheets, side);
     // A debit turnover lessening a credit opening, a credit turnover, a
     // credit turnover adding to a credit opening, an account in euro with no
@@ -640,18 +645,19 @@ void TestListeContabilePer::chessBoardSheetsClose()
     //     (BAL-1402): 7,000.00;
     //   5121.01: the capital paid in (BAL-1312 8,000.00) and January's
     //     4,000.00 collected (BAL-1401): 12,000.00; February pays 3,570.00.
-    for (const QString& row : QStringList{"401|0.00|7789.00|3570.00|0.00|0.00|4219.00",
-                                          "5121.01|12000.00|0.00|0.00|3570.00|8430.00|0.00",
-                                          "707|0.00|5000.00|0.00|2000.00|0.00|7000.00",
-                                          "411.EUR|0.00|450.00|0.00|0.00|0.00|450.00"})
+    for (const QString& row :
+         QStringList{"401|0.00|7789.00|3570.00|0.00|0.00|4219.00", "5121.01|12000.00|0.00|0.00|3570.00|8430.00|0.00",
+                     "707|0.00|5000.00|0.00|2000.00|0.00|7000.00", "411.EUR|0.00|450.00|0.00|0.00|0.00|450.00"})
         QVERIFY2(got.contains(row), qPrintable(got.join('\n')));
-    QVERIFY(test::sortedRows(sheets, {"conta", "moneda", "sold_cr", "sold_final_cr"}).contains("411.EUR|EUR|100.00|100.00"));
+    QVERIFY(test::sortedRows(sheets, {"conta", "moneda", "sold_cr", "sold_final_cr"})
+                .contains("411.EUR|EUR|100.00|100.00"));
     const auto num = [](const report::ReportData* d, int r, const char* c) { return d->value(r, c).toDouble(); };
     for (int r = 0; r < sheets->rowCount(); ++r) {
         const QString account = sheets->value(r, "conts").toString() + ' ' + sheets->value(r, "conta").toString();
         double db = 0, cr = 0;
         for (int l = 0; l < lines->rowCount(); ++l) {
-            if (lines->value(l, "conts") == sheets->value(r, "conts") && lines->value(l, "conta") == sheets->value(r, "conta")
+            if (lines->value(l, "conts") == sheets->value(r, "conts")
+                && lines->value(l, "conta") == sheets->value(r, "conta")
                 && lines->value(l, "moneda") == sheets->value(r, "moneda")) {
                 db += num(lines, l, "valoare_db_lei");
                 cr += num(lines, l, "valoare_cr_lei");
@@ -691,35 +697,34 @@ void TestListeContabilePer::workbooks_data()
     QTest::addColumn<QStringList>("layouts"); // run after the workbook
     QTest::newRow("register: the run ends with the workbook")
         << "ListRegJn" << kJune << QStringList{"data_doc", "tip_doc", "nr_doc", "scv"} << 10 << QStringList{};
-    QTest::newRow("register by registration dates") << "ListRegJn_Det" << kJune
-                                                    << QStringList{"data_inregistrare", "data_reg_jurnal"} << 9
-                                                    << QStringList{};
+    QTest::newRow("register by registration dates")
+        << "ListRegJn_Det" << kJune << QStringList{"data_inregistrare", "data_reg_jurnal"} << 9 << QStringList{};
     // The movements and the opening of the day before the period: the
     // postings of the years before 2009 open it, their revenue closed into
     // the result (101 the capital paid in by CAP-0611, 121 the 300.00 of
     // 2006's sales, 371, 4426, 4427, and the bank accounts 5121 and 5124.EUR
     // that capital fed): before, without the capital and the closings, 371,
     // 4426, 4427, 5121 and the side without an account, "?", with 34 rows.
-    QTest::newRow("analytic sheets")
-        << "FiseAnalitice" << kJune
-        << QStringList{"conts", "conta", "conts_coresp", "conta_coresp", "moneda", "den_conta"} << 36 << QStringList{};
-    QTest::newRow("chess-board sheets by document") << "Fise Sah" << kJune
-                                                    << QStringList{"conts", "conta", "moneda", "conts_coresp"} << 14
-                                                    << QStringList{};
+    QTest::newRow("analytic sheets") << "FiseAnalitice" << kJune
+                                     << QStringList{"conts",        "conta",  "conts_coresp",
+                                                    "conta_coresp", "moneda", "den_conta"}
+                                     << 36 << QStringList{};
+    QTest::newRow("chess-board sheets by document")
+        << "Fise Sah" << kJune << QStringList{"conts", "conta", "moneda", "conts_coresp"} << 14 << QStringList{};
     // The sums by place and account, not the lines printed.
     QTest::newRow("expenses summed") << "ListaCheltuieliC" << kJune
-                                     << QStringList{"loc", "data_incep", "data_sf", "conts", "conta", "den_conta"}
-                                     << 2 << QStringList{};
+                                     << QStringList{"loc", "data_incep", "data_sf", "conts", "conta", "den_conta"} << 2
+                                     << QStringList{};
     // The ticket sales listed, not another code's report.
-    QTest::newRow("ticket sales")
-        << "DecontTurismTK" << kJune << QStringList{"data_doc", "tip_doc", "nr_doc", "lot", "moneda", "partener"} << 2
-        << QStringList{};
+    QTest::newRow("ticket sales") << "DecontTurismTK" << kJune
+                                  << QStringList{"data_doc", "tip_doc", "nr_doc", "lot", "moneda", "partener"} << 2
+                                  << QStringList{};
     QTest::newRow("commissions") << "ComisionEmitenti" << kJune << QStringList{"data_doc", "tip_doc", "nr_doc"} << 4
                                  << QStringList{};
-    QTest::newRow("summary by VAT group prints") << "DecontTurismC" << kJune << QStringList{} << 0
-                                                 << QStringList{"DecontTurismC"};
-    QTest::newRow("costs in advance of the period print") << "ChVenTurismPer" << kJune << QStringList{} << 0
-                                                          << QStringList{"ChVenTurismPer"};
+    QTest::newRow("summary by VAT group prints")
+        << "DecontTurismC" << kJune << QStringList{} << 0 << QStringList{"DecontTurismC"};
+    QTest::newRow("costs in advance of the period print")
+        << "ChVenTurismPer" << kJune << QStringList{} << 0 << QStringList{"ChVenTurismPer"};
 }
 
 void TestListeContabilePer::workbooks()
@@ -773,8 +778,7 @@ void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
     const QDate first = m_fx->missingAccountMonth();
     QVERIFY(first.isValid());
     run("FiseAnalitice", dates(first, first.addMonths(1).addDays(-1)));
-    const report::ReportData* fisa =
-        m_fx->reports().runner().lastRequest().connection("rvdsview_contab_fisa_cont");
+    const report::ReportData* fisa = m_fx->reports().runner().lastRequest().connection("rvdsview_contab_fisa_cont");
     QVERIFY(fisa);
     qint64 debit = 0;
     QSet<QString> against;
@@ -812,7 +816,9 @@ void TestListeContabilePer::chessBoardOfLastMonth()
     qint64 finalDb = 0, finalCr = 0, turnoverDb = 0, turnoverCr = 0;
     bool unassigned = false;
     for (int i = 0; i < opening->rowCount(); ++i) {
-        const auto v = [&](const char* c) { return qRound64(opening->value(i, QString::fromLatin1(c)).toDouble() * 100); };
+        const auto v = [&](const char* c) {
+            return qRound64(opening->value(i, QString::fromLatin1(c)).toDouble() * 100);
+        };
         const QString a = opening->value(i, "conts").toString() + "|" + opening->value(i, "conta").toString();
         unassigned = unassigned || a.startsWith(u'?');
         QCOMPARE(v("rulaj_db_lei"), db.value(a));

@@ -91,21 +91,25 @@ void TestListParteneri::eachList_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QString>("expected"); // the same rows from the tables
     QTest::addColumn<QString>("printed");
-    QTest::newRow("customers") << "Clienti" << "ListParteneri" << "RvCon_partener"
-                               << QStringList{"partener", "cont_banca"}
+    QTest::newRow("customers") << "Clienti"
+                               << "ListParteneri"
+                               << "RvCon_partener" << QStringList{"partener", "cont_banca"}
                                << "select concat(p.partener, '|', b.cont_banca) from partener p left join "
                                   "partener_banca b on b.partener = p.partener and b.da_nu_implicit and not "
                                   "b.discontinued where p.da_nu_client and not p.discontinued order by p.partener"
                                << "Lista clientilor";
-    QTest::newRow("contacts") << "ClientiContacte" << "ClientiContacteYRK" << "RvConPartener_contact"
+    QTest::newRow("contacts") << "ClientiContacte"
+                              << "ClientiContacteYRK"
+                              << "RvConPartener_contact"
                               << QStringList{"partener", "persoana_contact", "partener_punct_lucru"}
                               << "select concat(p.partener, '|', c.persoana_contact, '|', c.partener_punct_lucru) "
                                  "from partener p left join partener_contact c on c.partener = p.partener and not "
                                  "c.discontinued where p.da_nu_client and not p.discontinued order by p.partener, "
                                  "c.persoana_contact"
                               << "Clienti, persoane de contact si puncte de lucru";
-    QTest::newRow("contacts and contract") << "ClientiContacteYRK" << "ListaClientiYRK" << "RvDSCpartener_contact_yrk"
-                                           << QStringList{"partener", "persoana_contact"}
+    QTest::newRow("contacts and contract") << "ClientiContacteYRK"
+                                           << "ListaClientiYRK"
+                                           << "RvDSCpartener_contact_yrk" << QStringList{"partener", "persoana_contact"}
                                            << "select concat(p.partener, '|', c.persoana_contact) from partener p "
                                               "left join partener_contact c on c.partener = p.partener and not "
                                               "c.discontinued where p.da_nu_client and not p.discontinued order by "
@@ -165,16 +169,16 @@ void TestListParteneri::customerWithoutDefaultAccountStays()
 void TestListParteneri::lastOpenContract()
 {
     const QString customer = m_fx->column("select partener from partener where da_nu_client and not discontinued "
-                                          "order by partener limit 1").value(0);
-    test::execSql(m_fx->database(),
-                  QString(R"(
+                                          "order by partener limit 1")
+                                 .value(0);
+    test::execSql(m_fx->database(), QString(R"(
         delete from doc where tip_doc = 'Contr_C' and partener = '%1';
         insert into doc (data_doc, tip_doc, nr_doc, partener, data_sf, data_inchidere, data_anulare) values
             (date '2023-01-10', 'Contr_C', 'K-1', '%1', date '2023-12-31', null, null),
             (date '2023-06-10', 'Contr_C', 'K-2', '%1', date '2024-06-30', null, null),
             (date '2023-09-10', 'Contr_C', 'K-3', '%1', null, date '2023-10-01', null),
             (date '2023-10-10', 'Contr_C', 'K-4', '%1', null, null, date '2023-10-11');)")
-                      .arg(customer));
+                                        .arg(customer));
     listbase::TListForm& f = form("ClientiContacteYRK");
     f.BitBtn2->click();
     QStringList rows =

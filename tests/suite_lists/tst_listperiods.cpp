@@ -74,7 +74,10 @@ private:
     listbase::FixedReportContext m_context;
 };
 
-void TestListPeriods::initTestCase() { m_fx = std::make_unique<test::ReceivablesFixture>(); }
+void TestListPeriods::initTestCase()
+{
+    m_fx = std::make_unique<test::ReceivablesFixture>();
+}
 
 void TestListPeriods::cleanupTestCase()
 {
@@ -120,14 +123,25 @@ QString TestListPeriods::writes()
 void TestListPeriods::everyListFormIsInTheTable()
 {
     // The forms of the table's rows.
-    static const QStringList tabled{
-        "TfrmListeFurnizori_Balante", "TfrmListeFurnizori_PerCom", "TfrmListeFurnizori_PerFin",
-        "TfrmList_Clienti_Incasari",  "TfrmBalanta_Debitori",      "TfrmList_Jurnale_Vanzari",
-        "TfrmList_Clienti_Emise",     "TfrmList_Clienti_Vinzari",  "TfrmList_Clienti_Balante",
-        "TfrmList_Clienti_Moneda_Raportare", "TfrmListAbateri",    "TfrmListeContabilePer_nou",
-        "TfrmListeContabileSpec",     "TfrmListe_Intr_MiFix",      "TfrmListStoc_Miscari",
-        "TfrmListStoc_Miscari_PI_PA", "TfrmListMiscOb",            "TfrmListOb_Inventar",
-        "TfrmList_postcalcul_per"};
+    static const QStringList tabled{"TfrmListeFurnizori_Balante",
+                                    "TfrmListeFurnizori_PerCom",
+                                    "TfrmListeFurnizori_PerFin",
+                                    "TfrmList_Clienti_Incasari",
+                                    "TfrmBalanta_Debitori",
+                                    "TfrmList_Jurnale_Vanzari",
+                                    "TfrmList_Clienti_Emise",
+                                    "TfrmList_Clienti_Vinzari",
+                                    "TfrmList_Clienti_Balante",
+                                    "TfrmList_Clienti_Moneda_Raportare",
+                                    "TfrmListAbateri",
+                                    "TfrmListeContabilePer_nou",
+                                    "TfrmListeContabileSpec",
+                                    "TfrmListe_Intr_MiFix",
+                                    "TfrmListStoc_Miscari",
+                                    "TfrmListStoc_Miscari_PI_PA",
+                                    "TfrmListMiscOb",
+                                    "TfrmListOb_Inventar",
+                                    "TfrmList_postcalcul_per"};
     QStringList missing;
     for (const QString& name : ui::FormRegistry::instance().registeredNames()) {
         if (!name.startsWith(QLatin1String("Tfrm")) || !name.contains(QLatin1String("List")))
@@ -223,10 +237,21 @@ void TestListPeriods::typedPeriodIsTheListsPeriod_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("period"); // data_incep and data_sf written; empty: refused
     QTest::addColumn<QString>("message");
-    QTest::newRow("31 May over 30 November") << "01.05.2026" << "31.05.2026" << "2026-05-01 2026-05-31" << "";
-    QTest::newRow("digits alone") << "01052026" << "31052026" << "2026-05-01 2026-05-31" << "";
-    QTest::newRow("slashes and a short year") << "1/5/26" << "31/05/2026" << "2026-05-01 2026-05-31" << "";
-    QTest::newRow("31 November") << "01.05.2026" << "31.11.2026" << ""
+    QTest::newRow("31 May over 30 November") << "01.05.2026"
+                                             << "31.05.2026"
+                                             << "2026-05-01 2026-05-31"
+                                             << "";
+    QTest::newRow("digits alone") << "01052026"
+                                  << "31052026"
+                                  << "2026-05-01 2026-05-31"
+                                  << "";
+    QTest::newRow("slashes and a short year") << "1/5/26"
+                                              << "31/05/2026"
+                                              << "2026-05-01 2026-05-31"
+                                              << "";
+    QTest::newRow("31 November") << "01.05.2026"
+                                 << "31.11.2026"
+                                 << ""
                                  << "'31.11.2026' nu este o data valida pentru campul Data Sfarsit DocumentComercial";
 }
 

@@ -154,12 +154,24 @@ void TestObListInventar::showingSetsControlsForTheCode_data()
     QTest::addColumn<QString>("title");
     // Label2, DateTimePicker1, Label3, DateTimePicker2, lstEmitent, lstArticol, chbxls
     QTest::addColumn<QString>("shown");
-    QTest::newRow("LObMarcaD") << "LObMarcaD" << "Obiecte de inventar pe marci detaliat" << "0000101";
-    QTest::newRow("LObArticolD") << "LObArticolD" << "Obiecte de inventar pe articole" << "0000011";
-    QTest::newRow("LObMarcaC") << "LObMarcaC" << "Obiecte de inventar pe locuri de munca centralizat" << "0000101";
-    QTest::newRow("LObBTF_SUZ") << "LObBTF_SUZ" << "Bonuri de transfer obiecte de inventar" << "1111100";
-    QTest::newRow("LObLaData") << "LObLaData" << "Obiecte de inventar la data" << "0001101";
-    QTest::newRow("LObInventar") << "LObInventar" << "Lista de inventariere obiecte de inventar" << "0011001";
+    QTest::newRow("LObMarcaD") << "LObMarcaD"
+                               << "Obiecte de inventar pe marci detaliat"
+                               << "0000101";
+    QTest::newRow("LObArticolD") << "LObArticolD"
+                                 << "Obiecte de inventar pe articole"
+                                 << "0000011";
+    QTest::newRow("LObMarcaC") << "LObMarcaC"
+                               << "Obiecte de inventar pe locuri de munca centralizat"
+                               << "0000101";
+    QTest::newRow("LObBTF_SUZ") << "LObBTF_SUZ"
+                                << "Bonuri de transfer obiecte de inventar"
+                                << "1111100";
+    QTest::newRow("LObLaData") << "LObLaData"
+                               << "Obiecte de inventar la data"
+                               << "0001101";
+    QTest::newRow("LObInventar") << "LObInventar"
+                                 << "Lista de inventariere obiecte de inventar"
+                                 << "0011001";
 }
 
 void TestObListInventar::showingSetsControlsForTheCode()
@@ -169,8 +181,8 @@ void TestObListInventar::showingSetsControlsForTheCode()
     QFETCH(QString, shown);
     TfrmListOb_Inventar& f = form(code);
     QString seen;
-    for (const char* name : {"Label2", "DateTimePicker1", "Label3", "DateTimePicker2", "lstEmitent", "lstArticol",
-                             "chbxls"}) {
+    for (const char* name :
+         {"Label2", "DateTimePicker1", "Label3", "DateTimePicker2", "lstEmitent", "lstArticol", "chbxls"}) {
         auto* w = f.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(w, name);
         seen += w->isVisibleTo(&f) ? u'1' : u'0';
@@ -207,15 +219,15 @@ void TestObListInventar::eachCode_data()
         << QStringList{"POPESCU ION|Scaun birou|2.000|300.000", "POPESCU ION|Tastatura|1.000|40.000",
                        "POPESCU ION|Tastatura|1.000|40.000", "YRK|Imprimanta laser|1.000|900.000"}
         << "";
-    QTest::newRow("LObMarcaD, one issuer") << "LObMarcaD" << QStringList{"YRK"} << inv << obj
-                                           << QStringList{"YRK|Imprimanta laser|1.000|900.000"} << "";
+    QTest::newRow("LObMarcaD, one issuer")
+        << "LObMarcaD" << QStringList{"YRK"} << inv << obj << QStringList{"YRK|Imprimanta laser|1.000|900.000"} << "";
     QTest::newRow("LObArticolD") << "LObArticolD" << QStringList{"Tastatura"} << inv << obj
                                  << QStringList{"POPESCU ION|Tastatura|1.000|40.000",
                                                 "POPESCU ION|Tastatura|1.000|40.000"}
                                  << "";
-    QTest::newRow("LObMarcaC, an issuer picked") << "LObMarcaC" << QStringList{"POPESCU ION"} << "RvdsOb_InventarC"
-                                                 << QStringList{"cod_locm", "emitent", "suma"}
-                                                 << QStringList{"OI-ADM|POPESCU ION|380.000"} << "";
+    QTest::newRow("LObMarcaC, an issuer picked")
+        << "LObMarcaC" << QStringList{"POPESCU ION"} << "RvdsOb_InventarC" << QStringList{"cod_locm", "emitent", "suma"}
+        << QStringList{"OI-ADM|POPESCU ION|380.000"} << "";
     QTest::newRow("LObMarcaDoc") << "LObMarcaDoc" << QStringList{"POPESCU ION"} << "RvdsOb_Inventar_Doc"
                                  << QStringList{"nr_doc", "articol", "cant", "data_expirare"}
                                  << QStringList{"OI-1|Scaun birou|2.000|2023-03-05", "OI-1|Tastatura|1.000|2020-03-05",
@@ -308,8 +320,8 @@ void TestObListInventar::workbooks_data()
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<int>("rows");
     // The workbook holds the code's own rows, narrowed as picked.
-    QTest::newRow("LObMarcaD, one issuer") << "LObMarcaD" << QStringList{"YRK"}
-                                           << QStringList{"id_ob_inv", "emitent", "cod_locm"} << 1;
+    QTest::newRow("LObMarcaD, one issuer")
+        << "LObMarcaD" << QStringList{"YRK"} << QStringList{"id_ob_inv", "emitent", "cod_locm"} << 1;
     QTest::newRow("LObArticolD") << "LObArticolD" << QStringList{"Tastatura"}
                                  << QStringList{"id_ob_inv", "emitent", "cod_locm"} << 2;
     QTest::newRow("LObMarcaC") << "LObMarcaC" << QStringList{"YRK"} << QStringList{"emitent", "suma", "cod_locm"} << 1;
@@ -422,8 +434,8 @@ void TestObListInventar::movements()
     QCOMPARE(req.project, QString("rpt_yrk\\Rv_ListMiscOb.rav"));
     QCOMPARE(req.layout, QString("LObMiscD"));
     keepPrintout(req);
-    QCOMPARE(test::sorted(rowsOf(req.connection("RvdsMiscOb"), {"nr_doc", "articol", "cine_preda", "cine_primeste",
-                                                                   "valoare"})),
+    QCOMPARE(test::sorted(
+                 rowsOf(req.connection("RvdsMiscOb"), {"nr_doc", "articol", "cine_preda", "cine_primeste", "valoare"})),
              rows);
     QCOMPARE(m_fx->dataList().section(u' ', 0, 1), QString("2018-03-01 2018-04-30"));
     QVERIFY(f->isVisible());
@@ -455,8 +467,12 @@ void TestObListInventar::fromTheCatalogue_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("next"); // a second code run from the form left open
-    QTest::newRow("objects") << "LObMarcaC" << "TfrmListOb_Inventar" << "LObMarcaD";
-    QTest::newRow("movements") << "LObMiscD" << "TfrmListMiscOb" << "";
+    QTest::newRow("objects") << "LObMarcaC"
+                             << "TfrmListOb_Inventar"
+                             << "LObMarcaD";
+    QTest::newRow("movements") << "LObMiscD"
+                               << "TfrmListMiscOb"
+                               << "";
 }
 
 void TestObListInventar::fromTheCatalogue()

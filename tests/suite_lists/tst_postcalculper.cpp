@@ -149,7 +149,8 @@ void TestPostcalculPer::conditions_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("objects");
-    QTest::newRow("nothing picked: every row") << "com_int" << QStringList{} << " true " << "and true ";
+    QTest::newRow("nothing picked: every row") << "com_int" << QStringList{} << " true "
+                                               << "and true ";
     QTest::newRow("one order") << "com_int" << QStringList{"PC-MOBILIER"} << "( a.com_int=:com_int1 ) "
                                << "and (  a.nr_obiect  =:nr_obiect1 ) ";
     QTest::newRow("two places, one with an apostrophe")
@@ -182,19 +183,25 @@ void TestPostcalculPer::showingPreparesTheCodesLists_data()
     QTest::addColumn<bool>("values");
     QTest::addColumn<bool>("objects");
     QTest::addColumn<QString>("listed"); // an item of the list shown
-    QTest::newRow("orders") << "LPostPerD" << "Filtru Comanda" << true << false << false << "PC-MOBILIER";
-    QTest::newRow("parent orders") << "LPostPerDSup" << "Filtru Comanda Sup" << true << false << false
-                                   << "PC-PROIECT";
-    QTest::newRow("turnover") << "LPostContComLoc" << "Filtru Comanda" << true << false << false << "PC-REGIE";
-    QTest::newRow("overheads: no list") << "LPostPerBCR" << "" << false << false << false << "";
-    QTest::newRow("object types") << "LPostChVObiectC" << "Filtru Tip Obiect" << false << true << true << "AUTO";
-    QTest::newRow("work points") << "LPostChVPLD" << "Filtru Punct Lucru" << false << true << false
-                                 << "Punct Lucru Ploiesti";
-    QTest::newRow("cost centres") << "LPostChVContC" << "Filtru Loc" << false << true << false << "ADMINISTRATIV";
+    QTest::newRow("orders") << "LPostPerD"
+                            << "Filtru Comanda" << true << false << false << "PC-MOBILIER";
+    QTest::newRow("parent orders") << "LPostPerDSup"
+                                   << "Filtru Comanda Sup" << true << false << false << "PC-PROIECT";
+    QTest::newRow("turnover") << "LPostContComLoc"
+                              << "Filtru Comanda" << true << false << false << "PC-REGIE";
+    QTest::newRow("overheads: no list") << "LPostPerBCR"
+                                        << "" << false << false << false << "";
+    QTest::newRow("object types") << "LPostChVObiectC"
+                                  << "Filtru Tip Obiect" << false << true << true << "AUTO";
+    QTest::newRow("work points") << "LPostChVPLD"
+                                 << "Filtru Punct Lucru" << false << true << false << "Punct Lucru Ploiesti";
+    QTest::newRow("cost centres") << "LPostChVContC"
+                                  << "Filtru Loc" << false << true << false << "ADMINISTRATIV";
     QTest::newRow("cost centre and parent order: the orders")
-        << "LPostChVContDSup" << "Filtru Comanda" << true << false << false << "PC-MOBILIER";
-    QTest::newRow("cost centre and object: the orders")
-        << "LPostChVLocComObC" << "Filtru Comanda" << true << false << false << "PC-REGIE";
+        << "LPostChVContDSup"
+        << "Filtru Comanda" << true << false << false << "PC-MOBILIER";
+    QTest::newRow("cost centre and object: the orders") << "LPostChVLocComObC"
+                                                        << "Filtru Comanda" << true << false << false << "PC-REGIE";
 }
 
 void TestPostcalculPer::showingPreparesTheCodesLists()
@@ -265,71 +272,70 @@ void TestPostcalculPer::eachCode_data()
     const QString turnover = "Rvdspostcalcul_rulaj";
     const QString detail = "Rvdsview_postc_rulaj_det";
     const QStringList byOrder{"eu_punct_lucru", "com_int", "gr_chelt_ven_postc", "val_chelt", "total_chelt",
-                              "val_venit", "profit"};
-    const QStringList ordersRows{
-        "Punct Lucru Ploiesti|PC-MOBILIER|Venituri vanzari|0.000|0.000|4000.000|4000.000",
-        "Punct Lucru Ploiesti|PC-MONTAJ|Venituri vanzari|0.000|0.000|1000.000|1000.000",
-        "Sediu Bucuresti|PC-INCHISA|Cheltuieli directe|100.000|128.125|0.000|-128.125",
-        "Sediu Bucuresti|PC-MOBILIER|Cheltuieli directe|1000.000|1281.250|0.000|-1281.250",
-        "Sediu Bucuresti|PC-MOBILIER|Venituri vanzari|0.000|0.000|0.000|0.000",
-        "Sediu Bucuresti|PC-MONTAJ|Cheltuieli directe|500.000|640.625|0.000|-640.625"};
+                              "val_venit",      "profit"};
+    const QStringList ordersRows{"Punct Lucru Ploiesti|PC-MOBILIER|Venituri vanzari|0.000|0.000|4000.000|4000.000",
+                                 "Punct Lucru Ploiesti|PC-MONTAJ|Venituri vanzari|0.000|0.000|1000.000|1000.000",
+                                 "Sediu Bucuresti|PC-INCHISA|Cheltuieli directe|100.000|128.125|0.000|-128.125",
+                                 "Sediu Bucuresti|PC-MOBILIER|Cheltuieli directe|1000.000|1281.250|0.000|-1281.250",
+                                 "Sediu Bucuresti|PC-MOBILIER|Venituri vanzari|0.000|0.000|0.000|0.000",
+                                 "Sediu Bucuresti|PC-MONTAJ|Cheltuieli directe|500.000|640.625|0.000|-640.625"};
     for (const char* c : {"LPostPerD", "LPostPerC", "LPostPerDC", "LPostPerCC", "LPostPerCS", "LPostPerDS",
                           "LPostPerFecne", "LPostPerComSup", "LPostPerDSup", "LPostPerCSup"})
         QTest::newRow(c) << c << c << results << (qstrcmp(c, "LPostPerFecne") ? "Rezultate" : "Fisa comenzii") << 6
                          << byOrder << ordersRows;
-    QTest::newRow("LPostPerBCR") << "LPostPerBCR" << "LPostPerBCR" << "RvDsPostc_bcr" << "regie pe comenzi" << 5
-                                 << QStringList{"com_int", "gr_chelt_ven_postc", "cheltuieli", "valoare_regie",
-                                                "valoare706", "valoare708", "proc_regie", "regie_totala", "profit"}
-                                 << QStringList{
-                                        "PC-INCHISA|Cheltuieli directe|100.000|28.125|0.000|0.000|28.125|450.000|-128.125",
-                                        "PC-MOBILIER|Cheltuieli directe|1000.000|281.250|0.000|0.000|28.125|450.000|-1281.250",
-                                        "PC-MOBILIER|Venituri vanzari|0.000|0.000|4000.000|0.000|28.125|450.000|4000.000",
-                                        "PC-MONTAJ|Cheltuieli directe|500.000|140.625|0.000|0.000|28.125|450.000|-640.625",
-                                        "PC-MONTAJ|Venituri vanzari|0.000|0.000|0.000|1000.000|28.125|450.000|1000.000"};
+    QTest::newRow("LPostPerBCR")
+        << "LPostPerBCR"
+        << "LPostPerBCR"
+        << "RvDsPostc_bcr"
+        << "regie pe comenzi" << 5
+        << QStringList{"com_int",    "gr_chelt_ven_postc", "cheltuieli",   "valoare_regie", "valoare706",
+                       "valoare708", "proc_regie",         "regie_totala", "profit"}
+        << QStringList{"PC-INCHISA|Cheltuieli directe|100.000|28.125|0.000|0.000|28.125|450.000|-128.125",
+                       "PC-MOBILIER|Cheltuieli directe|1000.000|281.250|0.000|0.000|28.125|450.000|-1281.250",
+                       "PC-MOBILIER|Venituri vanzari|0.000|0.000|4000.000|0.000|28.125|450.000|4000.000",
+                       "PC-MONTAJ|Cheltuieli directe|500.000|140.625|0.000|0.000|28.125|450.000|-640.625",
+                       "PC-MONTAJ|Venituri vanzari|0.000|0.000|0.000|1000.000|28.125|450.000|1000.000"};
     const QStringList byAccount{"chelt_ven", "conta", "com_int", "loc", "valoare_lei"};
     const QStringList accountRows{"Cheltuieli|602.01|PC-MOBILIER||1000.000", "Cheltuieli|607|PC-MONTAJ||500.000",
-                                  "Cheltuieli|623|PC-REGIE||150.000",       "Cheltuieli|628.01|PC-INCHISA||100.000",
-                                  "Cheltuieli|628.01|PC-REGIE||300.000",    "Venituri|706|PC-MOBILIER||4000.000",
+                                  "Cheltuieli|623|PC-REGIE||150.000",        "Cheltuieli|628.01|PC-INCHISA||100.000",
+                                  "Cheltuieli|628.01|PC-REGIE||300.000",     "Venituri|706|PC-MOBILIER||4000.000",
                                   "Venituri|708|PC-MONTAJ||1000.000"};
     for (const char* c : {"LPostContComD", "LPostContComC", "LPostComCont"})
         QTest::newRow(c) << c << c << turnover << "Rulaj postcalcul" << 7 << byAccount << accountRows;
-    const QStringList placeRows{"Cheltuieli|602.01|PC-MOBILIER|DEPOZIT|1000.000",
-                                "Cheltuieli|607|PC-MONTAJ|DEPOZIT|500.000",
-                                "Cheltuieli|623|PC-REGIE|ADMINISTRATIV|150.000",
-                                "Cheltuieli|628.01|PC-INCHISA|DEPOZIT|100.000",
-                                "Cheltuieli|628.01|PC-REGIE|DEPOZIT|300.000",
-                                "Venituri|706|PC-MOBILIER|DEPOZIT|4000.000",
-                                "Venituri|708|PC-MONTAJ|DEPOZIT|1000.000"};
-    QTest::newRow("LPostComLocContD") << "LPostComLocContD" << "LPostComLocContD" << turnover << "locatii" << 7
-                                      << byAccount << placeRows;
+    const QStringList placeRows{
+        "Cheltuieli|602.01|PC-MOBILIER|DEPOZIT|1000.000", "Cheltuieli|607|PC-MONTAJ|DEPOZIT|500.000",
+        "Cheltuieli|623|PC-REGIE|ADMINISTRATIV|150.000",  "Cheltuieli|628.01|PC-INCHISA|DEPOZIT|100.000",
+        "Cheltuieli|628.01|PC-REGIE|DEPOZIT|300.000",     "Venituri|706|PC-MOBILIER|DEPOZIT|4000.000",
+        "Venituri|708|PC-MONTAJ|DEPOZIT|1000.000"};
+    QTest::newRow("LPostComLocContD") << "LPostComLocContD"
+                                      << "LPostComLocContD" << turnover << "locatii" << 7 << byAccount << placeRows;
     QTest::newRow("LPostComLocContC: the detailed layout")
-        << "LPostComLocContC" << "LPostComLocContD" << turnover << "locatii" << 7 << byAccount << placeRows;
-    QTest::newRow("LPostContComLoc") << "LPostContComLoc" << "LPostContComLoc" << turnover << "locatii" << 7
-                                     << byAccount << placeRows;
+        << "LPostComLocContC"
+        << "LPostComLocContD" << turnover << "locatii" << 7 << byAccount << placeRows;
+    QTest::newRow("LPostContComLoc") << "LPostContComLoc"
+                                     << "LPostContComLoc" << turnover << "locatii" << 7 << byAccount << placeRows;
     const QStringList expenses{"com_int", "gr_chelt_ven_postc", "nr_doc", "conta", "valoare_lei"};
-    const QStringList expenseRows{"PC-INCHISA|Cheltuieli directe|PC-0303|628.01|100.000",
-                                  "PC-MOBILIER|Cheltuieli directe|PC-0301|602.01|1000.000",
-                                  "PC-MONTAJ|Cheltuieli directe|PC-0301|607|500.000",
-                                  "PC-REGIE|Cheltuieli indirecte|PC-0301|628.01|300.000",
-                                  "PC-REGIE|Protocol|PC-0301|623|150.000"};
+    const QStringList expenseRows{
+        "PC-INCHISA|Cheltuieli directe|PC-0303|628.01|100.000",
+        "PC-MOBILIER|Cheltuieli directe|PC-0301|602.01|1000.000", "PC-MONTAJ|Cheltuieli directe|PC-0301|607|500.000",
+        "PC-REGIE|Cheltuieli indirecte|PC-0301|628.01|300.000", "PC-REGIE|Protocol|PC-0301|623|150.000"};
     for (const char* c : {"LPostD", "LPostDGrupe"})
         QTest::newRow(c) << c << c << turnover << "Cheltuieli postcalcul" << 5 << expenses << expenseRows;
     const QStringList lines{"eu_punct_lucru", "loc", "com_int", "articol", "val_cheltuiala", "val_venit", "val_profit"};
-    const QStringList lineRows{
-        "Punct Lucru Ploiesti|DEPOZIT|PC-MOBILIER|Mobilier etapa 2|0.000|4000.000|4000.000",
-        "Punct Lucru Ploiesti|DEPOZIT|PC-MONTAJ|Montaj|0.000|1000.000|1000.000",
-        "Sediu Bucuresti|ADMINISTRATIV|PC-REGIE|Protocol client|150.000|0.000|-150.000",
-        "Sediu Bucuresti|DEPOZIT|PC-INCHISA|Transport|100.000|0.000|-100.000",
-        "Sediu Bucuresti|DEPOZIT|PC-MOBILIER|Feronerie|1000.000|0.000|-1000.000",
-        "Sediu Bucuresti|DEPOZIT|PC-MONTAJ|Echipamente montaj|500.000|0.000|-500.000",
-        "Sediu Bucuresti|DEPOZIT|PC-REGIE|Paza depozit|300.000|0.000|-300.000"};
+    const QStringList lineRows{"Punct Lucru Ploiesti|DEPOZIT|PC-MOBILIER|Mobilier etapa 2|0.000|4000.000|4000.000",
+                               "Punct Lucru Ploiesti|DEPOZIT|PC-MONTAJ|Montaj|0.000|1000.000|1000.000",
+                               "Sediu Bucuresti|ADMINISTRATIV|PC-REGIE|Protocol client|150.000|0.000|-150.000",
+                               "Sediu Bucuresti|DEPOZIT|PC-INCHISA|Transport|100.000|0.000|-100.000",
+                               "Sediu Bucuresti|DEPOZIT|PC-MOBILIER|Feronerie|1000.000|0.000|-1000.000",
+                               "Sediu Bucuresti|DEPOZIT|PC-MONTAJ|Echipamente montaj|500.000|0.000|-500.000",
+                               "Sediu Bucuresti|DEPOZIT|PC-REGIE|Paza depozit|300.000|0.000|-300.000"};
     for (const char* c : {"LPostChVPLD", "LPostChVPLC", "LPostChVD", "LPostChVC", "LPostChVContD", "LPostChVContC",
                           "LPostChVContDSup", "LPostChVContCSup"})
         QTest::newRow(c) << c << c << detail << "Cheltuieli si venituri" << 7 << lines << lineRows;
-    QTest::newRow("LPostChVLocComObD") << "LPostChVLocComObD" << "LPostChVLocComObiectD" << detail << "obiecte" << 7
-                                       << lines << lineRows;
-    QTest::newRow("LPostChVLocComObC") << "LPostChVLocComObC" << "LPostChVLocComObiectC" << detail << "obiecte" << 7
-                                       << lines << lineRows;
+    QTest::newRow("LPostChVLocComObD") << "LPostChVLocComObD"
+                                       << "LPostChVLocComObiectD" << detail << "obiecte" << 7 << lines << lineRows;
+    QTest::newRow("LPostChVLocComObC") << "LPostChVLocComObC"
+                                       << "LPostChVLocComObiectC" << detail << "obiecte" << 7 << lines << lineRows;
     // Only the lines of a tracked object.
     for (const char* c : {"LPostChVObiectD", "LPostChVObiectC"})
         QTest::newRow(c) << c << c << detail << "obiecte urmarite" << 1
@@ -381,16 +387,18 @@ void TestPostcalculPer::overheadsAndCarriedBalances()
     QCOMPARE(m_fx->runner().count(), 1);
     QCOMPARE(m_fx->column("select data_incep_bal from data_list"), QStringList{"2017-01-01"});
     const report::ReportData* data = m_fx->runner().lastRequest().connection("Rvdsview_postc_c");
-    const QStringList columns{"eu_punct_lucru", "com_int", "gr_chelt_ven_postc", "val_chelt_regie_simplu",
+    const QStringList columns{"eu_punct_lucru",      "com_int",      "gr_chelt_ven_postc", "val_chelt_regie_simplu",
                               "val_chelt_regie_gen", "chelt_dir_sf", "val_chelt_regie_sf", "total_chelt_sf",
-                              "val_venit_sf", "profit_sf"};
-    QCOMPARE(test::sorted(rowsOf(data, columns)),
-             test::sorted({"Punct Lucru Ploiesti|PC-MOBILIER|Venituri vanzari|0.000|0.000|0.000|0.000|0.000|4000.000|4000.000",
-                           "Punct Lucru Ploiesti|PC-MONTAJ|Venituri vanzari|0.000|0.000|0.000|0.000|0.000|1000.000|1000.000",
-                           "Sediu Bucuresti|PC-INCHISA|Cheltuieli directe|18.750|9.375|100.000|28.125|128.125|0.000|-128.125",
-                           "Sediu Bucuresti|PC-MOBILIER|Cheltuieli directe|187.500|93.750|1800.000|481.250|2281.250|0.000|-2281.250",
-                           "Sediu Bucuresti|PC-MOBILIER|Venituri vanzari|0.000|0.000|0.000|0.000|0.000|3000.000|3000.000",
-                           "Sediu Bucuresti|PC-MONTAJ|Cheltuieli directe|93.750|46.875|500.000|140.625|640.625|0.000|-640.625"}));
+                              "val_venit_sf",        "profit_sf"};
+    QCOMPARE(
+        test::sorted(rowsOf(data, columns)),
+        test::sorted(
+            {"Punct Lucru Ploiesti|PC-MOBILIER|Venituri vanzari|0.000|0.000|0.000|0.000|0.000|4000.000|4000.000",
+             "Punct Lucru Ploiesti|PC-MONTAJ|Venituri vanzari|0.000|0.000|0.000|0.000|0.000|1000.000|1000.000",
+             "Sediu Bucuresti|PC-INCHISA|Cheltuieli directe|18.750|9.375|100.000|28.125|128.125|0.000|-128.125",
+             "Sediu Bucuresti|PC-MOBILIER|Cheltuieli directe|187.500|93.750|1800.000|481.250|2281.250|0.000|-2281.250",
+             "Sediu Bucuresti|PC-MOBILIER|Venituri vanzari|0.000|0.000|0.000|0.000|0.000|3000.000|3000.000",
+             "Sediu Bucuresti|PC-MONTAJ|Cheltuieli directe|93.750|46.875|500.000|140.625|640.625|0.000|-640.625"}));
     // Any day of the history year starts the balance on 1 January.
     m_fx->runner().clear();
     f.DateTimePicker3->setDate(QDate(2017, 12, 31));
@@ -413,8 +421,7 @@ void TestPostcalculPer::errorsShowTheLabel()
     run(f);
     QVERIFY(f.Label5->isVisibleTo(&f));
     QCOMPARE(f.Label5->text(), QStringLiteral("Aveti erori  in rulaje postcalcul !"));
-    QCOMPARE(m_fx->runner().lastRequest().param("eroare"),
-             QStringLiteral("-Postcalcul cu erori-"));
+    QCOMPARE(m_fx->runner().lastRequest().param("eroare"), QStringLiteral("-Postcalcul cu erori-"));
     QVERIFY(m_fx->runner().runs().last().text.contains("-Postcalcul cu erori-"));
     // February has none: the label goes, the layouts are told nothing.
     m_fx->runner().clear();
@@ -458,9 +465,10 @@ void TestPostcalculPer::detailByParentOrderAppliesTheOrdersShown()
     pick(f.lstCom_Int, {"PC-MONTAJ"});
     run(f);
     QCOMPARE(m_fx->runner().count(), 1);
-    QCOMPARE(test::sorted(rowsOf(m_fx->runner().lastRequest().connection("Rvdsview_postc_rulaj_det"),
-                                 {"loc", "com_int_sup", "com_int", "val_cheltuiala", "val_venit"})),
-             (QStringList{"DEPOZIT|PC-PROIECT|PC-MONTAJ|0.000|1000.000", "DEPOZIT|PC-PROIECT|PC-MONTAJ|500.000|0.000"}));
+    QCOMPARE(
+        test::sorted(rowsOf(m_fx->runner().lastRequest().connection("Rvdsview_postc_rulaj_det"),
+                            {"loc", "com_int_sup", "com_int", "val_cheltuiala", "val_venit"})),
+        (QStringList{"DEPOZIT|PC-PROIECT|PC-MONTAJ|0.000|1000.000", "DEPOZIT|PC-PROIECT|PC-MONTAJ|500.000|0.000"}));
     // A second code from the form left open, without showing it again: its
     // own lists, nothing picked.
     TfrmList_postcalcul_per& g = form("LPostPerD");
@@ -478,8 +486,9 @@ void TestPostcalculPer::objectListWithoutNumbers()
     pick(f.lstFiltru, {"AUTO"});
     run(f);
     db::Dataset* ds = f.dataset("dsview_postc_rulaj_det");
-    QVERIFY2(ds->sql().contains("a.nr_obiect is not null and ( a.tip_obiect_urm_chelt=:tip_obiect_urm_chelt1 ) and true "),
-             qPrintable(ds->sql()));
+    QVERIFY2(
+        ds->sql().contains("a.nr_obiect is not null and ( a.tip_obiect_urm_chelt=:tip_obiect_urm_chelt1 ) and true "),
+        qPrintable(ds->sql()));
     QCOMPARE(m_fx->runner().lastRequest().connection("Rvdsview_postc_rulaj_det")->rowCount(), 1);
     // A number that has no line this month lists nothing.
     m_fx->runner().clear();
@@ -520,10 +529,14 @@ void TestPostcalculPer::workbooks_data()
     QTest::addColumn<QString>("column"); // the first column of the sheet
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("stays");
-    QTest::newRow("results per order") << "LPostPerD" << "com_int" << 6 << true;
-    QTest::newRow("overheads") << "LPostPerBCR" << "data_incep" << 5 << true;
-    QTest::newRow("turnover") << "LPostD" << "articol" << 5 << true;
-    QTest::newRow("detail") << "LPostChVContC" << "tip_obiect_urm_chelt" << 7 << false;
+    QTest::newRow("results per order") << "LPostPerD"
+                                       << "com_int" << 6 << true;
+    QTest::newRow("overheads") << "LPostPerBCR"
+                               << "data_incep" << 5 << true;
+    QTest::newRow("turnover") << "LPostD"
+                              << "articol" << 5 << true;
+    QTest::newRow("detail") << "LPostChVContC"
+                            << "tip_obiect_urm_chelt" << 7 << false;
 }
 
 void TestPostcalculPer::workbooks()

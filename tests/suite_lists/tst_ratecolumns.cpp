@@ -12,8 +12,8 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "receivablesfixture.h"
-#include "reports/reportsfixture.h"
 #include "reports/frmlistefurnizori_percom.h"
+#include "reports/reportsfixture.h"
 #include "suite_lists/frmlist_jurnale_vanzari.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -35,15 +35,21 @@ using namespace yrk;
 namespace {
 
 // A rate as the journals caption it: 21%, 5,5%.
-QString rateText(double rate) { return QString::number(rate, 'g', 6).replace(u'.', u',') + u'%'; }
+QString rateText(double rate)
+{
+    return QString::number(rate, 'g', 6).replace(u'.', u',') + u'%';
+}
 
-double amountValue(const QString& a) { return QString(a).remove(u'.').replace(u',', u'.').toDouble(); }
+double amountValue(const QString& a)
+{
+    return QString(a).remove(u'.').replace(u',', u'.').toDouble();
+}
 
 // Every text of a layout file that prints, with where it stands.
 void printedTexts(const QJsonValue& v, const QString& where, QStringList& out)
 {
-    static const QStringList printing{"caption", "header", "footer", "title", "lines", "totals",
-                                      "none",    "emptyText", "pageFooter"};
+    static const QStringList printing{"caption", "header", "footer",    "title",     "lines",
+                                      "totals",  "none",   "emptyText", "pageFooter"};
     if (v.isArray()) {
         for (const QJsonValue& e : v.toArray())
             printedTexts(e, where, out);
@@ -71,8 +77,8 @@ using ByRate = QMap<QString, double>;
 // captions do), and each document's amounts under them, read from the rows
 // that name the document.
 struct PrintedJournal {
-    QMap<QString, double> edges;      // caption → right edge
-    QMap<QString, ByRate> documents;  // nr_doc → caption → amount
+    QMap<QString, double> edges;     // caption → right edge
+    QMap<QString, ByRate> documents; // nr_doc → caption → amount
 };
 
 PrintedJournal readJournal(const QByteArray& pdf, const QStringList& numbers)
@@ -123,7 +129,8 @@ struct Change {
 // "d" of the documents, `headerBase` a header's base.
 QString byRate(const char* documents, const char* headerBase)
 {
-    return QStringLiteral("with d as (%1)").arg(QString::fromLatin1(documents)) + QStringLiteral(R"(
+    return QStringLiteral("with d as (%1)").arg(QString::fromLatin1(documents))
+           + QStringLiteral(R"(
 select d.nr_doc, p.proc_tva, sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)),
        sum(round((p.cant * p.pret * coalesce(d.curs, 1) * p.proc_tva / 100)::numeric, 2))
   from d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
@@ -136,7 +143,8 @@ select d.nr_doc, round(h.t / h.b * 100), h.b, h.t
               round((coalesce(d.val_mon_tva, 0) * coalesce(d.curs, 1))::numeric, 2) as t) h
  where not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
                                               and p.nr_doc = d.nr_doc)
-   and h.b <> 0 and h.t <> 0)").arg(QString::fromLatin1(headerBase));
+   and h.b <> 0 and h.t <> 0)")
+                 .arg(QString::fromLatin1(headerBase));
 }
 
 const char* kPurchases = R"(
@@ -183,14 +191,21 @@ private:
     std::unique_ptr<test::ReceivablesFixture> m_fx;
 };
 
-void TestRateColumns::init() { m_fx = std::make_unique<test::ReceivablesFixture>(); }
+void TestRateColumns::init()
+{
+    m_fx = std::make_unique<test::ReceivablesFixture>();
+}
 
-void TestRateColumns::cleanup() { m_fx.reset(); }
+void TestRateColumns::cleanup()
+{
+    m_fx.reset();
+}
 
 Change TestRateColumns::change()
 {
-    return Change{core::dmYRK->conYRK->scalar(QStringLiteral("select max(data_aplicare) from tva where gr_tva = 1 "
-                                             "and data_aplicare <= current_date"))
+    return Change{core::dmYRK->conYRK
+                      ->scalar(QStringLiteral("select max(data_aplicare) from tva where gr_tva = 1 "
+                                              "and data_aplicare <= current_date"))
                       .toDate()};
 }
 
@@ -278,9 +293,10 @@ void TestRateColumns::journalsPrintEachAmountUnderItsRate()
 
     // What each document of the period holds at each rate.
     db::Connection& conn = *core::dmYRK->conYRK;
-    const db::Result rows = conn.exec(sales ? byRate(kSales, "(coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0))")
-                                            : byRate(kPurchases, "coalesce(d.val_mon_marfa, d.val_mon - coalesce(d.val_mon_tva, 0))"),
-                                      db::Params{{QStringLiteral("s"), start}, {QStringLiteral("e"), end}});
+    const db::Result rows =
+        conn.exec(sales ? byRate(kSales, "(coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0))")
+                        : byRate(kPurchases, "coalesce(d.val_mon_marfa, d.val_mon - coalesce(d.val_mon_tva, 0))"),
+                  db::Params{{QStringLiteral("s"), start}, {QStringLiteral("e"), end}});
     QMap<QString, ByRate> expected;
     QSet<QString> rates;
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -325,8 +341,8 @@ void TestRateColumns::journalsPrintEachAmountUnderItsRate()
     QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
     QCOMPARE(m_fx->reports().runner().count(), 1);
     const report::ReportRequest& req = m_fx->reports().runner().lastRequest();
-    const QByteArray pdf = report::toPdf(report::renderReport(
-        report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params));
+    const QByteArray pdf = report::toPdf(
+        report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params));
     const PrintedJournal printed = readJournal(pdf, expected.keys());
 
     // A column for each rate of the period, and each amount under its own.

@@ -17,8 +17,8 @@
 #include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
 #include "receivablesfixture.h"
-#include "support/testmain.h"
 #include "suite_lists/frmlistclienti_fneinc.h"
+#include "support/testmain.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -112,9 +112,15 @@ private:
     std::unique_ptr<test::ReceivablesFixture> m_fx;
 };
 
-void TestReceivableLists::init() { m_fx = std::make_unique<test::ReceivablesFixture>(); }
+void TestReceivableLists::init()
+{
+    m_fx = std::make_unique<test::ReceivablesFixture>();
+}
 
-void TestReceivableLists::cleanup() { m_fx.reset(); }
+void TestReceivableLists::cleanup()
+{
+    m_fx.reset();
+}
 
 void TestReceivableLists::keepPrintout(const QString& name)
 {
@@ -181,11 +187,17 @@ void TestReceivableLists::eachCode_data()
     row("CLFNeincCdCsCliD", "Rv_FNeincCsCliD", "FNeincCdCsCliD",
         " order by  moneda, comisionar_default, partener, data_doc,nr_doc", kOpen, "Comisionar implicit:");
     // By month of issue.
-    QTest::newRow("CLFNeincLunD") << "CLFNeincLunD" << "Rv_FNeincLunD" << "FNeincLunD" << "dsview_doc_com_rest_l"
+    QTest::newRow("CLFNeincLunD") << "CLFNeincLunD"
+                                  << "Rv_FNeincLunD"
+                                  << "FNeincLunD"
+                                  << "dsview_doc_com_rest_l"
                                   << "RvCon_view_doc_com_rest_l"
                                   << " order by conts_doc,conta_doc,moneda,an,luna,partener,data_doc,nr_doc" << kOpen
                                   << "Luna 12";
-    QTest::newRow("CLFNeincGrup") << "CLFNeincGrup" << "Rv_FNeincLunD" << "FNeincGrup" << "dsview_doc_com_rest_l"
+    QTest::newRow("CLFNeincGrup") << "CLFNeincGrup"
+                                  << "Rv_FNeincLunD"
+                                  << "FNeincGrup"
+                                  << "dsview_doc_com_rest_l"
                                   << "RvCon_view_doc_com_rest_l"
                                   << " order by moneda,an,luna,partener_grup,data_doc,nr_doc" << kOpen
                                   << "Grup conversie: GAMMA RETAIL SRL";
@@ -238,18 +250,27 @@ void TestReceivableLists::leiVariants_data()
     QTest::addColumn<QString>("plainLayout");
     // The euro invoices at the rate of the end of December 2021 (4.9481).
     QTest::newRow("by group, detail: its own project")
-        << "CLFNeincGrCliCliD" << "Rv_FNeincGrCliCli_DC_lei" << "Rv_FNeincGrCliCli_D_Lei" << "Rvdsview_doc_com_rest_lei"
-        << QStringList{"nr_doc", "rest_mon_com", "rest_lei_com"}
+        << "CLFNeincGrCliCliD"
+        << "Rv_FNeincGrCliCli_DC_lei"
+        << "Rv_FNeincGrCliCli_D_Lei"
+        << "Rvdsview_doc_com_rest_lei" << QStringList{"nr_doc", "rest_mon_com", "rest_lei_com"}
         << QStringList{"CR-21010|1000.00|4948.10", "CR-21001|1190.00|1190.00"} << "FNeincGrCliCliD";
     QTest::newRow("by group, totals: per currency and rate")
-        << "CLFNeincGrCliCliC" << "Rv_FNeincGrCliCli_DC_lei" << "Rv_FNeincGrCliCli_C_Lei" << "Rvdsview_doc_com_rest_lei"
-        << QStringList{"partener", "moneda", "rest_mon_com", "rest_lei_com"}
-        << QStringList{"GAMMA RETAIL SRL|EUR|1000.00|4948.10", "GAMMA RETAIL SRL|EUR|2000.00|9896.20", "O'BRIEN TRADING SRL|Lei|100.80|100.80"}
+        << "CLFNeincGrCliCliC"
+        << "Rv_FNeincGrCliCli_DC_lei"
+        << "Rv_FNeincGrCliCli_C_Lei"
+        << "Rvdsview_doc_com_rest_lei" << QStringList{"partener", "moneda", "rest_mon_com", "rest_lei_com"}
+        << QStringList{"GAMMA RETAIL SRL|EUR|1000.00|4948.10", "GAMMA RETAIL SRL|EUR|2000.00|9896.20",
+                       "O'BRIEN TRADING SRL|Lei|100.80|100.80"}
         << "FNeincGrCliCliC";
-    QTest::newRow("days past due") << "CLFNeincNrZileScD" << "Rv_FNeincNrZileScD" << "FNeincNrZileScD"
+    QTest::newRow("days past due") << "CLFNeincNrZileScD"
+                                   << "Rv_FNeincNrZileScD"
+                                   << "FNeincNrZileScD"
                                    << "RvCon_view_doc_com_rest" << QStringList{"nr_doc", "rest_mon_com"}
                                    << QStringList{"CR-21011|9896.20", "CR-21013|0.80"} << "FNeincNrZileScD";
-    QTest::newRow("by document group") << "CLFNeincGrFactCliD" << "Rv_FNeincGrFactCliD" << "FNeincGrFactCliD"
+    QTest::newRow("by document group") << "CLFNeincGrFactCliD"
+                                       << "Rv_FNeincGrFactCliD"
+                                       << "FNeincGrFactCliD"
                                        << "RvCon_view_doc_com_rest" << QStringList{"nr_doc", "rest_mon_com"}
                                        << QStringList{"CR-21010|4948.10", "CR-21003|2404.70"} << "FNeincGrFactCliD";
 }
@@ -355,13 +376,15 @@ void TestReceivableLists::workbookHasItsOwnList_data()
     QTest::addColumn<int>("documents"); // of the 2021 demo
     QTest::newRow("by work point: by due band, from 11 bani") << "CLFNeincCliPLD" << false << "per_scad"
                                                               << "partener_punct_lucru" << 12;
-    QTest::newRow("by region, totals: the documents") << "CLFNeincJudLocCliC" << false << "nr_doc" << "" << 11;
-    QTest::newRow("by group in lei: one row per rate") << "CLFNeincGrCliCliC" << true << "rest_lei_com" << "nr_doc"
-                                                       << 0;
+    QTest::newRow("by region, totals: the documents") << "CLFNeincJudLocCliC" << false << "nr_doc"
+                                                      << "" << 11;
+    QTest::newRow("by group in lei: one row per rate") << "CLFNeincGrCliCliC" << true << "rest_lei_com"
+                                                       << "nr_doc" << 0;
     QTest::newRow("notice: without the due text") << "CLNotificareSold" << false << "rest_mon_com_restant"
                                                   << "intirz" << 13;
     QTest::newRow("confirmation totals: every partner's documents")
-        << "CLExtrConfirmSoldC" << false << "rest_mon_com_fara_gar" << "" << 13;
+        << "CLExtrConfirmSoldC" << false << "rest_mon_com_fara_gar"
+        << "" << 13;
 }
 
 void TestReceivableLists::workbookHasItsOwnList()
@@ -402,8 +425,8 @@ void TestReceivableLists::statementsNeedOneEndDate_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("excel");
-    for (const char* code : {"CLNotificareSold", "CLExtrConfirmSold", "ExtrConfirmSold", "CLExtrConfirmSoldC",
-                             "CLExtrConfirmSoldC_R"}) {
+    for (const char* code :
+         {"CLNotificareSold", "CLExtrConfirmSold", "ExtrConfirmSold", "CLExtrConfirmSoldC", "CLExtrConfirmSoldC_R"}) {
         QTest::newRow(qPrintable(QString(code) + " print")) << code << false;
         QTest::newRow(qPrintable(QString(code) + " workbook")) << code << true;
     }
@@ -434,20 +457,21 @@ void TestReceivableLists::templates_data()
     QTest::addColumn<QStringList>("templates"); // raport of each template row of the kind
     QTest::addColumn<int>("chosen");            // the row picked in the chooser; -1: closed
     QTest::addColumn<QString>("layout");        // empty: none runs
-    QTest::newRow("notice, no template: its own") << "CLNotificareSold" << "ExtrasCLD" << QStringList{} << 0
-                                                  << "CLNotificareSold";
-    QTest::newRow("notice, one template: without asking") << "CLNotificareSold" << "ExtrasCLD"
-                                                          << QStringList{"NotificareSoldRestant"} << 0
-                                                          << "NotificareSoldRestant";
-    QTest::newRow("confirmation under either name") << "ExtrConfirmSold" << "ExtrasCLD" << QStringList{} << 0
-                                                    << "ExtrConfirmSold";
+    QTest::newRow("notice, no template: its own") << "CLNotificareSold"
+                                                  << "ExtrasCLD" << QStringList{} << 0 << "CLNotificareSold";
+    QTest::newRow("notice, one template: without asking")
+        << "CLNotificareSold"
+        << "ExtrasCLD" << QStringList{"NotificareSoldRestant"} << 0 << "NotificareSoldRestant";
+    QTest::newRow("confirmation under either name") << "ExtrConfirmSold"
+                                                    << "ExtrasCLD" << QStringList{} << 0 << "ExtrConfirmSold";
     QTest::newRow("totals, two templates: the one chosen")
-        << "CLExtrConfirmSoldC" << "ExtrasCLC" << QStringList{"CLNotificareSold", "ExtrConfirmSoldC"} << 1
-        << "ExtrConfirmSoldC";
+        << "CLExtrConfirmSoldC"
+        << "ExtrasCLC" << QStringList{"CLNotificareSold", "ExtrConfirmSoldC"} << 1 << "ExtrConfirmSoldC";
     QTest::newRow("totals, two templates, closed: nothing")
-        << "CLExtrConfirmSoldC" << "ExtrasCLC" << QStringList{"CLNotificareSold", "ExtrConfirmSoldC"} << -1 << "";
-    QTest::newRow("turnover, no template") << "CLExtrConfirmSoldC_R" << "ExtrasCLC_R" << QStringList{} << 0
-                                           << "ExtrConfSoldC_Rulaje";
+        << "CLExtrConfirmSoldC"
+        << "ExtrasCLC" << QStringList{"CLNotificareSold", "ExtrConfirmSoldC"} << -1 << "";
+    QTest::newRow("turnover, no template") << "CLExtrConfirmSoldC_R"
+                                           << "ExtrasCLC_R" << QStringList{} << 0 << "ExtrConfSoldC_Rulaje";
 }
 
 void TestReceivableLists::templates()
@@ -545,7 +569,8 @@ void TestReceivableLists::producer()
     QFETCH(bool, choose);
     // A producer's article on the invoice of 2380 lei, worth 1190 of it.
     test::execSql(fx().database(),
-                  "insert into articol (articol, um, proc_tva, producator) values ('Ceas D''Arc', 'BUC', 19, 'ATELIER D''ARC SRL');"
+                  "insert into articol (articol, um, proc_tva, producator) values ('Ceas D''Arc', 'BUC', 19, 'ATELIER "
+                  "D''ARC SRL');"
                   "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva) values "
                   "(date '2021-11-15', 'FactCI', 'CR-21002', 1, 'Ceas D''Arc', 1, 1000, 19)");
     const QString producer = "ATELIER D'ARC SRL";
@@ -584,8 +609,8 @@ void TestReceivableLists::producer()
     QCOMPARE(last().layout, code.mid(2));
     const bool detail = code == "CLFNeincCliDProd";
     const QString connection = detail ? "RvDsC_doc_com_rest_prod" : "RvDsC_doc_com_rest_prod_sum";
-    const QStringList expected = detail ? QStringList{"CR-21002|0.00|1190.00", "CR-21002|2380.00|"}
-                                        : QStringList{"CR-21002|2380.00|1190.00"};
+    const QStringList expected =
+        detail ? QStringList{"CR-21002|0.00|1190.00", "CR-21002|2380.00|"} : QStringList{"CR-21002|2380.00|1190.00"};
     QCOMPARE(sortedRows(last().connection(connection), {"nr_doc", "val_mon", "val_poz"}), expected);
     QVERIFY(fx().runner().runs().last().text.contains("producatorului " + producer));
     keepPrintout(code);
@@ -596,14 +621,22 @@ void TestReceivableLists::bankBands_data()
     QTest::addColumn<QDate>("at");
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("bands"); // nr_doc|age|under 50|50 to 90|over 90
-    QTest::newRow("20 days") << QDate(2021, 12, 5) << "CR-21002" << "CR-21002|20|2380.00|0.00|0.00";
-    QTest::newRow("50 days: from 50") << QDate(2021, 12, 5) << "CR-21003" << "CR-21003|50|0.00|2404.70|0.00";
-    QTest::newRow("49 days: under 50") << QDate(2021, 12, 4) << "CR-21003" << "CR-21003|49|2404.70|0.00|0.00";
-    QTest::newRow("90 days: up to 90") << QDate(2021, 12, 14) << "CR-21004" << "CR-21004|90|0.00|595.00|0.00";
-    QTest::newRow("91 days: over 90") << QDate(2021, 12, 15) << "CR-21004" << "CR-21004|91|0.00|0.00|595.00";
-    QTest::newRow("euro at the end's rate") << kEnd << "CR-21010" << "CR-21010|30|4948.10|0.00|0.00";
-    QTest::newRow("5 bani revalued: left out") << kEnd << "CR-21B05" << "";
-    QTest::newRow("6 bani revalued: listed") << kEnd << "CR-21B06" << "CR-21B06|1|0.06|0.00|0.00";
+    QTest::newRow("20 days") << QDate(2021, 12, 5) << "CR-21002"
+                             << "CR-21002|20|2380.00|0.00|0.00";
+    QTest::newRow("50 days: from 50") << QDate(2021, 12, 5) << "CR-21003"
+                                      << "CR-21003|50|0.00|2404.70|0.00";
+    QTest::newRow("49 days: under 50") << QDate(2021, 12, 4) << "CR-21003"
+                                       << "CR-21003|49|2404.70|0.00|0.00";
+    QTest::newRow("90 days: up to 90") << QDate(2021, 12, 14) << "CR-21004"
+                                       << "CR-21004|90|0.00|595.00|0.00";
+    QTest::newRow("91 days: over 90") << QDate(2021, 12, 15) << "CR-21004"
+                                      << "CR-21004|91|0.00|0.00|595.00";
+    QTest::newRow("euro at the end's rate") << kEnd << "CR-21010"
+                                            << "CR-21010|30|4948.10|0.00|0.00";
+    QTest::newRow("5 bani revalued: left out") << kEnd << "CR-21B05"
+                                               << "";
+    QTest::newRow("6 bani revalued: listed") << kEnd << "CR-21B06"
+                                             << "CR-21B06|1|0.06|0.00|0.00";
 }
 
 void TestReceivableLists::bankBands()

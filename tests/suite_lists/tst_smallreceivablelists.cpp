@@ -13,6 +13,8 @@
 #include "listbase/listform.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
 #include "platform/soap/soaperror.h"
 #include "platform/soap/soaptransport.h"
 #include "platform/xlsx/reader.h"
@@ -22,8 +24,6 @@
 #include "suite_lists/frmlist_clienti_moneda_raportare.h"
 #include "suite_lists/frmlistclienti_fneinc_perscad.h"
 #include "suite_lists/frmlistvanzariabonamente.h"
-#include "platform/report/reportoutput.h"
-#include "platform/report/reportproject.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
 
@@ -93,7 +93,10 @@ private:
     reportservice::ReportService m_service;
 };
 
-QString shortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
+QString shortDate(const QDate& d)
+{
+    return QLocale().toString(d, QLocale::ShortFormat);
+}
 
 } // namespace
 
@@ -256,8 +259,8 @@ void TestSmallReceivableLists::dueDatePickersAtEveryShowing()
 {
     const QDate today = fx().today();
     for (int showing = 0; showing < 2; ++showing) {
-        auto& f = m_fx->form<suite_lists::TfrmListClienti_FNeinc_PerScad>("CLFNeincPerSc",
-                                                                           "TfrmListClienti_FNeinc_PerScad");
+        auto& f =
+            m_fx->form<suite_lists::TfrmListClienti_FNeinc_PerScad>("CLFNeincPerSc", "TfrmListClienti_FNeinc_PerScad");
         QCOMPARE(f.cxDateEdit1->date(), today);
         QCOMPARE(f.cxDateEdit2->date(), today);
         QCOMPARE(f.DateTimePicker3->date(), today);
@@ -276,8 +279,10 @@ void TestSmallReceivableLists::afterBillsOfExchangePrintedUnshown_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("title");
-    QTest::newRow("detailed") << "CLFNeincCliEfecteD" << "Rest de incasat clienti dupa efecte - detaliat";
-    QTest::newRow("summary") << "CLFNeincCliEfecteC" << "Rest de incasat clienti dupa efecte - centralizat";
+    QTest::newRow("detailed") << "CLFNeincCliEfecteD"
+                              << "Rest de incasat clienti dupa efecte - detaliat";
+    QTest::newRow("summary") << "CLFNeincCliEfecteC"
+                             << "Rest de incasat clienti dupa efecte - centralizat";
 }
 
 void TestSmallReceivableLists::afterBillsOfExchangePrintedUnshown()
@@ -428,9 +433,9 @@ void TestSmallReceivableLists::guaranteesToRelease()
     keepPrintout(req, "CLGarDeDeblocat");
     QCOMPARE(req.param("data_sf"), QLocale().toString(QDate(2022, 1, 31).startOfDay(), QLocale::ShortFormat));
     QVERIFY(req.connection("Rv_ConEUgar"));
-    QCOMPARE(withPrefix(rowsInOrder(req.connection("Rv_ConGarDeDeblocat"), {"partener", "nr_doc", "rest_inc_gar"}),
-                        "|GB-"),
-             (QStringList{"ALFA DISTRIBUTIE SRL|GB-3|60.00", "GAMMA RETAIL SRL|GB-1|100.00"}));
+    QCOMPARE(
+        withPrefix(rowsInOrder(req.connection("Rv_ConGarDeDeblocat"), {"partener", "nr_doc", "rest_inc_gar"}), "|GB-"),
+        (QStringList{"ALFA DISTRIBUTIE SRL|GB-3|60.00", "GAMMA RETAIL SRL|GB-1|100.00"}));
     // Documents and collections as of today; the other dates kept.
     QStringList expected = before.split(' ');
     expected[1] = fx().today().toString(Qt::ISODate);
@@ -581,7 +586,8 @@ void TestSmallReceivableLists::marginInReportingCurrency_data()
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("row"); // lei sale, entry, margin | currency sale, entry, margin
-    QTest::newRow("sale day's rate") << "CLAdaosGrProdusMon" << false << "CLAdaosGrProdus" << "-la curs istoric"
+    QTest::newRow("sale day's rate") << "CLAdaosGrProdusMon" << false << "CLAdaosGrProdus"
+                                     << "-la curs istoric"
                                      << "ARTICOL ADAOS TEST|ADAOS SUP|320.00|200.00|120.00|71.11|44.44|26.67";
     QTest::newRow("imposed rate") << "CLAdaosGrupeCMon" << true << "CLAdaosGrProdusC1"
                                   << "-la curs impus " + shortDate(QDate(2016, 5, 31))
@@ -673,7 +679,7 @@ void TestSmallReceivableLists::marginRefusedForDaysWithoutARate()
         select id_stoc, date '2016-05-05', 'FactCI', 'AD-V0', 1, -1, 50 from stoc where nr_doc_intrare = 'AD-E1';
         update stoc set cant_sold = 5 where nr_doc_intrare = 'AD-E1';)");
     auto& f = m_fx->form<suite_lists::TfrmList_Clienti_Moneda_Raportare>("CLAdaosGrProdusMon",
-                                                                          "TfrmList_Clienti_Moneda_Raportare");
+                                                                         "TfrmList_Clienti_Moneda_Raportare");
     m_fx->newScript().expect("TfrmMoneda", [](ui::Form& m) {
         auto& n = static_cast<nomenclatures::NomenclatureForm&>(m);
         QVERIFY(n.dataset()->locate("moneda", "EUR"));
@@ -698,7 +704,7 @@ void TestSmallReceivableLists::marginRefusedForDaysWithoutARate()
 void TestSmallReceivableLists::marginCancelledChooserPrintsNothing()
 {
     auto& f = m_fx->form<suite_lists::TfrmList_Clienti_Moneda_Raportare>("CLAdaosGrProdusMon",
-                                                                          "TfrmList_Clienti_Moneda_Raportare");
+                                                                         "TfrmList_Clienti_Moneda_Raportare");
     f.chp->setChecked(true);
     m_fx->script().expect("TfrmPartener_select", test::cancel());
     f.BitBtn2->click();
@@ -791,7 +797,8 @@ void TestSmallReceivableLists::subscriptionSalesFailures_data()
                               << "Serviciul de rapoarte nu a terminat raportul rVanzariAbonamentePeAn_UJ in 600 "
                                  "secunde; tiparirea a fost oprita.";
     // The service's own words, never the database server's.
-    QTest::newRow("the service's fault") << "fault" << "Raportul nu se potriveste cu tabelele bazei de date";
+    QTest::newRow("the service's fault") << "fault"
+                                         << "Raportul nu se potriveste cu tabelele bazei de date";
     QTest::newRow("the PDF not opened") << "shell" << core::TfrmProcedures::shellErrorText(2);
 }
 
@@ -811,8 +818,8 @@ void TestSmallReceivableLists::subscriptionSalesFailures()
         exec("drop view view_vanzari_abonamente_an");
     if (failure == "shell")
         fx().lists().shell().setResult(2);
-    auto& f = m_fx->form<suite_lists::TfrmListVanzariAbonamente>("rVanzariAbonamentePeAn_UJ",
-                                                                  "TfrmListVanzariAbonamente");
+    auto& f =
+        m_fx->form<suite_lists::TfrmListVanzariAbonamente>("rVanzariAbonamentePeAn_UJ", "TfrmListVanzariAbonamente");
     f.BitBtn2->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(service->requests.size(), 1);

@@ -57,7 +57,8 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
-const char* kSql = R"(select cast(nr as varchar(15)) as nr_doc, val, data_doc, activ from (values ('A<1 & ''B''', 12.5::numeric(15,2), date '2023-01-25', true), ('C-2', null, null, false)) v (nr, val, data_doc, activ) order by 1)";
+const char* kSql =
+    R"(select cast(nr as varchar(15)) as nr_doc, val, data_doc, activ from (values ('A<1 & ''B''', 12.5::numeric(15,2), date '2023-01-25', true), ('C-2', null, null, false)) v (nr, val, data_doc, activ) order by 1)";
 
 } // namespace
 
@@ -100,10 +101,14 @@ void TestSql2Xml::fileName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");
-    QTest::newRow("without extension") << "/x/Export" << "/x/Export.xml";
-    QTest::newRow("with it: not doubled") << "/x/Export.xml" << "/x/Export.xml";
-    QTest::newRow("in capitals") << "/x/Export.XML" << "/x/Export.XML";
-    QTest::newRow("another extension") << "/x/Export.txt" << "/x/Export.txt.xml";
+    QTest::newRow("without extension") << "/x/Export"
+                                       << "/x/Export.xml";
+    QTest::newRow("with it: not doubled") << "/x/Export.xml"
+                                          << "/x/Export.xml";
+    QTest::newRow("in capitals") << "/x/Export.XML"
+                                 << "/x/Export.XML";
+    QTest::newRow("another extension") << "/x/Export.txt"
+                                       << "/x/Export.txt.xml";
 }
 
 void TestSql2Xml::fileName()

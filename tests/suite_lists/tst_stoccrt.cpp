@@ -25,10 +25,10 @@
 #include <QTest>
 
 using namespace yrk;
+using suite_lists::TfrmListStoc_StocCrt;
 using test::pick;
 using test::rowsOf;
 using test::sorted;
-using suite_lists::TfrmListStoc_StocCrt;
 
 namespace {
 
@@ -178,27 +178,38 @@ void TestStocCrt::eachCode_data()
     const QStringList amuRows{"SL1|Diblu nylon 8mm|800.000|80.000", "SL1|Surub inox M6|70.000|140.000",
                               "SL1|Vopsea alba 5L|14.000|740.000", "SL2|Surub inox M6|40.000|100.000",
                               "SL2|Vopsea alba 5L|5.000|275.000"};
-    QTest::newRow("LOferta") << "LOferta" << "Rv_StocCrt_Oferta_Pret" << "Report1" << amu
-                             << "order by magazie_sursa, articol" << amuCols << amuRows << "Oferta de pret";
-    QTest::newRow("LStocCrtMag") << "LStocCrtMag" << "Rv_StocCrt" << "Report1" << amu
-                                 << "order by magazie_sursa, articol" << amuCols << amuRows
+    QTest::newRow("LOferta") << "LOferta"
+                             << "Rv_StocCrt_Oferta_Pret"
+                             << "Report1" << amu << "order by magazie_sursa, articol" << amuCols << amuRows
+                             << "Oferta de pret";
+    QTest::newRow("LStocCrtMag") << "LStocCrtMag"
+                                 << "Rv_StocCrt"
+                                 << "Report1" << amu << "order by magazie_sursa, articol" << amuCols << amuRows
                                  << "Stoc curent pe magazii";
-    QTest::newRow("LStCrtMagPretVanz") << "LStCrtMagPretVanz" << "Rv_StocCrt_Mag_PretVnz" << "Report1" << amu
-                                       << "order by magazie_sursa, articol" << amuCols << amuRows
+    QTest::newRow("LStCrtMagPretVanz") << "LStCrtMagPretVanz"
+                                       << "Rv_StocCrt_Mag_PretVnz"
+                                       << "Report1" << amu << "order by magazie_sursa, articol" << amuCols << amuRows
                                        << "Stoc curent pe magazii la pret de vanzare";
-    QTest::newRow("LStCrtCantGestFurn")
-        << "LStCrtCantGestFurn" << "Rv_StocCrt_Cant_Gest" << "Report1" << "RvDSCview_stoc_la_data_ampu"
-        << "order by magazie_sursa, partener, articol" << QStringList{"magazie_sursa", "partener", "articol", "cant_sold"}
-        << QStringList{"SL1|BETA IMPORT SRL|Diblu nylon 8mm|800.000", "SL1|BETA IMPORT SRL|Surub inox M6|70.000",
-                       "SL1|BETA IMPORT SRL|Vopsea alba 5L|10.000", "SL1||Vopsea alba 5L|4.000",
-                       "SL2|ALFA DISTRIBUTIE SRL|Surub inox M6|40.000",
-                       "SL2|ALFA DISTRIBUTIE SRL|Vopsea alba 5L|5.000"}
-        << "Stoc cantitativ pe gestiuni si furnizori";
+    QTest::newRow("LStCrtCantGestFurn") << "LStCrtCantGestFurn"
+                                        << "Rv_StocCrt_Cant_Gest"
+                                        << "Report1"
+                                        << "RvDSCview_stoc_la_data_ampu"
+                                        << "order by magazie_sursa, partener, articol"
+                                        << QStringList{"magazie_sursa", "partener", "articol", "cant_sold"}
+                                        << QStringList{"SL1|BETA IMPORT SRL|Diblu nylon 8mm|800.000",
+                                                       "SL1|BETA IMPORT SRL|Surub inox M6|70.000",
+                                                       "SL1|BETA IMPORT SRL|Vopsea alba 5L|10.000",
+                                                       "SL1||Vopsea alba 5L|4.000",
+                                                       "SL2|ALFA DISTRIBUTIE SRL|Surub inox M6|40.000",
+                                                       "SL2|ALFA DISTRIBUTIE SRL|Vopsea alba 5L|5.000"}
+                                        << "Stoc cantitativ pe gestiuni si furnizori";
     const QString ld = "RvDSCview_stoc_la_data";
     // Receipts only; the producer is the supplier's where the article has
     // none; an article without a conversion factor has no second quantity.
     QTest::newRow("LStCrtFurn_cant")
-        << "LStCrtFurn_cant" << "Rv_StocCurent" << "LStCrtFurn_cant" << ld << "order by partener,articol"
+        << "LStCrtFurn_cant"
+        << "Rv_StocCurent"
+        << "LStCrtFurn_cant" << ld << "order by partener,articol"
         << QStringList{"partener", "articol", "producator", "cant_sold", "cant_coresp"}
         << QStringList{"ALFA DISTRIBUTIE SRL|Surub inox M6|ALFA DISTRIBUTIE SRL|40.000|0.400",
                        "ALFA DISTRIBUTIE SRL|Vopsea alba 5L|COLORIS SA|5.000|",
@@ -207,36 +218,46 @@ void TestStocCrt::eachCode_data()
                        "BETA IMPORT SRL|Vopsea alba 5L|COLORIS SA|10.000|"}
         << "Stoc cantitativ pe furnizori";
     const QStringList lotCols{"magazie_sursa", "articol", "nr_doc", "cant_sold"};
-    QTest::newRow("LStCrtContArtPA")
-        << "LStCrtContArtPA" << "Rv_StocCurent" << "LStCrtContArtPA" << ld << "order by magazie_sursa, articol"
-        << lotCols
-        << QStringList{"SL1|Diblu nylon 8mm|SL-N1|800.000", "SL1|Surub inox M6|SL-N1|70.000",
-                       "SL1|Vopsea alba 5L|SL-N1|10.000", "SL1|Vopsea alba 5L|SL-P1|4.000",
-                       "SL2|Surub inox M6|SL-N2|40.000", "SL2|Vopsea alba 5L|SL-N2|5.000"}
-        << "Stoc pe magazii la pret de achizitie";
-    QTest::newRow("LStCrtPAF") << "LStCrtPAF" << "Rv_StocCurent" << "LStCrtPAF" << ld
-                               << "order by magazie_sursa, producator, articol" << lotCols
+    QTest::newRow("LStCrtContArtPA") << "LStCrtContArtPA"
+                                     << "Rv_StocCurent"
+                                     << "LStCrtContArtPA" << ld << "order by magazie_sursa, articol" << lotCols
+                                     << QStringList{"SL1|Diblu nylon 8mm|SL-N1|800.000",
+                                                    "SL1|Surub inox M6|SL-N1|70.000",
+                                                    "SL1|Vopsea alba 5L|SL-N1|10.000",
+                                                    "SL1|Vopsea alba 5L|SL-P1|4.000",
+                                                    "SL2|Surub inox M6|SL-N2|40.000",
+                                                    "SL2|Vopsea alba 5L|SL-N2|5.000"}
+                                     << "Stoc pe magazii la pret de achizitie";
+    QTest::newRow("LStCrtPAF") << "LStCrtPAF"
+                               << "Rv_StocCurent"
+                               << "LStCrtPAF" << ld << "order by magazie_sursa, producator, articol" << lotCols
                                << QStringList{"SL1|Vopsea alba 5L|SL-N1|10.000", "SL1|Diblu nylon 8mm|SL-N1|800.000",
                                               "SL1|Surub inox M6|SL-N1|70.000", "SL2|Vopsea alba 5L|SL-N2|5.000",
                                               "SL2|Surub inox M6|SL-N2|40.000"}
                                << "Stoc pe magazii si producatori";
-    QTest::newRow("LStCrtValoric") << "LStCrtValoric" << "Rv_StocCurent" << "LStCrtValoric" << ld
-                                   << "order by partener" << QStringList{"partener", "valoare_sold"}
+    QTest::newRow("LStCrtValoric") << "LStCrtValoric"
+                                   << "Rv_StocCurent"
+                                   << "LStCrtValoric" << ld << "order by partener"
+                                   << QStringList{"partener", "valoare_sold"}
                                    << QStringList{"ALFA DISTRIBUTIE SRL|100.000", "ALFA DISTRIBUTIE SRL|275.000",
                                                   "BETA IMPORT SRL|80.000", "BETA IMPORT SRL|140.000",
                                                   "BETA IMPORT SRL|500.000"}
                                    << "Stoc valoric pe furnizori";
     const QString mp = "RvDSCview_stoc_la_data_mp";
-    QTest::newRow("LStocCrtValoricGest")
-        << "LStocCrtValoricGest" << "Rv_StocCrt_Valoric_Gest" << "Report1" << mp << "order by magazie_sursa, partener"
-        << QStringList{"magazie_sursa", "partener", "valoare_sold"}
-        << QStringList{"SL1|BETA IMPORT SRL|720.000", "SL1||240.000", "SL2|ALFA DISTRIBUTIE SRL|375.000"}
-        << "Stoc valoric pe gestiuni";
-    QTest::newRow("LStocCrtValoricFurn")
-        << "LStocCrtValoricFurn" << "Rv_StocCrt_Valoric_Gest" << "Report2" << mp
-        << "order by partener,magazie_sursa " << QStringList{"magazie_sursa", "partener", "valoare_sold"}
-        << QStringList{"SL2|ALFA DISTRIBUTIE SRL|375.000", "SL1|BETA IMPORT SRL|720.000", "SL1||240.000"}
-        << "Stoc valoric pe furnizori";
+    QTest::newRow("LStocCrtValoricGest") << "LStocCrtValoricGest"
+                                         << "Rv_StocCrt_Valoric_Gest"
+                                         << "Report1" << mp << "order by magazie_sursa, partener"
+                                         << QStringList{"magazie_sursa", "partener", "valoare_sold"}
+                                         << QStringList{"SL1|BETA IMPORT SRL|720.000", "SL1||240.000",
+                                                        "SL2|ALFA DISTRIBUTIE SRL|375.000"}
+                                         << "Stoc valoric pe gestiuni";
+    QTest::newRow("LStocCrtValoricFurn") << "LStocCrtValoricFurn"
+                                         << "Rv_StocCrt_Valoric_Gest"
+                                         << "Report2" << mp << "order by partener,magazie_sursa "
+                                         << QStringList{"magazie_sursa", "partener", "valoare_sold"}
+                                         << QStringList{"SL2|ALFA DISTRIBUTIE SRL|375.000",
+                                                        "SL1|BETA IMPORT SRL|720.000", "SL1||240.000"}
+                                         << "Stoc valoric pe furnizori";
     const QString ac = "RvDSCview_stoc_la_data_ampuc";
     const QStringList acCols{"magazie_sursa", "conts_db", "articol", "pret", "cant_sold", "valoare_sold_tva"};
     // with VAT at the articles' rate of today, the standard one ("*": the
@@ -338,8 +359,8 @@ void TestStocCrt::pickedWarehousesAndWorkPoints()
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
     QCOMPARE(m_fx->runner().count(), 1);
     QStringList got;
-    for (const QString& r : rowsOf(m_fx->runner().lastRequest().connection("RvDSCview_stoc_la_data_amu"),
-                                   {"magazie_sursa"}))
+    for (const QString& r :
+         rowsOf(m_fx->runner().lastRequest().connection("RvDSCview_stoc_la_data_amu"), {"magazie_sursa"}))
         if (r.startsWith("S"))
             got << r;
     QCOMPARE(got, listed);
@@ -350,9 +371,12 @@ void TestStocCrt::articleChooserOnJoinedSelects_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("connection");
-    QTest::newRow("LStCrtFurn_cant") << "LStCrtFurn_cant" << "RvDSCview_stoc_la_data";
-    QTest::newRow("LStCrtPAF") << "LStCrtPAF" << "RvDSCview_stoc_la_data";
-    QTest::newRow("LOferta") << "LOferta" << "RvDSCview_stoc_la_data_amu";
+    QTest::newRow("LStCrtFurn_cant") << "LStCrtFurn_cant"
+                                     << "RvDSCview_stoc_la_data";
+    QTest::newRow("LStCrtPAF") << "LStCrtPAF"
+                               << "RvDSCview_stoc_la_data";
+    QTest::newRow("LOferta") << "LOferta"
+                             << "RvDSCview_stoc_la_data_amu";
 }
 
 void TestStocCrt::articleChooserOnJoinedSelects()
@@ -439,11 +463,12 @@ void TestStocCrt::stockAgeWorkbook_data()
     QTest::addColumn<bool>("workbook");
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("connection");
-    QTest::newRow("LStocVechime") << "LStocVechime" << true << "LStocVechime" << "RvDSCview_stoc_la_data_per_vecime";
-    QTest::newRow("LStocVechimeMagCont")
-        << "LStocVechimeMagCont" << true << "Report2" << "RVDSCview_stoc_la_data_per_vechime_magcont";
-    QTest::newRow("LStocVechimeUJ: no workbook, printed")
-        << "LStocVechimeUJ" << false << "LStocVechimeUJ" << "RvDSCview_stoc_la_data_per_vecime_UJ";
+    QTest::newRow("LStocVechime") << "LStocVechime" << true << "LStocVechime"
+                                  << "RvDSCview_stoc_la_data_per_vecime";
+    QTest::newRow("LStocVechimeMagCont") << "LStocVechimeMagCont" << true << "Report2"
+                                         << "RVDSCview_stoc_la_data_per_vechime_magcont";
+    QTest::newRow("LStocVechimeUJ: no workbook, printed") << "LStocVechimeUJ" << false << "LStocVechimeUJ"
+                                                          << "RvDSCview_stoc_la_data_per_vecime_UJ";
 }
 
 void TestStocCrt::stockAgeWorkbook()
@@ -475,7 +500,8 @@ void TestStocCrt::stockAgeWorkbook()
     }
     QCOMPARE(m_fx->runner().count(), 1);
     QCOMPARE(m_fx->runner().lastRequest().layout, layout);
-    QStringList got = rowsOf(m_fx->runner().lastRequest().connection(connection), {"tip_intrare", "articol", "per_vechime"});
+    QStringList got =
+        rowsOf(m_fx->runner().lastRequest().connection(connection), {"tip_intrare", "articol", "per_vechime"});
     QVERIFY2(got.contains("NP|Vopsea alba 5L|1. 0-30 zile"), qPrintable(got.join('\n')));
 }
 

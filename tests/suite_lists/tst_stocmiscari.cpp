@@ -27,10 +27,10 @@
 #include <tuple>
 
 using namespace yrk;
+using suite_lists::TfrmListStoc_Miscari;
 using test::pick;
 using test::rowsOf;
 using test::sorted;
-using suite_lists::TfrmListStoc_Miscari;
 
 namespace {
 
@@ -235,8 +235,8 @@ void TestStocMiscari::eachCode_data()
         {"Vopsea alba 5L|LOT-SL1|SL-N1|Diblu nylon 8mm|200.000", "Vopsea alba 5L|LOT-SL1|SL-N1|Surub inox M6|30.000"});
 
     const QString b = "RvDSCview_stoc_la_data_balanta_ampuc";
-    const QStringList balCols{"magazie_sursa", "articol", "pret", "cant_sold_init", "cant_i", "cant_e",
-                              "cant_sold_final"};
+    const QStringList balCols{"magazie_sursa", "articol", "pret",           "cant_sold_init",
+                              "cant_i",        "cant_e",  "cant_sold_final"};
     const QStringList balance{"SL1|Diblu nylon 8mm|0.100|1000.000|0.000|200.000|800.000",
                               "SL1|Surub inox M6|2.000|100.000|0.000|30.000|70.000",
                               "SL1|Vopsea alba 5L|50.000|10.000|0.000|0.000|10.000",
@@ -245,8 +245,7 @@ void TestStocMiscari::eachCode_data()
                               "SL2|Vopsea alba 5L|55.000|5.000|0.000|0.000|5.000"};
     add("LBalV", "Rv_lStocBalVer", "LBalV", b, balCols, balance);
     add("LBalV_SUMCANT", "Rv_lStocBalVer", "LBalV_SUMCANT", b, balCols, balance);
-    add("LBalV_Data_Ies", "Rv_lStocBalVer", "LBalV_Data_Ies", "Rvview_stoc_la_data_balanta_data_ies", balCols,
-        balance);
+    add("LBalV_Data_Ies", "Rv_lStocBalVer", "LBalV_Data_Ies", "Rvview_stoc_la_data_balanta_data_ies", balCols, balance);
     add("LBalMagCodPID", "Rv_lStocBalVer", "LBalMagCodPID", b, balCols, balance);
     add("LBalMagCodPVD", "Rv_lStocBalVer", "LBalMagCodPVD", b, balCols, balance);
     add("LBalContMagC", "Rv_lStocBalVer", "LBalContMagC", b, balCols, balance);
@@ -256,19 +255,22 @@ void TestStocMiscari::eachCode_data()
     add("LCentrCont", "Rv_LCentrCont", "Report1", b, balCols, balance);
     const QString f = "RVDSCview_stoc_la_data_balanta_fisa";
     // An opening line per price, then the period's movements.
-    add("LFisaMg", "Rv_LFisaMagArtPret", "Report3", f, {"magazie_sursa", "articol", "sortare", "nr_doc", "cant_sold_final"},
+    add("LFisaMg", "Rv_LFisaMagArtPret", "Report3", f,
+        {"magazie_sursa", "articol", "sortare", "nr_doc", "cant_sold_final"},
         sorted({"SL1|Diblu nylon 8mm|0.000||1000.000", "SL1|Diblu nylon 8mm|1.000|SL-B1|-200.000",
                 "SL1|Surub inox M6|0.000||100.000", "SL1|Surub inox M6|1.000|SL-B1|-30.000",
                 "SL1|Vopsea alba 5L|0.000||10.000", "SL1|Vopsea alba 5L|0.000||0.000",
                 "SL1|Vopsea alba 5L|1.000|SL-P1|4.000", "SL2|Surub inox M6|0.000||40.000",
                 "SL2|Vopsea alba 5L|0.000||5.000"}));
     // Prices merged: one opening line per article.
-    add("LFisaCantArt", "Rv_LFisaMagArtPret", "FisaCantArt", f, {"magazie_sursa", "articol", "nr_doc", "cant_sold_final"},
+    add("LFisaCantArt", "Rv_LFisaMagArtPret", "FisaCantArt", f,
+        {"magazie_sursa", "articol", "nr_doc", "cant_sold_final"},
         sorted({"SL1|Diblu nylon 8mm||1000.000", "SL1|Diblu nylon 8mm|SL-B1|-200.000", "SL1|Surub inox M6||100.000",
                 "SL1|Surub inox M6|SL-B1|-30.000", "SL1|Vopsea alba 5L||10.000", "SL1|Vopsea alba 5L|SL-P1|4.000",
                 "SL2|Surub inox M6||40.000", "SL2|Vopsea alba 5L||5.000"}));
     // The screws of SL1 were consumed in July (and again after it): they moved.
-    add("LNeMisc", "rv_Stoc_NeMisc", "LNeMisc", "Rvdsstoc_fara_miscari", {"magazie_sursa", "articol", "nr_doc", "cant_sold"},
+    add("LNeMisc", "rv_Stoc_NeMisc", "LNeMisc", "Rvdsstoc_fara_miscari",
+        {"magazie_sursa", "articol", "nr_doc", "cant_sold"},
         {"SL1|Vopsea alba 5L|SL-N1|10.000", "SL1|Vopsea alba 5L|SL-P1|4.000", "SL2|Surub inox M6|SL-N2|40.000",
          "SL2|Vopsea alba 5L|SL-N2|5.000"});
 }
@@ -342,9 +344,9 @@ void TestStocMiscari::articleCodesInNumericOrder()
         pick(f.lstcont, {"371"});
         run(f);
         QCOMPARE(m_fx->runner().count(), 1);
-        QCOMPARE(rowsOf(m_fx->runner().lastRequest().connection("RvDSCview_stoc_la_data_balanta_ampuc"),
-                        {"cod", "articol"}),
-                 order);
+        QCOMPARE(
+            rowsOf(m_fx->runner().lastRequest().connection("RvDSCview_stoc_la_data_balanta_ampuc"), {"cod", "articol"}),
+            order);
     }
 }
 
@@ -363,8 +365,8 @@ void TestStocMiscari::withoutMovement_data()
                                            "SL2|Vopsea alba 5L|SL-N2|5.000"};
     QTest::newRow("September") << QDate(2019, 9, 1) << QDate(2019, 9, 30)
                                << QStringList{"SL1|Diblu nylon 8mm|SL-N1|800.000", "SL1|Surub inox M6|SL-N1|20.000",
-                                              "SL1|Vopsea alba 5L|SL-N1|10.000", "SL1|Vopsea alba 5L|SL-P1|4.000",
-                                              "SL2|Surub inox M6|SL-N2|40.000", "SL2|Vopsea alba 5L|SL-N2|5.000"};
+                                              "SL1|Vopsea alba 5L|SL-N1|10.000",   "SL1|Vopsea alba 5L|SL-P1|4.000",
+                                              "SL2|Surub inox M6|SL-N2|40.000",    "SL2|Vopsea alba 5L|SL-N2|5.000"};
 }
 
 // A line is without movement when nothing of it was consumed in the period;
@@ -384,7 +386,8 @@ void TestStocMiscari::withoutMovement()
     const QStringList moved = m_fx->column(
         QStringLiteral("select distinct nr_doc_i || '|' || p.articol from doc_poz_stoc s join doc_poz p"
                        " on p.data_doc = s.data_doc_i and p.tip_doc = s.tip_doc_i and p.nr_doc = s.nr_doc_i"
-                       " and p.scv = s.scv_i cross join data_list where s.data_doc_e between data_list.data_incep and data_list.data_sf"));
+                       " and p.scv = s.scv_i cross join data_list where s.data_doc_e between data_list.data_incep and "
+                       "data_list.data_sf"));
     for (const QString& line : rowsOf(list, {"nr_doc", "articol"}))
         QVERIFY2(!moved.contains(line), qPrintable(line));
 }
@@ -427,10 +430,10 @@ void TestStocMiscari::stockSheetClosesEachLine()
     QStringList listed;
     for (auto it = closing.cbegin(); it != closing.cend(); ++it)
         listed << it.key() + u'|' + QString::number(it.value(), 'f', 3);
-    const QStringList balance = m_fx->column(QStringLiteral(
-        "select magazie_sursa || '|' || articol || '|' || to_char(pret, 'FM9999990.000') || '|'"
-        " || to_char(sum(cant_sold_final), 'FM9999990.000') from view_stoc_la_data_balanta_ampuc"
-        " where magazie_sursa in ('SL1', 'SL2') group by magazie_sursa, articol, pret"));
+    const QStringList balance = m_fx->column(
+        QStringLiteral("select magazie_sursa || '|' || articol || '|' || to_char(pret, 'FM9999990.000') || '|'"
+                       " || to_char(sum(cant_sold_final), 'FM9999990.000') from view_stoc_la_data_balanta_ampuc"
+                       " where magazie_sursa in ('SL1', 'SL2') group by magazie_sursa, articol, pret"));
     QCOMPARE(sorted(listed), sorted(balance));
 
     // Every price of an article heads its own lines and closes with its own stock.
@@ -466,13 +469,13 @@ void TestStocMiscari::balanceClosesAtTheStockOfTheMonthsEnd()
     for (; month <= last; month = month.addMonths(1), ++months) {
         conn.exec(QStringLiteral("update data_list set data_incep = :a, data_sf = :b"),
                   db::Params().set("a", month).set("b", month.addMonths(1).addDays(-1)));
-        const db::Result balance = conn.exec(QStringLiteral(
-            "select magazie_sursa || '|' || articol || '|' || coalesce(conts_stoc, '?'),"
-            "       sum(valoare_sold_init), sum(valoare_stoc_final)"
-            "  from view_stoc_la_data_balanta_ampuc group by 1"));
-        const db::Result stock = conn.exec(QStringLiteral(
-            "select magazie_sursa || '|' || articol || '|' || coalesce(conts_db, '?'), sum(valoare_sold)"
-            "  from view_stoc_la_data group by 1"));
+        const db::Result balance =
+            conn.exec(QStringLiteral("select magazie_sursa || '|' || articol || '|' || coalesce(conts_stoc, '?'),"
+                                     "       sum(valoare_sold_init), sum(valoare_stoc_final)"
+                                     "  from view_stoc_la_data_balanta_ampuc group by 1"));
+        const db::Result stock = conn.exec(
+            QStringLiteral("select magazie_sursa || '|' || articol || '|' || coalesce(conts_db, '?'), sum(valoare_sold)"
+                           "  from view_stoc_la_data group by 1"));
         QMap<QString, qint64> opening, closing, stockAtEnd;
         for (int r = 0; r < balance.rowCount(); ++r) {
             if (const qint64 v = cents(balance.value(r, 1)))
@@ -509,11 +512,11 @@ void TestStocMiscari::workbooks_data()
     QTest::addColumn<int>("rows");
     // Exported, the balance has no warehouse name.
     QTest::newRow("LBalV") << "LBalV"
-                           << QStringList{"conts_stoc", "conta_stoc", "magazie_sursa", "eu_punct_lucru", "articol"} << 6;
+                           << QStringList{"conts_stoc", "conta_stoc", "magazie_sursa", "eu_punct_lucru", "articol"}
+                           << 6;
     QTest::newRow("LBalContMagC: four sums per account and warehouse")
-        << "LBalContMagC"
-        << QStringList{"conts_stoc", "conta_stoc", "magazie_sursa", "val_sold_init", "val_intr", "val_ies",
-                       "val_sold_fin"}
+        << "LBalContMagC" << QStringList{"conts_stoc", "conta_stoc", "magazie_sursa", "val_sold_init",
+                                         "val_intr",   "val_ies",    "val_sold_fin"}
         << 3;
     // Exported, every document type of the period.
     QTest::newRow("LMiscR13") << "LMiscR13" << QStringList{"data_doc", "scv", "data_doc_i"} << 3;
@@ -612,7 +615,8 @@ void TestStocMiscari::purchaseAndRetail_data()
                    "BETA IMPORT SRL|SL2|Surub inox M6|3.57|142.80", "BETA IMPORT SRL|SL2|Vopsea alba 5L|95.2|476.00"});
     QTest::newRow("a partner chosen: the warehouses of its work points")
         << true << false
-        << QStringList{"BETA IMPORT SRL|SL2|Surub inox M6|3.57|142.80", "BETA IMPORT SRL|SL2|Vopsea alba 5L|95.2|476.00"};
+        << QStringList{"BETA IMPORT SRL|SL2|Surub inox M6|3.57|142.80",
+                       "BETA IMPORT SRL|SL2|Vopsea alba 5L|95.2|476.00"};
     QTest::newRow("chooser cancelled: nothing printed") << true << true << QStringList{};
 }
 
@@ -630,7 +634,8 @@ void TestStocMiscari::purchaseAndRetail()
     QCOMPARE(f->chp->text(), QString("Filtru partener"));
     f->chp->setChecked(chooser);
     if (chooser)
-        m_stock->script().expect("TfrmPartener_select", cancel ? test::cancel() : test::tickAndAccept({"BETA IMPORT SRL"}));
+        m_stock->script().expect("TfrmPartener_select",
+                                 cancel ? test::cancel() : test::tickAndAccept({"BETA IMPORT SRL"}));
     f->cxDateEdit1->setDate(kJul1);
     f->cxDateEdit2->setDate(kJul31);
     f->BitBtn2->click();
@@ -687,7 +692,8 @@ void TestStocMiscari::purchaseAndRetailWorkbookHasNoChooser()
             cells << v.toString();
         lines << cells.join('|');
     }
-    QCOMPARE(lines.value(0), QString("conts_stoc|conta_stoc|magazie_sursa|val_sold_init|val_intr|val_ies|val_sold_fin"));
+    QCOMPARE(lines.value(0),
+             QString("conts_stoc|conta_stoc|magazie_sursa|val_sold_init|val_intr|val_ies|val_sold_fin"));
     QVERIFY2(lines.contains("345|345|SL1|0|240|0|240"), qPrintable(lines.join('\n')));
     QVERIFY2(lines.contains("371|371.02|SL2|375|0|0|375"), qPrintable(lines.join('\n')));
 }

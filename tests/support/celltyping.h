@@ -116,7 +116,8 @@ inline std::optional<Refusal> refusalFor(db::FieldType type, int size, const QSt
     case db::FieldType::String:
         if (size <= 0)
             return std::nullopt;
-        return Refusal{QString(size + 1, u'x'), QStringLiteral("%1 nu poate depasi %2 caractere!").arg(caption).arg(size)};
+        return Refusal{QString(size + 1, u'x'),
+                       QStringLiteral("%1 nu poate depasi %2 caractere!").arg(caption).arg(size)};
     default:
         return std::nullopt;
     }

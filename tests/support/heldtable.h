@@ -22,8 +22,7 @@ namespace yrk::test {
 
 class HeldTable {
 public:
-    HeldTable(const TestDatabase& db, const QString& table, QWidget* panel, int frames = 10,
-              int patienceMs = 5000);
+    HeldTable(const TestDatabase& db, const QString& table, QWidget* panel, int frames = 10, int patienceMs = 5000);
     ~HeldTable(); // lets the table go, if the bar never did
     HeldTable(const HeldTable&) = delete;
     HeldTable& operator=(const HeldTable&) = delete;

@@ -25,7 +25,7 @@ struct PgConnCloser {
 using PgConnPtr = std::unique_ptr<PGconn, PgConnCloser>;
 
 struct Watched {
-    bool exempt = false;  // a test broke it on purpose
+    bool exempt = false; // a test broke it on purpose
     // The template's count of writing statements when the truths last held:
     // a clone starts at the template's count, 0.
     long long checkedWrites = 0;
@@ -71,10 +71,12 @@ PGconn* open(const TestDatabase& database)
     const db::ConnectionParams p = database.params();
     const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), user = p.user.toUtf8(),
                      password = p.password.toUtf8(), dbname = p.database.toUtf8();
-    const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "application_name",
-                          "client_encoding", nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(), password.constData(),
-                            dbname.constData(), "10", "yrk-test-invariants", "UTF8", nullptr};
+    const char* keys[] = {
+        "host", "port", "user", "password", "dbname", "connect_timeout", "application_name", "client_encoding",
+        nullptr};
+    const char* values[] = {
+        host.constData(),      port.constData(), user.constData(), password.constData(), dbname.constData(), "10",
+        "yrk-test-invariants", "UTF8",           nullptr};
     return PQconnectdbParams(keys, values, 0);
 }
 

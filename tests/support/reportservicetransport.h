@@ -5,10 +5,10 @@
 // includes this links the report service and poppler.
 
 #include "core/globals.h"
-#include "support/demosignin.h"
 #include "platform/db/connection.h"
 #include "platform/soap/soaptransport.h"
 #include "report-service/reportservice.h"
+#include "support/demosignin.h"
 
 #include <poppler-qt6.h>
 
@@ -24,10 +24,7 @@ namespace yrk::test {
 // request names it again).
 class ServiceTransport : public soap::SoapTransport {
 public:
-    explicit ServiceTransport(db::ConnectionParams server)
-        : m_service(withoutDatabase(server), {server.database})
-    {
-    }
+    explicit ServiceTransport(db::ConnectionParams server) : m_service(withoutDatabase(server), {server.database}) {}
     QByteArray post(const QUrl&, const QString&, const QByteArray& envelope, int, soap::SoapVersion) override
     {
         return m_service.handle(envelope).body;

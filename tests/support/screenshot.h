@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QTest>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 namespace yrk::test {

@@ -70,7 +70,7 @@ bool SessionKeeper::keep(const QByteArray& conninfo, const QString& database, pg
         return false;
     const auto full = [&] {
         return std::count_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.database == database; })
-            >= kMostPerDatabase;
+               >= kMostPerDatabase;
     };
     {
         const std::lock_guard<std::mutex> guard(m_lock);

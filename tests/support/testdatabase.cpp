@@ -12,8 +12,8 @@
 
 #include <atomic>
 #include <map>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 namespace yrk::test {
 
@@ -40,10 +40,12 @@ public:
         const yrk::db::ConnectionParams p = TestDatabase::adminParams(database);
         const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), user = p.user.toUtf8(),
                          password = p.password.toUtf8(), dbname = p.database.toUtf8();
-        const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout",
-                              "application_name", "client_encoding", nullptr};
-        const char* values[] = {host.constData(), port.constData(), user.constData(), password.constData(),
-                                dbname.constData(), "10", "yrk-test-admin", "UTF8", nullptr};
+        const char* keys[] = {
+            "host", "port", "user", "password", "dbname", "connect_timeout", "application_name", "client_encoding",
+            nullptr};
+        const char* values[] = {
+            host.constData(), port.constData(), user.constData(), password.constData(), dbname.constData(), "10",
+            "yrk-test-admin", "UTF8",           nullptr};
         m_conn = PQconnectdbParams(keys, values, 0);
         if (PQstatus(m_conn) != CONNECTION_OK) {
             const QString reason = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
@@ -55,7 +57,8 @@ public:
         }
         // A session that ended between the listing and its termination draws
         // a warning that says nothing about the test.
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
     }
     // A session opened elsewhere (the database's kept session), not closed here.
     explicit AdminSession(PGconn* borrowed) : m_conn(borrowed), m_owned(false) {}
@@ -281,7 +284,7 @@ const char* const kWrittenTablesSql =
 // clone of it that may be reused.
 struct TemplateState {
     QByteArray sequences;
-    QByteArray database; // settings, comment, large objects (kStateSql)
+    QByteArray database;    // settings, comment, large objects (kStateSql)
     QByteArray periodTable; // null: no period row to put back
     // The statement that gives every sequence the template's value; null
     // when the template does not count what cannot be put back.
@@ -382,8 +385,7 @@ void Spares::dropAll()
 QString cloneTemplate(const QString& tpl)
 {
     AdminSession& admin = serverSession();
-    if (!admin.databaseExists(tpl))
-    {
+    if (!admin.databaseExists(tpl)) {
         const yrk::db::ConnectionParams server = TestDatabase::adminParams();
         fail(QStringLiteral("the template database %1 does not exist on the server %2:%3. Run ./test.sh, "
                             "which builds it from db/company.")
@@ -394,8 +396,7 @@ QString cloneTemplate(const QString& tpl)
     const QByteArray name = admin.identifier(clone);
     // A copy of the template's files: about half the time of the default copy
     // through the write-ahead log, which a throw-away database does not need.
-    const QByteArray create =
-        "create database " + name + " template " + admin.identifier(tpl) + " strategy file_copy";
+    const QByteArray create = "create database " + name + " template " + admin.identifier(tpl) + " strategy file_copy";
 
     QString error;
     QByteArray state;
@@ -637,7 +638,7 @@ bool TestDatabase::restoreForReuse()
                 gone = server.value("select count(*) from pg_stat_activity "
                                     "where datname = $1 and pid <> pg_backend_pid() and pid <> all($2::int[])",
                                     params)
-                    == "0";
+                       == "0";
             }
             if (!gone)
                 return false;

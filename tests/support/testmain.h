@@ -7,5 +7,5 @@
 
 #include <QTest>
 
-#define YRK_TEST_MAIN(TestObject)                                                                                 \
+#define YRK_TEST_MAIN(TestObject)                                                                                      \
     QTEST_MAIN_WRAPPER(TestObject, QTEST_QAPP_SETUP(yrk::ui::Application) QTEST_DISABLE_KEYPAD_NAVIGATION)

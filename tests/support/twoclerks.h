@@ -22,8 +22,7 @@
 
 namespace yrk::test {
 
-template <class Module>
-class TwoClerks {
+template <class Module> class TwoClerks {
 public:
     // The sessions of a module: pointed at the test database, and looked at
     // by openTransactions().
@@ -53,8 +52,7 @@ public:
 
     // Runs `step` as clerk `which`; the clerk acting before it acts again
     // afterwards, whatever the step came to.
-    template <class Step>
-    decltype(auto) as(int which, Step&& step)
+    template <class Step> decltype(auto) as(int which, Step&& step)
     {
         Module* before = m_current;
         m_current = &clerk(which);

@@ -1,7 +1,7 @@
 // Written without a blank after #include on purpose: AUTOUIC takes any
 // `#include "ui_*.h"` for the header of a designer form and fails the build
 // when it finds no matching .ui file.
-#include"ui_doubles.h"
+#include "ui_doubles.h"
 
 #include <QTest>
 #include <QTimer>
@@ -9,8 +9,8 @@
 namespace yrk::test {
 
 namespace {
-const QStringList kMessageKinds = {QStringLiteral("information"), QStringLiteral("warning"),
-                                   QStringLiteral("error"), QStringLiteral("question")};
+const QStringList kMessageKinds = {QStringLiteral("information"), QStringLiteral("warning"), QStringLiteral("error"),
+                                   QStringLiteral("question")};
 }
 
 void DialogsDouble::record(const QString& kind, const QString& text, const QString& title, const QString& filter)
@@ -24,9 +24,8 @@ void DialogsDouble::record(const QString& kind, const QString& text, const QStri
 
 void DialogsDouble::unscripted(const QString& kind, const QString& text)
 {
-    const QByteArray message = QStringLiteral("DialogsDouble: no scripted answer for %1 \"%2\"")
-                                   .arg(kind, text)
-                                   .toUtf8();
+    const QByteArray message =
+        QStringLiteral("DialogsDouble: no scripted answer for %1 \"%2\"").arg(kind, text).toUtf8();
     qWarning("%s", message.constData());
     if (QTest::currentTestFunction())
         QTest::qFail(message.constData(), __FILE__, __LINE__);
@@ -141,8 +140,7 @@ void DialogsDouble::clear()
     m_fileLists.clear();
 }
 
-int ShellDouble::execute(const QString& verb, const QString& file, const QString& parameters,
-                         const QString& directory)
+int ShellDouble::execute(const QString& verb, const QString& file, const QString& parameters, const QString& directory)
 {
     m_calls.append({verb, file, parameters, directory});
     return m_result;
@@ -174,10 +172,8 @@ std::unique_ptr<ui::WaitBox> WaitsDouble::show(const QString& text, std::functio
 }
 
 InstallDoubles::InstallDoubles()
-    : m_previousDialogs(ui::installedDialogs())
-    , m_previousShell(ui::installedShell())
-    , m_previousClock(ui::installedClock())
-    , m_previousWaits(ui::installedWaits())
+    : m_previousDialogs(ui::installedDialogs()), m_previousShell(ui::installedShell()),
+      m_previousClock(ui::installedClock()), m_previousWaits(ui::installedWaits())
 {
     ui::setDialogs(m_dialogs);
     ui::setShell(m_shell);

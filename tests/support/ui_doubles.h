@@ -42,7 +42,7 @@ public:
     // Scripted answers, used in order.
     void answerQuestion(bool yes) { m_questions.enqueue(yes); }
     void answerInput(std::optional<QString> value) { m_inputs.enqueue(std::move(value)); } // nullopt: Cancel
-    void answerFile(const QString& path) { m_files.enqueue(path); }    // openFile, saveFile, chooseFolder; "" cancels
+    void answerFile(const QString& path) { m_files.enqueue(path); } // openFile, saveFile, chooseFolder; "" cancels
     void answerFiles(const QStringList& paths) { m_fileLists.enqueue(paths); }
     // Scripted answers not used yet (a test can check that all were asked).
     int pendingAnswers() const;
@@ -93,10 +93,7 @@ private:
 
 class FixedClock : public ui::Clock {
 public:
-    explicit FixedClock(QDateTime now = QDateTime(QDate(2024, 3, 15), QTime(10, 30)))
-        : m_now(std::move(now))
-    {
-    }
+    explicit FixedClock(QDateTime now = QDateTime(QDate(2024, 3, 15), QTime(10, 30))) : m_now(std::move(now)) {}
     QDateTime now() const override { return m_now; }
     void setNow(const QDateTime& now) { m_now = now; }
 

@@ -1,15 +1,15 @@
 #include "platform/db/connection.h"
+#include "platform/db/periodrow.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/fakesoaptransport.h"
 #include "platform/soap/soaptransport.h"
 #include "report-service/httpserver.h"
 #include "report-service/reportservice.h"
 #include "services/yrkwebreport.h"
-#include "platform/db/periodrow.h"
 #include "support/reportservicetransport.h"
 #include "support/testdatabase.h"
-#include "support/twoclerks.h"
 #include "support/testmain.h"
+#include "support/twoclerks.h"
 
 #include "platform/db/params.h"
 #include <QFile>
@@ -199,8 +199,8 @@ private slots:
         server.database.clear();
         yrk::reportservice::StatementLimits statements;
         statements.lockTimeoutMs = kLockWaitMs;
-        m_service = std::make_unique<ReportService>(server, QStringList{m_db->name(), kConfiguredButMissing},
-                                                    statements);
+        m_service =
+            std::make_unique<ReportService>(server, QStringList{m_db->name(), kConfiguredButMissing}, statements);
         m_http = std::make_unique<HttpServer>(*m_service);
         QVERIFY(m_http->listen(QHostAddress::LocalHost, 0));
         m_client = std::make_unique<YrkWebReport>(clerkAt(m_http->port()));
@@ -222,10 +222,11 @@ private slots:
         const QString text = pdfText(pdf);
         // the invoice's own layout: parties, lines, the VAT split by rate and
         // the total as the document states it
-        for (const char* expected : {"FACTURA", "F-77", "Ţesătoria Nouă SRL", "01.03.2024", "Ciment Portland",
-                                     "Var hidratat", "Baza de impozitare", "700,50", "133,10",
-                                     "Total de plata: 833,60 Lei", "ZARIVO"}) {
-            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + u'\n' + text));
+        for (const char* expected :
+             {"FACTURA", "F-77", "Ţesătoria Nouă SRL", "01.03.2024", "Ciment Portland", "Var hidratat",
+              "Baza de impozitare", "700,50", "133,10", "Total de plata: 833,60 Lei", "ZARIVO"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + u'\n' + text));
         }
         QVERIFY(!text.contains(QStringLiteral("Cuie")));
     }
@@ -243,15 +244,20 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("in Lei, totals stated")
-            << "A-1" << "Lei" << "700.50, 133.10, 833.60"
+            << "A-1"
+            << "Lei"
+            << "700.50, 133.10, 833.60"
             << QStringList{"Total fara TVA: 700,50 Lei", "Total TVA: 133,10 Lei", "Total de plata: 833,60 Lei"}
             << QStringList{"Echivalent in Lei"};
         QTest::newRow("in Lei, no totals stated")
-            << "A-2" << "Lei" << ""
-            << QStringList{"Total fara TVA: 700,50 Lei", "Total TVA: 133,10 Lei", "Total de plata: 833,60 Lei"}
+            << "A-2"
+            << "Lei"
+            << "" << QStringList{"Total fara TVA: 700,50 Lei", "Total TVA: 133,10 Lei", "Total de plata: 833,60 Lei"}
             << QStringList{"Echivalent in Lei"};
         QTest::newRow("in euro at its rate")
-            << "A-3" << "EUR" << "700.50, 133.10, 833.60"
+            << "A-3"
+            << "EUR"
+            << "700.50, 133.10, 833.60"
             << QStringList{"Total de plata: 833,60 EUR", "Curs: 4,9750 Lei/EUR Echivalent in Lei: 4.147,16 Lei"}
             << QStringList{};
     }
@@ -272,12 +278,13 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
 values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
        ('2024-03-05', 'FactFI', '%1', 2, 'Var hidratat', 'kg', 2, 100.25, 19);
 )")
-                             .arg(number, currency, currency == QLatin1String("Lei") ? "1" : "4.975",
-                                  stated.isEmpty() ? QStringLiteral("null, null, null") : stated));
+                            .arg(number, currency, currency == QLatin1String("Lei") ? "1" : "4.975",
+                                 stated.isEmpty() ? QStringLiteral("null, null, null") : stated));
         // the database may keep the totals from the lines: the header states what it states
         if (stated.isEmpty())
             m_conn->execRaw(QStringLiteral("update doc set val_mon_marfa = null, val_mon_tva = null, val_mon = null "
-                                           "where nr_doc = '%1'").arg(number));
+                                           "where nr_doc = '%1'")
+                                .arg(number));
         parametersClass p = invoice(number);
         p.dataDoc = YrkWebReport::atNoon(QDate(2024, 3, 5));
         const QByteArray pdf = m_client->printDoc(access(QStringLiteral("FactFI_Standard")), p);
@@ -288,16 +295,28 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         }
         const QString text = pdfText(pdf);
         const QString own = m_conn->scalar(QStringLiteral("select cod_cci from eu")).toString();
-        const QString ownBank = m_conn->scalar(QStringLiteral(
-            "select cont_banca from eu_banca where not discontinued order by da_nu_implicit desc, "
-            "(moneda is distinct from 'Lei'), cont_banca limit 1")).toString();
+        const QString ownBank =
+            m_conn
+                ->scalar(QStringLiteral(
+                    "select cont_banca from eu_banca where not discontinued order by da_nu_implicit desc, "
+                    "(moneda is distinct from 'Lei'), cont_banca limit 1"))
+                .toString();
         QStringList all = expected;
-        all << "FACTURA" << "Seria si nr.: " + number << "Data: 05.03.2024" << "Scadenta: 04.04.2024"
-            << "Furnizor: ALFA DISTRIBUTIE SRL" << "CIF: RO10101010 Reg. Com.: J40/1234/2005"
+        all << "FACTURA"
+            << "Seria si nr.: " + number << "Data: 05.03.2024"
+            << "Scadenta: 04.04.2024"
+            << "Furnizor: ALFA DISTRIBUTIE SRL"
+            << "CIF: RO10101010 Reg. Com.: J40/1234/2005"
             << "Adresa: Str. Fabricii 12, Bucuresti Sector 6, Bucuresti, RO"
-            << "Banca: BCR Sucursala Unirii Cont: RO07RNCB0082044123450099" << "CIF: " + own
-            << "Cont: " + ownBank << "Cantitate" << "Pret unitar" << "% TVA" << "Baza de impozitare"
-            << "700,50" << "133,10" << "Semnatura si stampila furnizorului" << "Semnatura de primire";
+            << "Banca: BCR Sucursala Unirii Cont: RO07RNCB0082044123450099"
+            << "CIF: " + own << "Cont: " + ownBank << "Cantitate"
+            << "Pret unitar"
+            << "% TVA"
+            << "Baza de impozitare"
+            << "700,50"
+            << "133,10"
+            << "Semnatura si stampila furnizorului"
+            << "Semnatura de primire";
         for (const QString& e : all)
             QVERIFY2(text.contains(e), qPrintable(e + u'\n' + text));
         for (const QString& a : absent)
@@ -454,14 +473,16 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     {
         m_conn->execRaw(QStringLiteral(
             "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, cant_refuzata, pret, proc_tva, "
-            "pret_vanz_lei_initial) values ('2024-04-02', 'NIR', 'F-77', 1, 'Ciment Portland', 'sac', 9, 1, 50, 19, 64.5);"
+            "pret_vanz_lei_initial) values ('2024-04-02', 'NIR', 'F-77', 1, 'Ciment Portland', 'sac', 9, 1, 50, 19, "
+            "64.5);"
             "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
             "values ('2024-04-02', 'NIR', 'F-77', '2024-03-01', 'FactFI', 'F-77');"
             "insert into raport_tipizate (tipizat, den_raport, r_java_service, da_nu_r_java_service) "
             "values ('NIR', 'Receptie', 'NIR_Test', true);"
             "update doc set magazie_sursa = 'M01', val_mon_marfa = 450, val_mon_tva = 85.5, val_mon = 535.5, "
             "cine_primeste = 'Ion Popescu' where tip_doc = 'NIR' and nr_doc = 'F-77'"));
-        const QString den = m_conn->scalar(QStringLiteral("select den_magazie from magazie where magazie = 'M01'")).toString();
+        const QString den =
+            m_conn->scalar(QStringLiteral("select den_magazie from magazie where magazie = 'M01'")).toString();
         parametersClass p;
         p.dataDoc = YrkWebReport::atNoon(QDate(2024, 4, 2));
         p.tipDoc = QStringLiteral("NIR");
@@ -471,7 +492,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                                      "Document furnizor: FactFI nr. F-77 din 01.03.2024", "Cant. document",
                                      "Cant. receptionata", "Ciment Portland", "450,00", "85,50", "64,50",
                                      "Comisia de receptie", "Primit in gestiune: Ion Popescu"}) {
-            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + u'\n' + text));
+            QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + u'\n' + text));
         }
         // the warehouse by its name beside its code, the totals the receipt states
         QVERIFY2(!den.isEmpty() && text.contains(QStringLiteral("Gestiunea: M01 ") + den), qPrintable(text));
@@ -482,7 +504,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     void markedAsPrinted()
     {
         const auto listed = [&] {
-            return m_conn->scalar(QStringLiteral("select data_listare is not null from doc where nr_doc = 'F-78'")).toBool();
+            return m_conn->scalar(QStringLiteral("select data_listare is not null from doc where nr_doc = 'F-78'"))
+                .toBool();
         };
         parametersClass p = invoice(QStringLiteral("F-78"));
         p.dataDoc = YrkWebReport::atNoon(QDate(2024, 3, 20));
@@ -503,16 +526,21 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                                            << "Raportul \"FactFI_Veche\" nu este cunoscut de serviciul de rapoarte.";
         QTest::newRow("missing document") << "missing document"
                                           << "Documentul FactFI nr. NU-EXISTA din 01.03.2024 nu exista.";
-        QTest::newRow("no document number") << "no number" << "Cererea nu numeste documentul (nrDoc).";
+        QTest::newRow("no document number") << "no number"
+                                            << "Cererea nu numeste documentul (nrDoc).";
         QTest::newRow("unknown list") << "unknown list"
                                       << "Raportul \"rNuExista\" nu este cunoscut de serviciul de rapoarte.";
-        QTest::newRow("system catalogue is not a list") << "catalogue"
-                                                        << "Raportul \"pg_catalog.pg_user\" nu este cunoscut de serviciul de rapoarte.";
+        QTest::newRow("system catalogue is not a list")
+            << "catalogue"
+            << "Raportul \"pg_catalog.pg_user\" nu este cunoscut de serviciul de rapoarte.";
         QTest::newRow("condition pasted with a second statement")
-            << "injection" << "Conditia nu este acceptata: caracter nepermis \";\" (la pozitia 20).";
-        QTest::newRow("another file type") << "xls" << "Formatul \"xls\" nu este produs; serviciul produce doar pdf.";
+            << "injection"
+            << "Conditia nu este acceptata: caracter nepermis \";\" (la pozitia 20).";
+        QTest::newRow("another file type") << "xls"
+                                           << "Formatul \"xls\" nu este produs; serviciul produce doar pdf.";
         QTest::newRow("database given as a connection string")
-            << "conninfo" << "Numele bazei de date \"host=10.1.1.1 dbname=yrk1\" nu este acceptat.";
+            << "conninfo"
+            << "Numele bazei de date \"host=10.1.1.1 dbname=yrk1\" nu este acceptat.";
         // Who asks: the issuer and the password its company keeps for it.
         const QString refused = QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte.");
         QTest::newRow("wrong password") << "password:kqx" << refused;
@@ -525,8 +553,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QTest::newRow("no password for an issuer that keeps an empty one") << "issuer:PAROLA_GOALA:" << refused;
         QTest::newRow("no issuer") << "user:" << refused;
         // What is asked: a report of the catalogue, never a table or view.
-        for (const char* table : {"firma_servicii_web", "web_service", "config_holding", "emitent", "doc",
-                                  "public.raport_tipizate"}) {
+        for (const char* table :
+             {"firma_servicii_web", "web_service", "config_holding", "emitent", "doc", "public.raport_tipizate"}) {
             QTest::newRow(qPrintable(QStringLiteral("table %1").arg(table)))
                 << QStringLiteral("list:%1").arg(table)
                 << QStringLiteral("Raportul \"%1\" nu este cunoscut de serviciul de rapoarte.").arg(table);
@@ -542,10 +570,12 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
             << "where:where nr_doc = 77"
             << "Conditia raportului compara valori de feluri diferite (un text, un numar, o data).";
         // Where: the databases the service was told to serve, no other.
-        QTest::newRow("database not served") << "database:yrk_nu_exista"
-                                             << "Baza de date \"yrk_nu_exista\" nu este deservita de serviciul de rapoarte.";
-        QTest::newRow("the management database") << "database:yrk_mgm"
-                                                 << "Baza de date \"yrk_mgm\" nu este deservita de serviciul de rapoarte.";
+        QTest::newRow("database not served")
+            << "database:yrk_nu_exista"
+            << "Baza de date \"yrk_nu_exista\" nu este deservita de serviciul de rapoarte.";
+        QTest::newRow("the management database")
+            << "database:yrk_mgm"
+            << "Baza de date \"yrk_mgm\" nu este deservita de serviciul de rapoarte.";
         QTest::newRow("served, but missing on the server")
             << "database:" + kConfiguredButMissing
             << "Baza de date \"" + kConfiguredButMissing + "\" nu poate fi deschisa acum de serviciul de rapoarte.";
@@ -600,8 +630,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                 m_client->printRaportDoiParam(access(QStringLiteral("v_test_pozitii")), QString(),
                                               QStringLiteral("where articol = 'x'; drop table doc_poz"));
             } else if (what == QLatin1String("conninfo")) {
-                m_client->printDoc(access(QStringLiteral("FactFI_Standard"), QStringLiteral("host=10.1.1.1 dbname=yrk1")),
-                                   invoice());
+                m_client->printDoc(
+                    access(QStringLiteral("FactFI_Standard"), QStringLiteral("host=10.1.1.1 dbname=yrk1")), invoice());
             } else {
                 accessClass a = access(QStringLiteral("FactFI_Standard"));
                 a.fileType = QStringLiteral("xls");
@@ -614,9 +644,9 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
 
     void listWithCondition()
     {
-        const QByteArray pdf = m_client->printRaportDoiParam(access(QStringLiteral("v_test_pozitii")),
-                                                            QStringLiteral("Pozitii cu ciment"),
-                                                            QStringLiteral(" where articol = 'Ciment Portland' "));
+        const QByteArray pdf =
+            m_client->printRaportDoiParam(access(QStringLiteral("v_test_pozitii")), QStringLiteral("Pozitii cu ciment"),
+                                          QStringLiteral(" where articol = 'Ciment Portland' "));
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Pozitii cu ciment")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Ciment Portland")));
@@ -634,14 +664,15 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         const QDate last = first.addMonths(1).addDays(-1);
         m_conn->exec(QStringLiteral("update data_list set data_incep = :a, data_sf = :b"),
                      yrk::db::Params().set(QStringLiteral("a"), first).set(QStringLiteral("b"), last));
-        const QString where = QStringLiteral("  where data_doc between '%1' and '%2' ")
-                                  .arg(first.toString(QStringLiteral("dd.MM.yyyy")),
-                                       last.toString(QStringLiteral("dd.MM.yyyy")));
+        const QString where =
+            QStringLiteral("  where data_doc between '%1' and '%2' ")
+                .arg(first.toString(QStringLiteral("dd.MM.yyyy")), last.toString(QStringLiteral("dd.MM.yyyy")));
         const QString text =
             pdfText(m_client->printRaportDoiParam(access(QStringLiteral("rDeclaratieIntrastat")), QString(), where));
         QVERIFY2(text.contains(QStringLiteral("Declaratie Intrastat - introduceri")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Perioada: %1 - %2").arg(first.toString(QStringLiteral("dd.MM.yyyy")),
-                                                                       last.toString(QStringLiteral("dd.MM.yyyy")))));
+        QVERIFY(text.contains(
+            QStringLiteral("Perioada: %1 - %2")
+                .arg(first.toString(QStringLiteral("dd.MM.yyyy")), last.toString(QStringLiteral("dd.MM.yyyy")))));
         QVERIFY(text.contains(QStringLiteral("Tara de expediere: ESP Spania")));
         QVERIFY(text.contains(QStringLiteral("AT-5501")));
         QVERIFY(!text.contains(QStringLiteral("AT-5502")));
@@ -658,7 +689,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         p.cursRaportare = 1;
         p.titluRaport = QString();
         p.whereClause = QStringLiteral("where data_doc between '01.03.2024' and '10.03.2024'");
-        const QString text = pdfText(m_client->printRaportDataList(access(QStringLiteral("v_test_pozitii")), p, 600000));
+        const QString text =
+            pdfText(m_client->printRaportDataList(access(QStringLiteral("v_test_pozitii")), p, 600000));
         QVERIFY2(text.contains(QStringLiteral("Perioada: 01.03.2024 - 10.03.2024")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("v_test_pozitii"))); // no title: the report's name
         QVERIFY(text.contains(QStringLiteral("Var hidratat")));
@@ -674,9 +706,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     void periodWriteMeetsAClerksList()
     {
         yrk::db::Connection* acting = m_conn.get();
-        yrk::test::TwoClerks<yrk::db::Connection> clerks(*m_db, acting, [](yrk::db::Connection& c) {
-            return QList<yrk::db::Connection*>{&c};
-        });
+        yrk::test::TwoClerks<yrk::db::Connection> clerks(
+            *m_db, acting, [](yrk::db::Connection& c) { return QList<yrk::db::Connection*>{&c}; });
         yrk::db::Connection& clerk = clerks.clerk(1);
         clerk.open();
         paramDataList p;
@@ -698,8 +729,9 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                                                .set(QStringLiteral("data_sf"), clerkEnd));
             QElapsedTimer t;
             t.start();
-            QCOMPARE(faultOf([&] { m_client->printRaportDataList(access(QStringLiteral("rFZJurnalCumpPL")), p, 600000); }),
-                     QStringLiteral("Alt utilizator listeaza in acest moment. Reincercati."));
+            QCOMPARE(
+                faultOf([&] { m_client->printRaportDataList(access(QStringLiteral("rFZJurnalCumpPL")), p, 600000); }),
+                QStringLiteral("Alt utilizator listeaza in acest moment. Reincercati."));
             QVERIFY2(t.elapsed() < 3 * yrk::db::kSharedRowWaitMs, qPrintable(QString::number(t.elapsed())));
             listing.commit();
         }
@@ -766,22 +798,23 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     // total per currency and their Lei beside, never euro and Lei in one sum.
     void statementTotalsPerCurrency()
     {
-        m_conn->execRaw(QStringLiteral(
-            "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) "
-            "values ('2024-03-05', 'FactFI', 'GV-1', 'Gama Valuta SRL', 'EUR', 5, 100), "
-            "('2024-03-06', 'FactFI', 'GV-2', 'Gama Valuta SRL', 'Lei', 1, 50); "
-            "update data_list set data_sf = '2024-03-31', data_sf_f = '2024-03-31'"));
+        m_conn->execRaw(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) "
+                                       "values ('2024-03-05', 'FactFI', 'GV-1', 'Gama Valuta SRL', 'EUR', 5, 100), "
+                                       "('2024-03-06', 'FactFI', 'GV-2', 'Gama Valuta SRL', 'Lei', 1, 50); "
+                                       "update data_list set data_sf = '2024-03-31', data_sf_f = '2024-03-31'"));
         parametersClassListaDocCuData p;
         p.dataList = YrkWebReport::atMidnight(QDate(2024, 3, 31));
         p.numeLista = QStringLiteral("Confirmari");
         p.partener = QStringLiteral("Gama Valuta SRL");
-        const QString text = pdfText(m_client->printConfInstPlata(access(QStringLiteral("ExtrasContFurnizorDetaliat")), p));
+        const QString text =
+            pdfText(m_client->printConfInstPlata(access(QStringLiteral("ExtrasContFurnizorDetaliat")), p));
         QStringList totals;
         static const QRegularExpression total(QStringLiteral(R"(Total rest de plata(\s+[A-Za-z]+)*(\s+[\d.,]+)?)"));
         for (auto it = total.globalMatch(text.simplified()); it.hasNext();)
             totals << it.next().captured(0);
         // The euro's rest in Lei at the rate of the statement's day.
-        const double rate = m_conn->scalar(QStringLiteral("select o_curs_la_data('EUR', date '2024-03-31')")).toDouble();
+        const double rate =
+            m_conn->scalar(QStringLiteral("select o_curs_la_data('EUR', date '2024-03-31')")).toDouble();
         const QString lei = QLocale(QLocale::Romanian).toString(qRound64(100 * rate * 100) / 100.0 + 50, 'f', 2);
         QCOMPARE(totals, (QStringList{"Total rest de plata EUR 100,00", "Total rest de plata Lei 50,00",
                                       "Total rest de plata echivalent Lei " + lei}));
@@ -799,8 +832,10 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
-        QTest::newRow("GET of the description") << "GET" << "/ZaruZovivaRivizod/YrkWebReportService?WSDL" << 405;
-        QTest::newRow("another path") << "POST" << "/alt/YrkWebReportService" << 404;
+        QTest::newRow("GET of the description") << "GET"
+                                                << "/ZaruZovivaRivizod/YrkWebReportService?WSDL" << 405;
+        QTest::newRow("another path") << "POST"
+                                      << "/alt/YrkWebReportService" << 404;
     }
 
     void httpRefusals()
@@ -812,7 +847,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         nam.setProxy(QNetworkProxy::NoProxy);
         QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_http->port()).arg(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
-        QNetworkReply* reply = method == QLatin1String("GET") ? nam.get(request) : nam.post(request, QByteArray("<x/>"));
+        QNetworkReply* reply =
+            method == QLatin1String("GET") ? nam.get(request) : nam.post(request, QByteArray("<x/>"));
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
         delete reply;
@@ -848,7 +884,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
         const QString line = QString::fromUtf8(process.readLine()).trimmed();
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^yrk-report-service asculta pe (http://127\\.0\\.0\\.1:\\d+)(/\\S+)$")).match(line);
+            QRegularExpression(QStringLiteral("^yrk-report-service asculta pe (http://127\\.0\\.0\\.1:\\d+)(/\\S+)$"))
+                .match(line);
         QVERIFY2(m.hasMatch(), qPrintable(line));
         QCOMPARE(m.captured(2), YrkWebReport::ServicePath);
 
@@ -866,7 +903,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         process.terminate();
         QVERIFY(process.waitForFinished(5000));
         const QString log = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(log.contains(QStringLiteral("emitent YRK -> Utilizatorul sau parola nu sunt acceptate")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("emitent YRK -> Utilizatorul sau parola nu sunt acceptate")),
+                 qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("parola-gresita-7731")) && !log.contains(QStringLiteral("kqz")),
                  qPrintable(log));
     }
@@ -921,8 +959,9 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     void portInUse()
     {
         QProcess process;
-        process.start(QStringLiteral(YRK_REPORT_SERVICE_BIN), {QStringLiteral("--port"), QString::number(m_http->port()),
-                                                               QStringLiteral("--databases"), m_db->name()});
+        process.start(
+            QStringLiteral(YRK_REPORT_SERVICE_BIN),
+            {QStringLiteral("--port"), QString::number(m_http->port()), QStringLiteral("--databases"), m_db->name()});
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(process.readAllStandardError().contains("nu pot asculta pe 127.0.0.1:"));
@@ -938,8 +977,10 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QTest::newRow("bare line feeds") << line + "\nHost: a\nContent-Length: 4\n\n" + body;
         QTest::newRow("one bare line feed among the lines") << line + "\r\nHost: a\nContent-Length: 4\r\n\r\n" + body;
         QTest::newRow("a carriage return alone") << line + "\r\nHost: a\rX: b\r\nContent-Length: 4\r\n\r\n" + body;
-        QTest::newRow("two Content-Length") << line + "\r\nHost: a\r\nContent-Length: 4\r\nContent-Length: 40\r\n\r\n" + body;
-        QTest::newRow("two equal Content-Length") << line + "\r\nHost: a\r\nContent-Length: 4\r\nContent-Length: 4\r\n\r\n" + body;
+        QTest::newRow("two Content-Length")
+            << line + "\r\nHost: a\r\nContent-Length: 4\r\nContent-Length: 40\r\n\r\n" + body;
+        QTest::newRow("two equal Content-Length")
+            << line + "\r\nHost: a\r\nContent-Length: 4\r\nContent-Length: 4\r\n\r\n" + body;
         QTest::newRow("length and transfer coding")
             << line + "\r\nHost: a\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n" + body;
         QTest::newRow("signed length") << line + "\r\nHost: a\r\nContent-Length: +4\r\n\r\n" + body;
@@ -965,9 +1006,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     // the version and a list of another table come back meanwhile.
     void aLockDelaysOnlyWhatReadsIt()
     {
-        const QByteArray document = envelopeOf([&](YrkWebReport& c) {
-            c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice());
-        });
+        const QByteArray document =
+            envelopeOf([&](YrkWebReport& c) { c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()); });
         const QByteArray version = envelopeOf([](YrkWebReport& c) { c.version(); });
         const QByteArray lines = envelopeOf([&](YrkWebReport& c) {
             c.printRaportDoiParam(access(QStringLiteral("v_test_linii")), QStringLiteral("Linii"), QString());
@@ -1001,10 +1041,11 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
             delete c.reply;
 
         QVERIFY2(answers[1].contains("yrk-report-service 1.0"), answers[1].constData());
-        QVERIFY2(pdfText(QByteArray::fromBase64(
-                             yrk::soap::readResponse(answers[2], QStringLiteral("printRaportDoiParam")).text.toLatin1()))
-                     .contains(QStringLiteral("Cuie")),
-                 answers[2].left(400).constData());
+        QVERIFY2(
+            pdfText(QByteArray::fromBase64(
+                        yrk::soap::readResponse(answers[2], QStringLiteral("printRaportDoiParam")).text.toLatin1()))
+                .contains(QStringLiteral("Cuie")),
+            answers[2].left(400).constData());
         try {
             yrk::soap::readResponse(answers[0], QStringLiteral("printDoc"));
             QFAIL("the locked table was read");
@@ -1058,7 +1099,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         // A body larger than all connections may hold together is refused
         // as it comes, not read whole.
         const qint64 big = limits.maxBuffered + 512 * 1024;
-        const QByteArray tooMuch = exchange(http.port(), head + QByteArray::number(big) + "\r\n\r\n" + QByteArray(big, 'x'));
+        const QByteArray tooMuch =
+            exchange(http.port(), head + QByteArray::number(big) + "\r\n\r\n" + QByteArray(big, 'x'));
         QVERIFY2(tooMuch.startsWith("HTTP/1.1 503 "), tooMuch.left(200).constData());
 
         // Within the bounds the service answers.

@@ -40,13 +40,13 @@ class QTimer;
 namespace yrk::reportservice {
 
 struct ServerLimits {
-    int workers = 8;                           // requests served at the same time
-    int maxConnections = 64;                   // open at once; the next is refused
-    qint64 maxBuffered = 64LL * 1024 * 1024;   // bytes of requests held, all connections together
-    int readTimeoutMs = 15000;                 // for a whole request to arrive
-    int maxQueued = 48;                        // requests waiting for a worker; the next is refused
-    int maxQueuedPerAddress = 24;              // of them from one address
-    int maxDelayedPerAddress = 4;              // tries of one address waiting out a login delay
+    int workers = 8;                         // requests served at the same time
+    int maxConnections = 64;                 // open at once; the next is refused
+    qint64 maxBuffered = 64LL * 1024 * 1024; // bytes of requests held, all connections together
+    int readTimeoutMs = 15000;               // for a whole request to arrive
+    int maxQueued = 48;                      // requests waiting for a worker; the next is refused
+    int maxQueuedPerAddress = 24;            // of them from one address
+    int maxDelayedPerAddress = 4;            // tries of one address waiting out a login delay
     // Failed logins: failures in a row allowed without delay, by one issuer
     // and from one address; the first delay after them, doubled with each
     // further failure up to the longest. An address's longest delay is

@@ -30,11 +30,13 @@ std::optional<QString> databasePassword(const QString& file)
 {
     if (!file.isEmpty()) {
         QFile f(file);
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                | QFileDevice::ExeOther;
         if (!f.exists() || (f.permissions() & others)) {
-            std::fprintf(stderr, "yrk-report-service: fisierul parolei %s lipseste sau poate fi citit si de alti "
-                                 "utilizatori (chmod 600).\n",
+            std::fprintf(stderr,
+                         "yrk-report-service: fisierul parolei %s lipseste sau poate fi citit si de alti "
+                         "utilizatori (chmod 600).\n",
                          qPrintable(file));
             return std::nullopt;
         }

@@ -295,7 +295,10 @@ const ReportLayout& ownLayout(const LauncherRow& r)
 }
 
 // What a launcher report is called when the request names it no other way.
-QString reportTitle(const LauncherRow& r) { return ownLayout(r).title; }
+QString reportTitle(const LauncherRow& r)
+{
+    return ownLayout(r).title;
+}
 
 ReportLayout launcherLayout(const LauncherRow& r, const QString& title, report::ReportData& data)
 {
@@ -476,9 +479,8 @@ QStringList describeWhere(const QString& where)
     };
     static const QRegularExpression inList(QStringLiteral(R"((\([^()]*\)|[\w.]+)\s+in\s*\()"),
                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression between(
-        QStringLiteral(R"([\w.]*data\w*\s+between\s+'([^']*)'\s+and\s+'([^']*)')"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression between(QStringLiteral(R"([\w.]*data\w*\s+between\s+'([^']*)'\s+and\s+'([^']*)')"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList lines;
     for (auto m = between.globalMatch(where); m.hasNext();) {
         const auto b = m.next();
@@ -621,8 +623,9 @@ private:
         if (!plainName.match(m_database).hasMatch())
             throw Fault{QStringLiteral("Numele bazei de date \"%1\" nu este acceptat.").arg(m_database), true};
         if (!m_databases.contains(m_database))
-            throw Fault{QStringLiteral("Baza de date \"%1\" nu este deservita de serviciul de rapoarte.").arg(m_database),
-                        true};
+            throw Fault{
+                QStringLiteral("Baza de date \"%1\" nu este deservita de serviciul de rapoarte.").arg(m_database),
+                true};
         if (m_report.isEmpty())
             throw Fault{QStringLiteral("Cererea nu numeste raportul (reportName)."), true};
         const QString type = text(m_access, QStringLiteral("fileType")).trimmed();
@@ -727,8 +730,8 @@ private:
         if (!knownDocumentReport(conn))
             unknownReport();
         if (!relationExists(conn, QStringLiteral("doc")) || !relationExists(conn, QStringLiteral("doc_poz"))) {
-            throw Fault{QStringLiteral("Baza de date \"%1\" nu are tabelele documentelor (doc, doc_poz).")
-                            .arg(m_database)};
+            throw Fault{
+                QStringLiteral("Baza de date \"%1\" nu are tabelele documentelor (doc, doc_poz).").arg(m_database)};
         }
 
         QString sql = QStringLiteral("select * from doc where nr_doc = :nr_doc");
@@ -744,7 +747,8 @@ private:
         sql += QStringLiteral(" order by data_doc desc, tip_doc limit 1");
         const db::Result header = conn.exec(sql, key);
         if (header.rowCount() == 0) {
-            QString what = tipDoc.isEmpty() ? QStringLiteral("Documentul") : QStringLiteral("Documentul %1").arg(tipDoc);
+            QString what =
+                tipDoc.isEmpty() ? QStringLiteral("Documentul") : QStringLiteral("Documentul %1").arg(tipDoc);
             what += QStringLiteral(" nr. %1").arg(nrDoc);
             if (dataDoc)
                 what += QStringLiteral(" din %1").arg(day(*dataDoc));
@@ -774,37 +778,44 @@ private:
             QStringLiteral(
                 "round(coalesce(%1, 0)::numeric * coalesce(%2, 0)::numeric * coalesce(%3, 0)::numeric / 100, 2)")
                 .arg(cant, pret, rate);
-        const QString positions = QStringLiteral("select nr_doc, scv, ") + col(QStringLiteral("articol"), QStringLiteral("text"))
-            + QStringLiteral(" as articol, ") + col(QStringLiteral("um"), QStringLiteral("text")) + QStringLiteral(" as um, ")
-            + cant + QStringLiteral(" as cant, ") + pret + QStringLiteral(" as pret, ") + value
-            + QStringLiteral(" as valoare, ") + rate + QStringLiteral(" as proc_tva, ") + vat + QStringLiteral(" as tva, ")
-            + value + QStringLiteral(" + ") + vat + QStringLiteral(" as total, ")
+        const QString positions =
+            QStringLiteral("select nr_doc, scv, ") + col(QStringLiteral("articol"), QStringLiteral("text"))
+            + QStringLiteral(" as articol, ") + col(QStringLiteral("um"), QStringLiteral("text"))
+            + QStringLiteral(" as um, ") + cant + QStringLiteral(" as cant, ") + pret + QStringLiteral(" as pret, ")
+            + value + QStringLiteral(" as valoare, ") + rate + QStringLiteral(" as proc_tva, ") + vat
+            + QStringLiteral(" as tva, ") + value + QStringLiteral(" + ") + vat
+            + QStringLiteral(" as total, ")
             // the receipt's columns: the quantity on the supplier's document
             // (received plus refused) and the sale price where it is kept
             + cant + QStringLiteral(" + coalesce(") + col(QStringLiteral("cant_refuzata"), QStringLiteral("float8"))
-            + QStringLiteral(", 0) as cant_doc, ") + col(QStringLiteral("pret_vanz_lei_initial"), QStringLiteral("float8"))
+            + QStringLiteral(", 0) as cant_doc, ")
+            + col(QStringLiteral("pret_vanz_lei_initial"), QStringLiteral("float8"))
             + QStringLiteral(" as pret_vanzare from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc "
                              "and nr_doc = :nr_doc order by scv");
         const db::Result rows = conn.exec(positions, docKey);
 
         // The VAT split by rate, from the stored lines.
-        const db::Result vatSplit = conn.exec(QStringLiteral("select proc_tva, sum(valoare) as baza, sum(tva) as tva from (")
-                                                  + positions + QStringLiteral(") x group by proc_tva order by proc_tva"),
-                                              docKey);
+        const db::Result vatSplit =
+            conn.exec(QStringLiteral("select proc_tva, sum(valoare) as baza, sum(tva) as tva from (") + positions
+                          + QStringLiteral(") x group by proc_tva order by proc_tva"),
+                      docKey);
 
         // The totals as the header states them; a total the header leaves
         // empty is the sum of the lines.
-        const QString totalsSql = QStringLiteral(
-            "select d.moneda, "
-            "coalesce((j->>'val_mon_marfa')::float8, (j->>'val_mon')::float8 - (j->>'val_mon_tva')::float8, "
-            "s.valoare) as total_fara_tva, "
-            "coalesce((j->>'val_mon_tva')::float8, s.tva) as total_tva, "
-            "coalesce((j->>'val_mon')::float8, s.valoare + s.tva) as total, "
-            "(j->>'curs')::float8 as curs "
-            "from doc d cross join lateral (select to_jsonb(d) as j) x "
-            "cross join (select coalesce(sum(valoare), 0)::float8 as valoare, coalesce(sum(tva), 0)::float8 as tva "
-            "from (") + positions + QStringLiteral(") p) s "
-            "where d.data_doc = :data_doc and d.tip_doc = :tip_doc and d.nr_doc = :nr_doc");
+        const QString totalsSql =
+            QStringLiteral(
+                "select d.moneda, "
+                "coalesce((j->>'val_mon_marfa')::float8, (j->>'val_mon')::float8 - (j->>'val_mon_tva')::float8, "
+                "s.valoare) as total_fara_tva, "
+                "coalesce((j->>'val_mon_tva')::float8, s.tva) as total_tva, "
+                "coalesce((j->>'val_mon')::float8, s.valoare + s.tva) as total, "
+                "(j->>'curs')::float8 as curs "
+                "from doc d cross join lateral (select to_jsonb(d) as j) x "
+                "cross join (select coalesce(sum(valoare), 0)::float8 as valoare, coalesce(sum(tva), 0)::float8 as tva "
+                "from (")
+            + positions
+            + QStringLiteral(") p) s "
+                             "where d.data_doc = :data_doc and d.tip_doc = :tip_doc and d.nr_doc = :nr_doc");
         const db::Result totals = conn.exec(totalsSql, docKey);
         // A currency invoice also in Lei, at its rate.
         const db::Result lei = conn.exec(
@@ -814,15 +825,16 @@ private:
                                  "and coalesce(curs, 0) <> 0"),
             docKey);
 
-        DataConnections data{{QStringLiteral("doc"), ReportData::fromResult(header)},
-                             {QStringLiteral("doc_poz"), ReportData::fromResult(rows)},
-                             {QStringLiteral("tva"), ReportData::fromResult(vatSplit)},
-                             {QStringLiteral("totaluri"), ReportData::fromResult(totals)},
-                             {QStringLiteral("lei"), ReportData::fromResult(lei)},
-                             {QStringLiteral("partener"), partner(conn, header.value(0, QStringLiteral("partener")))},
-                             {QStringLiteral("doc_sursa"), source(conn, docKey)},
-                             {QStringLiteral("magazie"), warehouse(conn, header.value(0, QStringLiteral("magazie_sursa")))},
-                             {QStringLiteral("eu"), ownCompany(conn)}};
+        DataConnections data{
+            {QStringLiteral("doc"), ReportData::fromResult(header)},
+            {QStringLiteral("doc_poz"), ReportData::fromResult(rows)},
+            {QStringLiteral("tva"), ReportData::fromResult(vatSplit)},
+            {QStringLiteral("totaluri"), ReportData::fromResult(totals)},
+            {QStringLiteral("lei"), ReportData::fromResult(lei)},
+            {QStringLiteral("partener"), partner(conn, header.value(0, QStringLiteral("partener")))},
+            {QStringLiteral("doc_sursa"), source(conn, docKey)},
+            {QStringLiteral("magazie"), warehouse(conn, header.value(0, QStringLiteral("magazie_sursa")))},
+            {QStringLiteral("eu"), ownCompany(conn)}};
         if (isTransportOrderReport(m_report))
             addTransportPlaces(conn, docKey, header, data);
         if (isReceipt(docType))
@@ -850,11 +862,12 @@ private:
             || !relationExists(conn, QStringLiteral("doc_poz_transport_livrare"))) {
             throw Fault{QStringLiteral("Baza de date \"%1\" nu are locurile comenzilor de transport.").arg(m_database)};
         }
-        const QString pickUps = QStringLiteral("select scv, cine_trimite, obs_incarcare, ")
-            + placeColumns(QStringLiteral("incarcare"))
+        const QString pickUps =
+            QStringLiteral("select scv, cine_trimite, obs_incarcare, ") + placeColumns(QStringLiteral("incarcare"))
             + QStringLiteral(" from doc_poz_transport where data_doc = :data_doc and tip_doc = :tip_doc "
                              "and nr_doc = :nr_doc");
-        const QString deliveries = QStringLiteral("select scv, scv_det, cine_primeste, obs_livrare, ")
+        const QString deliveries =
+            QStringLiteral("select scv, scv_det, cine_primeste, obs_livrare, ")
             + placeColumns(QStringLiteral("livrare"))
             + QStringLiteral(" from doc_poz_transport_livrare where data_doc = :data_doc and tip_doc = :tip_doc "
                              "and nr_doc = :nr_doc");
@@ -863,15 +876,17 @@ private:
                     ReportData::fromResult(conn.exec(pickUps + QStringLiteral(" order by scv"), key)));
         data.insert(QStringLiteral("livrare"),
                     ReportData::fromResult(conn.exec(deliveries + QStringLiteral(" order by scv, scv_det"), key)));
-        data.insert(QStringLiteral("locuri"),
-                     ReportData::fromResult(conn.exec(
-                         QStringLiteral("select loc, partener, adresa, interval, obs from ("
-                                        "select scv, 0 as scv_det, 'Incarcare ' || scv as loc, cine_trimite as partener, "
-                                        "adresa, interval, obs_incarcare as obs from (") + pickUps
-                             + QStringLiteral(") i union all select scv, scv_det, 'Descarcare ' || scv || '.' || scv_det, "
-                                              "cine_primeste, adresa, interval, obs_livrare from (") + deliveries
-                             + QStringLiteral(") l) x order by scv, scv_det"),
-                         key)));
+        data.insert(
+            QStringLiteral("locuri"),
+            ReportData::fromResult(conn.exec(
+                QStringLiteral("select loc, partener, adresa, interval, obs from ("
+                               "select scv, 0 as scv_det, 'Incarcare ' || scv as loc, cine_trimite as partener, "
+                               "adresa, interval, obs_incarcare as obs from (")
+                    + pickUps
+                    + QStringLiteral(") i union all select scv, scv_det, 'Descarcare ' || scv || '.' || scv_det, "
+                                     "cine_primeste, adresa, interval, obs_livrare from (")
+                    + deliveries + QStringLiteral(") l) x order by scv, scv_det"),
+                key)));
     }
 
     // The party's address in one line (street and number, locality,
@@ -896,14 +911,16 @@ private:
         if (!relationExists(conn, QStringLiteral("partener")))
             return ReportData({QStringLiteral("partener"), QStringLiteral("cod_cci"), QStringLiteral("reg_com"),
                                QStringLiteral("adresa_completa"), QStringLiteral("linie_banca")});
-        const QString bank = relationExists(conn, QStringLiteral("partener_banca"))
-            ? QStringLiteral("select banca, cont_banca from partener_banca pb where pb.partener = p.partener "
-                             "and not pb.discontinued order by pb.da_nu_implicit desc, pb.cont_banca limit 1")
-            : QStringLiteral("select null::text as banca, null::text as cont_banca");
+        const QString bank =
+            relationExists(conn, QStringLiteral("partener_banca"))
+                ? QStringLiteral("select banca, cont_banca from partener_banca pb where pb.partener = p.partener "
+                                 "and not pb.discontinued order by pb.da_nu_implicit desc, pb.cont_banca limit 1")
+                : QStringLiteral("select null::text as banca, null::text as cont_banca");
         return ReportData::fromResult(conn.exec(
             QStringLiteral("select p.*, ") + partyColumns(QStringLiteral("coalesce(j->>'adr_judet', j->>'judet_ro')"))
                 + QStringLiteral(" from partener p cross join lateral (select to_jsonb(p) as j) x "
-                                 "left join lateral (") + bank + QStringLiteral(") b on true where p.partener = :p"),
+                                 "left join lateral (")
+                + bank + QStringLiteral(") b on true where p.partener = :p"),
             {{QStringLiteral("p"), name}}));
     }
 
@@ -952,14 +969,14 @@ private:
                                QStringLiteral("cod_cci"), QStringLiteral("reg_com"), QStringLiteral("adresa_completa"),
                                QStringLiteral("linie_banca")});
         const QString bank = relationExists(conn, QStringLiteral("eu_banca"))
-            ? QStringLiteral("select banca, cont_banca from eu_banca eb "
-                             "where not coalesce((to_jsonb(eb)->>'discontinued')::boolean, false) "
-                             "order by eb.da_nu_implicit desc, "
-                             "(eb.moneda is distinct from 'Lei'), eb.cont_banca limit 1")
-            : QStringLiteral("select null::text as banca, null::text as cont_banca");
+                                 ? QStringLiteral("select banca, cont_banca from eu_banca eb "
+                                                  "where not coalesce((to_jsonb(eb)->>'discontinued')::boolean, false) "
+                                                  "order by eb.da_nu_implicit desc, "
+                                                  "(eb.moneda is distinct from 'Lei'), eb.cont_banca limit 1")
+                                 : QStringLiteral("select null::text as banca, null::text as cont_banca");
         const QString county = relationExists(conn, QStringLiteral("localit"))
-            ? QStringLiteral("(select l.judet from localit l where l.localit = e.localit)")
-            : QStringLiteral("null");
+                                   ? QStringLiteral("(select l.judet from localit l where l.localit = e.localit)")
+                                   : QStringLiteral("null");
         return ReportData::fromResult(
             conn.exec(QStringLiteral("select e.*, ") + partyColumns(county)
                       + QStringLiteral(" from eu e cross join lateral (select to_jsonb(e) as j) x left join lateral (")
@@ -986,8 +1003,8 @@ private:
             const auto start = date(p, QStringLiteral("dataIncep"));
             const auto end = date(p, QStringLiteral("dataSf"));
             if (start || end) {
-                header.append(QStringLiteral("Perioada: %1 - %2").arg(start ? day(*start) : QString(),
-                                                                        end ? day(*end) : QString()));
+                header.append(QStringLiteral("Perioada: %1 - %2")
+                                  .arg(start ? day(*start) : QString(), end ? day(*end) : QString()));
             }
             const QString currency = text(p, QStringLiteral("monedaRaportare"));
             if (!currency.isEmpty())
@@ -1040,8 +1057,8 @@ private:
             condition.sql += QStringLiteral("\"partener\" = :partener_lista");
             condition.params.set(QStringLiteral("partener_lista"), partner);
         }
-        const db::Result rows = conn.exec(QStringLiteral("select * from %1 %2").arg(source, condition.sql),
-                                          condition.params);
+        const db::Result rows =
+            conn.exec(QStringLiteral("select * from %1 %2").arg(source, condition.sql), condition.params);
 
         // A list without a layout of its own prints the relation's first
         // columns, as many as stay readable across a landscape page, and says so.
@@ -1059,9 +1076,8 @@ private:
         for (int c = kMaxListColumns; c < data.columnCount(); ++c)
             data.setVisible(c, false);
         if (data.columnCount() > kMaxListColumns) {
-            header.append(QStringLiteral("Sunt afisate primele %1 din %2 coloane.")
-                              .arg(kMaxListColumns)
-                              .arg(data.columnCount()));
+            header.append(
+                QStringLiteral("Sunt afisate primele %1 din %2 coloane.").arg(kMaxListColumns).arg(data.columnCount()));
         }
         ReportLayout layout = ReportLayout::generic(QStringLiteral("lista"), title.isEmpty() ? m_report : title);
         layout.header.append(QStringLiteral("{eu.eu}"));
@@ -1100,9 +1116,10 @@ private:
         {
             db::Transaction reading(conn); // rolled back: nothing of it stays
             if (p) {
-                static const char* const names[][2] = {{"dataIncep", "data_incep"},       {"dataSf", "data_sf"},
-                                                       {"dataIncepFin", "data_incep_f"}, {"dataSfFin", "data_sf_f"},
-                                                       {"dataIncepBal", "data_incep_bal"}, {"dataSfBal", "data_sf_bal"}};
+                static const char* const names[][2] = {
+                    {"dataIncep", "data_incep"},        {"dataSf", "data_sf"},
+                    {"dataIncepFin", "data_incep_f"},   {"dataSfFin", "data_sf_f"},
+                    {"dataIncepBal", "data_incep_bal"}, {"dataSfBal", "data_sf_bal"}};
                 db::Params params;
                 for (const auto& n : names) {
                     if (const auto d = date(p, QString::fromLatin1(n[0])))
@@ -1123,16 +1140,16 @@ private:
             // Every total names its currency (each row's, or the one of every
             // amount): no single reporting currency heads them.
             header.erase(std::remove_if(header.begin(), header.end(),
-                                            [](const QString& line) { return line.startsWith(QLatin1String("Moneda:")); }),
-                             header.end());
+                                        [](const QString& line) { return line.startsWith(QLatin1String("Moneda:")); }),
+                         header.end());
             if (r.period != LauncherPeriod::Request) {
                 // The period the rows were read for, as data_list holds it.
-                const db::Result period = conn.exec(QStringLiteral("select data_incep, data_sf, data_incep_bal, data_sf_bal from data_list limit 1"));
-                header.erase(std::remove_if(header.begin(), header.end(),
-                                            [](const QString& line) {
-                                                return line.startsWith(QLatin1String("Perioada:"));
-                                            }),
-                             header.end());
+                const db::Result period = conn.exec(
+                    QStringLiteral("select data_incep, data_sf, data_incep_bal, data_sf_bal from data_list limit 1"));
+                header.erase(
+                    std::remove_if(header.begin(), header.end(),
+                                   [](const QString& line) { return line.startsWith(QLatin1String("Perioada:")); }),
+                    header.end());
                 const QDate start = period.rowCount() ? period.value(0, 0).toDate() : QDate();
                 const QDate end = period.rowCount() ? period.value(0, 1).toDate() : QDate();
                 const QDate balStart = period.rowCount() ? period.value(0, 2).toDate() : QDate();
@@ -1144,7 +1161,7 @@ private:
                 else if (r.period == LauncherPeriod::StartMonth && start.isValid() && end.isValid())
                     header.prepend(QStringLiteral("Perioada: %1 - %2")
                                        .arg(day(start), day(std::min(end, QDate(start.year(), start.month(),
-                                                                                 start.daysInMonth())))));
+                                                                                start.daysInMonth())))));
                 else if (r.period == LauncherPeriod::DataList && start.isValid() && end.isValid())
                     header.prepend(QStringLiteral("Perioada: %1 - %2").arg(day(start), day(end)));
             }
@@ -1163,8 +1180,7 @@ private:
         if (!title.isEmpty() && !title.startsWith(ownTitle, Qt::CaseInsensitive))
             header.prepend(ownTitle);
         ReportData data = ReportData::fromResult(rows);
-        ReportLayout layout =
-            launcherLayout(r, title.isEmpty() ? ownTitle : title, data);
+        ReportLayout layout = launcherLayout(r, title.isEmpty() ? ownTitle : title, data);
         layout.header.prepend(QStringLiteral("{eu.eu}   CIF: {eu.cod_cci}"));
         for (const QString& line : header)
             layout.header.append(literal(line));
@@ -1218,9 +1234,7 @@ QString databaseFault(const db::DbError& e, const QString& database)
 } // namespace
 
 ReportService::ReportService(db::ConnectionParams server, QStringList databases, StatementLimits limits)
-    : m_server(std::move(server))
-    , m_databases(std::move(databases))
-    , m_limits(limits)
+    : m_server(std::move(server)), m_databases(std::move(databases)), m_limits(limits)
 {
 }
 

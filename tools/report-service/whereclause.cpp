@@ -20,8 +20,7 @@ struct Token {
 class Reader {
 public:
     Reader(const QString& text, const QStringList& columns, const QString& relation)
-        : m_columns(columns)
-        , m_relation(relation)
+        : m_columns(columns), m_relation(relation)
     {
         tokenize(text);
     }
@@ -271,7 +270,8 @@ private:
             m_out += QStringLiteral(" is ");
             if (acceptKeyword(QStringLiteral("not")))
                 m_out += QStringLiteral("not ");
-            if (isKeyword(QStringLiteral("null")) || isKeyword(QStringLiteral("true")) || isKeyword(QStringLiteral("false")))
+            if (isKeyword(QStringLiteral("null")) || isKeyword(QStringLiteral("true"))
+                || isKeyword(QStringLiteral("false")))
                 m_out += take().text.toLower();
             else
                 fail(peek(), QStringLiteral("dupa \"is\" se astepta null, true sau false"));
@@ -350,7 +350,8 @@ private:
             column();
             return;
         }
-        default: break;
+        default:
+            break;
         }
         if (t.kind == Token::End)
             fail(t, QStringLiteral("conditia se termina prea devreme"));
@@ -392,8 +393,8 @@ private:
         Token name = take();
         if (peek().kind == Token::Dot) {
             const bool sameRelation = name.kind == Token::QuotedWord
-                ? name.text == m_relation
-                : name.text.compare(m_relation, Qt::CaseInsensitive) == 0;
+                                          ? name.text == m_relation
+                                          : name.text.compare(m_relation, Qt::CaseInsensitive) == 0;
             if (!sameRelation)
                 fail(name, QStringLiteral("coloana unei alte tabele \"%1\"").arg(name.text));
             ++m_pos;

@@ -16,11 +16,7 @@ namespace yrk::reportservice {
 
 class WhereError : public std::runtime_error {
 public:
-    explicit WhereError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
+    explicit WhereError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
 
 private:

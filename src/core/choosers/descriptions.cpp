@@ -41,7 +41,8 @@ QList<ChooserDescription> makeDescriptions()
         d.className = QStringLiteral("TfrmPartener_select");
         d.table = QStringLiteral("temp_partener_listare");
         d.session = S::Pg;
-        d.createSql = QStringLiteral(R"(create temp table temp_partener_listare as select partener.partener as partener, cast(false as  bool) as da_nu_listare, partener.gr_partener, partener.cod_cci, partener.localit from partener where not discontinued order by partener)");
+        d.createSql = QStringLiteral(
+            R"(create temp table temp_partener_listare as select partener.partener as partener, cast(false as  bool) as da_nu_listare, partener.gr_partener, partener.cod_cci, partener.localit from partener where not discontinued order by partener)");
         d.listName = QStringLiteral("dsTemp_part_list");
         d.listSql = QStringLiteral(R"(select * from temp_partener_listare order by partener)");
         d.keyFields = {QStringLiteral("partener")};
@@ -49,7 +50,8 @@ QList<ChooserDescription> makeDescriptions()
                      column(QStringLiteral("cod_cci")), column(QStringLiteral("localit"))};
         d.filterRow = true;
         d.filterColumns = {{QString(), QStringLiteral("partener")}};
-        d.patternUpdateSql = QStringLiteral(R"(update  temp_partener_listare set da_nu_listare=true where partener ilike :partener_select;)");
+        d.patternUpdateSql = QStringLiteral(
+            R"(update  temp_partener_listare set da_nu_listare=true where partener ilike :partener_select;)");
         d.patternParam = QStringLiteral("partener_select");
         d.patternListSql = QStringLiteral(R"(select * from  temp_partener_listare where da_nu_listare)");
         d.translatesOnActivation = true;
@@ -60,7 +62,8 @@ QList<ChooserDescription> makeDescriptions()
         d.className = QStringLiteral("TfrmGrupe_partener_select");
         d.table = QStringLiteral("temp_grupe_partener_listare");
         d.session = S::Pg;
-        d.createSql = QStringLiteral(R"(create temp table temp_grupe_partener_listare as select gr_partener, gr_partener_den as grupa_partener, cast(false as  bool) as da_nu_listare from gr_partener order by gr_partener_den)");
+        d.createSql = QStringLiteral(
+            R"(create temp table temp_grupe_partener_listare as select gr_partener, gr_partener_den as grupa_partener, cast(false as  bool) as da_nu_listare from gr_partener order by gr_partener_den)");
         d.listName = QStringLiteral("dsTemp_grupe_list");
         d.listSql = QStringLiteral(R"(select * from temp_grupe_partener_listare)");
         d.keyFields = {QStringLiteral("gr_partener")};
@@ -74,7 +77,8 @@ QList<ChooserDescription> makeDescriptions()
         d.table = QStringLiteral("temp_articol_listare");
         d.session = S::Pg;
         // Callers always set the creation statement (their article filter).
-        d.createSql = QStringLiteral(R"(create temp table temp_articol_listare as select articol.articol as articol, cast(false as  bool) as da_nu_listare, articol.grupa_articol, articol.cod_art from articol order by articol)");
+        d.createSql = QStringLiteral(
+            R"(create temp table temp_articol_listare as select articol.articol as articol, cast(false as  bool) as da_nu_listare, articol.grupa_articol, articol.cod_art from articol order by articol)");
         d.listName = QStringLiteral("dsTemp_art_list");
         d.listSql = QStringLiteral(R"(select * from  temp_articol_listare)");
         d.keyFields = {QStringLiteral("articol")};
@@ -95,7 +99,8 @@ QList<ChooserDescription> makeDescriptions()
         d.className = QStringLiteral("TfrmGrupe_articol_select");
         d.table = QStringLiteral("temp_grupe_articol_listare");
         d.session = S::Ado;
-        d.createSql = QStringLiteral(R"(create temp table temp_grupe_articol_listare as select grupa_articol, grupa_articol_sup, cast(false as  bool) as da_nu_listare from grupa_articol order by grupa_articol)");
+        d.createSql = QStringLiteral(
+            R"(create temp table temp_grupe_articol_listare as select grupa_articol, grupa_articol_sup, cast(false as  bool) as da_nu_listare from grupa_articol order by grupa_articol)");
         d.listName = QStringLiteral("dsTemp_grupe_list");
         d.listSql = QStringLiteral(R"(select * from temp_grupe_articol_listare)");
         d.keyFields = {QStringLiteral("grupa_articol")};
@@ -107,7 +112,8 @@ QList<ChooserDescription> makeDescriptions()
         d.className = QStringLiteral("TfrmLoc_select");
         d.table = QStringLiteral("temp_loc_listare");
         d.session = S::Ado;
-        d.createSql = QStringLiteral(R"(create temp table temp_loc_listare as select loc, cast(false as  bool) as da_nu_listare from loc order by loc)");
+        d.createSql = QStringLiteral(
+            R"(create temp table temp_loc_listare as select loc, cast(false as  bool) as da_nu_listare from loc order by loc)");
         d.listName = QStringLiteral("dsTemp_loc_listare");
         d.listSql = QStringLiteral(R"(select * from temp_loc_listare)");
         d.keyFields = {QStringLiteral("loc")};
@@ -120,7 +126,8 @@ QList<ChooserDescription> makeDescriptions()
         d.className = QStringLiteral("TfrmMag_select");
         d.table = QStringLiteral("temp_mag_listare");
         d.session = S::Ado;
-        d.createSql = QStringLiteral(R"(create temp table temp_mag_listare as select magazie, cast(false as  bool) as da_nu_listare from magazie order by magazie)");
+        d.createSql = QStringLiteral(
+            R"(create temp table temp_mag_listare as select magazie, cast(false as  bool) as da_nu_listare from magazie order by magazie)");
         d.listName = QStringLiteral("dsTemp_mag_listare");
         d.listSql = QStringLiteral(R"(select * from temp_mag_listare)");
         d.keyFields = {QStringLiteral("magazie")};
@@ -132,7 +139,8 @@ QList<ChooserDescription> makeDescriptions()
         d.className = QStringLiteral("TfrmComisionar_Select");
         d.table = QStringLiteral("temp_comisionar_listare");
         d.session = S::Ado;
-        d.createSql = QStringLiteral(R"(create temp table temp_comisionar_listare as select emitent.emitent as comisionar, cast(false as  bool) as da_nu_listare from emitent where este_comisionar order by emitent)");
+        d.createSql = QStringLiteral(
+            R"(create temp table temp_comisionar_listare as select emitent.emitent as comisionar, cast(false as  bool) as da_nu_listare from emitent where este_comisionar order by emitent)");
         d.listName = QStringLiteral("dsTemp_comis_list");
         d.listSql = QStringLiteral(R"(select * from  temp_comisionar_listare)");
         d.keyFields = {QStringLiteral("comisionar")};
@@ -152,11 +160,12 @@ QList<ChooserDescription> makeDescriptions()
         // replaces it.
         d.dropAfterUse = false;
         d.keyFields = {QStringLiteral("conts"), QStringLiteral("conta"), QStringLiteral("moneda")};
-        d.columns = {column(QStringLiteral("conts")), column(QStringLiteral("conta")),
-                     column(QStringLiteral("moneda")), tick()};
+        d.columns = {column(QStringLiteral("conts")), column(QStringLiteral("conta")), column(QStringLiteral("moneda")),
+                     tick()};
         d.filterColumns = {{QString(), QStringLiteral("conts")}};
         d.filterLabel = QStringLiteral("Conts");
-        d.patternUpdateSql = QStringLiteral(R"(update  temp_cont_listare set da_nu_listare=true where conts  ilike :cont_select)");
+        d.patternUpdateSql =
+            QStringLiteral(R"(update  temp_cont_listare set da_nu_listare=true where conts  ilike :cont_select)");
         d.patternParam = QStringLiteral("cont_select");
         d.patternListSql = QStringLiteral(R"(select * from  temp_cont_listare where da_nu_listare)");
         list << d;

@@ -55,8 +55,8 @@ TfrmMultiSelect::TfrmMultiSelect(const ChooserDescription& description, QWidget*
     auto* top = new QHBoxLayout;
     if (!m_description.filterLabel.isEmpty())
         top->addWidget(new QLabel(m_description.filterLabel, this));
-    if (m_description.filterColumns.size() > 1 || (m_description.filterColumns.size() == 1
-                                                     && !m_description.filterColumns.first().first.isEmpty())) {
+    if (m_description.filterColumns.size() > 1
+        || (m_description.filterColumns.size() == 1 && !m_description.filterColumns.first().first.isEmpty())) {
         m_combo = new QComboBox(this);
         m_combo->setObjectName(QStringLiteral("cxComboBox1"));
         for (const auto& [text, field] : m_description.filterColumns)

@@ -38,14 +38,14 @@ namespace yrk::core {
 struct ChooserDescription {
     enum class Session { Pg, Ado }; // pgConn or conYRK until the caller names another
 
-    QString className;     // "TfrmPartener_select"; the caption is the instance name
-    QString table;         // the selection table; empty: the chooser only shows a list
+    QString className; // "TfrmPartener_select"; the caption is the instance name
+    QString table;     // the selection table; empty: the chooser only shows a list
     Session session = Session::Ado;
-    QString createSql;     // default creation statement, run on show
-    QString listName;      // the list dataset's name ("dsTemp_part_list")
-    QString listSql;       // default list query
+    QString createSql;        // default creation statement, run on show
+    QString listName;         // the list dataset's name ("dsTemp_part_list")
+    QString listSql;          // default list query
     bool dropAfterUse = true; // the clean-up drops the table (the account table stays for its callers)
-    QStringList keyFields; // of the selection table, so that a tick can be written back
+    QStringList keyFields;    // of the selection table, so that a tick can be written back
     std::vector<grid::ColumnSpec> columns;
     bool filterRow = false;
     // The type-ahead box: the column it filters, or one per combo text

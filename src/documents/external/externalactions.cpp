@@ -120,12 +120,13 @@ select nr_doc, data_doc from doc
         invoicetools::generateSelfInvoice(
             ctx, key, QStringLiteral("Numar document necompletat"),
             [&key](db::Connection& conn, const QDate& dataDoc, const QString& nr) {
-                conn.exec(QStringLiteral(R"(update doc set data_doc_baza = :data_doc_sursa, tip_doc_baza = :tip_doc_sursa,
+                conn.exec(
+                    QStringLiteral(R"(update doc set data_doc_baza = :data_doc_sursa, tip_doc_baza = :tip_doc_sursa,
                                           nr_doc_baza = :nr_doc_sursa
  where data_doc = :data_doc and tip_doc = 'FactCI' and nr_doc = :nr_doc)"),
-                          keyParams(key, "data_doc_sursa", "tip_doc_sursa", "nr_doc_sursa")
-                              .set(QStringLiteral("data_doc"), dataDoc, db::ParamType::Date)
-                              .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text));
+                    keyParams(key, "data_doc_sursa", "tip_doc_sursa", "nr_doc_sursa")
+                        .set(QStringLiteral("data_doc"), dataDoc, db::ParamType::Date)
+                        .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text));
             });
     } catch (const db::DbError& e) {
         ui::dialogs().information(db::userMessage(e));
@@ -137,9 +138,10 @@ select nr_doc, data_doc from doc
 void anulareGenerare(DocumentContext& ctx)
 {
     docbase::undoGeneration(
-        ctx, {QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"),
-              QStringLiteral("Se sterg legaturile cu documentele de provenienta si toate pozitiile facturii. Continuati?"),
-              true});
+        ctx,
+        {QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"),
+         QStringLiteral("Se sterg legaturile cu documentele de provenienta si toate pozitiile facturii. Continuati?"),
+         true});
 }
 
 // The documents the invoice was generated from.
@@ -204,8 +206,8 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.a
         const auto* err = dynamic_cast<const db::UserError*>(&e);
         const auto* dbErr = dynamic_cast<const db::DbError*>(&e);
         const QString why = err ? err->message() : dbErr ? db::userMessage(*dbErr) : db::userMessage(e);
-        ui::dialogs().error(QStringLiteral("Nu s-a putut exporta in ") + nomenclatures::TfrmDataSourceToExcel::workbookPath(nume)
-                            + QStringLiteral(": ") + why);
+        ui::dialogs().error(QStringLiteral("Nu s-a putut exporta in ")
+                            + nomenclatures::TfrmDataSourceToExcel::workbookPath(nume) + QStringLiteral(": ") + why);
         return;
     }
     excel->DataSource1 = nullptr;
@@ -222,7 +224,8 @@ void documenteTva(DocumentContext& ctx)
     const bool blocatFurnizor = core::gDataBlocare.isValid() && key.dataDoc <= core::gDataBlocare;
     const bool blocatContabil = core::gDataCoContabilitate.isValid() && key.dataDoc < core::gDataCoContabilitate;
     if (blocatFurnizor || blocatContabil) {
-        ui::dialogs().information(QStringLiteral("Data factura anterioara blocarii furnizorului si/sau contabilitatii!"));
+        ui::dialogs().information(
+            QStringLiteral("Data factura anterioara blocarii furnizorului si/sau contabilitatii!"));
         return;
     }
     docbase::runAction(QStringLiteral("Emitere documente pentru TVA"), ctx);
@@ -272,7 +275,8 @@ void copiere(DocumentContext& ctx, bool rosu)
 void dinAvize(DocumentContext& ctx)
 {
     requireInvoice(ctx);
-    generarePozitiiDinSurse(ctx, kSursaAvize, {.dialogClass = "TfrmDoc_SursaF", .mesajGenerat = kMesajGeneratVechi, .bifate = true});
+    generarePozitiiDinSurse(ctx, kSursaAvize,
+                            {.dialogClass = "TfrmDoc_SursaF", .mesajGenerat = kMesajGeneratVechi, .bifate = true});
 }
 
 } // namespace
@@ -292,8 +296,10 @@ void registerExternalActions()
     r.add(QStringLiteral("FactFE/Listare"), listare, false);
     r.add(QStringLiteral("FactFE/Emitere documente pentru TVA"), documenteTva, true);
     r.add(QStringLiteral("FactFE/Diminueaza"), diminueaza, false);
-    r.add(QStringLiteral("FactFE/Negru"), [](DocumentContext& c) { copiere(c, false); }, false);
-    r.add(QStringLiteral("FactFE/Rosu"), [](DocumentContext& c) { copiere(c, true); }, false);
+    r.add(
+        QStringLiteral("FactFE/Negru"), [](DocumentContext& c) { copiere(c, false); }, false);
+    r.add(
+        QStringLiteral("FactFE/Rosu"), [](DocumentContext& c) { copiere(c, true); }, false);
     r.add(QStringLiteral("FactFE/din Avize"), dinAvize, true);
 }
 

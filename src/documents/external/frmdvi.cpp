@@ -1,12 +1,12 @@
 #include "frmdvi.h"
 
 #include "core/dmyrk.h"
-#include "invoices/accountsrule.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "docbase/actionsteps.h"
 #include "externaltotals.h"
+#include "invoices/accountsrule.h"
 #include "nomenclatures/chooser.h"
 #include "payments/paymentgenerator.h"
 #include "platform/db/connection.h"
@@ -17,7 +17,6 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 
-#include <QScopedValueRollback>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,8 +32,8 @@ namespace yrk::documents::external {
 
 using db::Dataset;
 using db::ParamType;
-using docbase::keyLink;
 using docbase::form;
+using docbase::keyLink;
 using docbase::openOrRefresh;
 using nomenclatures::choose;
 
@@ -90,8 +90,10 @@ select * from dvi_chelt
  order by imp_taxa
 )");
     s.positionsTable = QStringLiteral("dvi_chelt");
-    s.positionColumns = {grid::column("imp_taxa", "imp_taxa", {.lookup = true}), grid::column("valoare", "valoare", {.format = kValoare}),
-                         grid::column("conts", "conts", {.lookup = true}), grid::column("conta", "conta", {.lookup = true})};
+    s.positionColumns = {grid::column("imp_taxa", "imp_taxa", {.lookup = true}),
+                         grid::column("valoare", "valoare", {.format = kValoare}),
+                         grid::column("conts", "conts", {.lookup = true}),
+                         grid::column("conta", "conta", {.lookup = true})};
     s.positionChoosers = {{QStringLiteral("imp_taxa"), QStringLiteral("TfrmImp_taxa")},
                           {QStringLiteral("conts"), QStringLiteral("TfrmConta")},
                           {QStringLiteral("conta"), QStringLiteral("TfrmConta")}};
@@ -113,7 +115,7 @@ TfrmDVI::TfrmDVI(QWidget* parent) : docbase::DocumentEditorForm(description(), p
 {
     // A tax line is keyed by its tax.
     dsDocPoz->setUpdateTable(QStringLiteral("dvi_chelt"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
-                                                          QStringLiteral("nr_doc"), QStringLiteral("imp_taxa")});
+                                                           QStringLiteral("nr_doc"), QStringLiteral("imp_taxa")});
     // A tax typed by its name is the tax chosen: it brings the accounts its
     // nomenclature holds; a name the nomenclature has not is refused where
     // it was typed.
@@ -151,7 +153,7 @@ void TfrmDVI::createDatasets()
 select * from dvi_tva where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by proc_tva
 )"));
     dsDVI_TVA->setUpdateTable(QStringLiteral("dvi_tva"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
-                                                         QStringLiteral("nr_doc"), QStringLiteral("proc_tva")});
+                                                          QStringLiteral("nr_doc"), QStringLiteral("proc_tva")});
     dsDVI_TVA->setRefreshAfterPost(true);
     dsDVI_TVA->setMaster(dsDoc, keyLink("data_doc", "tip_doc", "nr_doc", true));
 
@@ -192,7 +194,10 @@ select regula_contare.*, tip_doc.jurnal
     connect(dsDoc, &Dataset::reset, this, [this] { CalcRest(); });
     connect(dsDoc_fin_sum, &Dataset::reset, this, [this] { CalcRest(); });
     // A tax line changes the declaration's total, which the database keeps.
-    auto afterLine = [this](Dataset&) { refreshDocument(); CalcRest(); };
+    auto afterLine = [this](Dataset&) {
+        refreshDocument();
+        CalcRest();
+    };
     dsDocPoz->afterPost = afterLine;
     dsDocPoz->afterDelete = afterLine;
     dsDVI_TVA->afterPost = afterLine;
@@ -234,7 +239,8 @@ void TfrmDVI::buildHeader()
     Rest = dsCalcule->amountBox("val_doc_rest", &invoices::Totals::valRest, pnlAntet);
     f2->addRow(QStringLiteral("Rest"), Rest);
     f2->addRow(QStringLiteral("Tip_jurnal"), box("Tip_jurnal", "tip_jurnal_c", QStringLiteral("TfrmTip_Jurnal_C")));
-    f2->addRow(new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_jurnal_tva"), QStringLiteral("InclusInJurnal"), pnlAntet));
+    f2->addRow(
+        new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_jurnal_tva"), QStringLiteral("InclusInJurnal"), pnlAntet));
     f2->addRow(new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_contare"), QStringLiteral("DaNuContare"), pnlAntet));
 
     auto* lohn = new QGroupBox(QStringLiteral("Informatii LOHN"), pnlAntet);
@@ -374,7 +380,8 @@ void TfrmDVI::headerNewRecord()
     d.setValue(QStringLiteral("curs"), 1.0);
     d.setValue(QStringLiteral("emitent"), core::gEmitent);
     d.setValue(QStringLiteral("operator"), core::gEmitent);
-    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
+    d.setValue(QStringLiteral("eu_punct_lucru"),
+               core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
     d.setValue(QStringLiteral("da_nu_repartiz_transp_greutate"), false);
     dsCalcule->open();
     CalcRest();
@@ -440,10 +447,11 @@ void TfrmDVI::taxaTastata(db::Field& f)
 {
     if (m_alegereTaxa || db::isEmptyValue(f.value()))
         return;
-    const db::Result r = core::dmYRK->pgConn->exec(QStringLiteral(R"(
+    const db::Result r =
+        core::dmYRK->pgConn->exec(QStringLiteral(R"(
 select imp_taxa, conts, conta from imp_taxa where lower(imp_taxa) = lower(:pimp_taxa) order by imp_taxa limit 1
 )"),
-                                                   db::Params().set(QStringLiteral("pimp_taxa"), f.asString().trimmed()));
+                                  db::Params().set(QStringLiteral("pimp_taxa"), f.asString().trimmed()));
     if (r.rowCount() == 0)
         throw db::UserError(QStringLiteral("Taxa '%1' nu exista in nomenclator!").arg(f.asString()));
     // The name as the nomenclature writes it, and its accounts, once the
@@ -654,15 +662,16 @@ void TfrmDoc_LookUp_Doc::ok()
             d.setRecNo(row + 1);
             if (!d.value(QStringLiteral("selectat")).toBool())
                 continue;
-            conn.exec(QStringLiteral(R"(insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa,
+            conn.exec(
+                QStringLiteral(R"(insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa,
                         nr_doc_sursa) values (:data_doc, :tip_doc, :nr_doc, :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa))"),
-                      db::Params()
-                          .set(QStringLiteral("data_doc"), vDataDoc, ParamType::Date)
-                          .set(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text)
-                          .set(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text)
-                          .set(QStringLiteral("data_doc_sursa"), d.value(QStringLiteral("data_doc")), ParamType::Date)
-                          .set(QStringLiteral("tip_doc_sursa"), d.value(QStringLiteral("tip_doc")), ParamType::Text)
-                          .set(QStringLiteral("nr_doc_sursa"), d.value(QStringLiteral("nr_doc")), ParamType::Text));
+                db::Params()
+                    .set(QStringLiteral("data_doc"), vDataDoc, ParamType::Date)
+                    .set(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text)
+                    .set(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text)
+                    .set(QStringLiteral("data_doc_sursa"), d.value(QStringLiteral("data_doc")), ParamType::Date)
+                    .set(QStringLiteral("tip_doc_sursa"), d.value(QStringLiteral("tip_doc")), ParamType::Text)
+                    .set(QStringLiteral("nr_doc_sursa"), d.value(QStringLiteral("nr_doc")), ParamType::Text));
         }
         tx.commit();
     }
@@ -687,9 +696,10 @@ select val_baza_impozitare_dvi, val_baza_impozitare_calculata, diferenta, tip_do
     grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsVerif);
-    grid->setColumns({grid::column("val_baza_impozitare_dvi", "val_baza_impozitare_dvi", {.format = kValoare}),
-                      grid::column("val_baza_impozitare_calculata", "val_baza_impozitare_calculata", {.format = kValoare}),
-                      grid::column("diferenta", "diferenta", {.format = kValoare}), grid::column("tip_doc_fel", "tip_doc_fel")});
+    grid->setColumns(
+        {grid::column("val_baza_impozitare_dvi", "val_baza_impozitare_dvi", {.format = kValoare}),
+         grid::column("val_baza_impozitare_calculata", "val_baza_impozitare_calculata", {.format = kValoare}),
+         grid::column("diferenta", "diferenta", {.format = kValoare}), grid::column("tip_doc_fel", "tip_doc_fel")});
     l->addWidget(grid);
 }
 
@@ -762,11 +772,12 @@ void TfrmFurnizori_Contare_DVI::follow(Dataset* header)
     auto* jb = new QToolButton(m_group);
     jb->setText(QStringLiteral("..."));
     jb->setObjectName(QStringLiteral("jurnal_btn"));
-    connect(jb, &QToolButton::clicked, this, [this] { core::runReported([this] { alege(QStringLiteral("jurnal")); }); });
+    connect(jb, &QToolButton::clicked, this,
+            [this] { core::runReported([this] { alege(QStringLiteral("jurnal")); }); });
     jrow->addWidget(jb);
     f->addRow(QStringLiteral("Jurnal"), jrow);
-    f->addRow(new ui::DbCheckBox(header, QStringLiteral("da_nu_validat_contabil"), QStringLiteral("DaNuValidatContabil"),
-                                 m_group));
+    f->addRow(new ui::DbCheckBox(header, QStringLiteral("da_nu_validat_contabil"),
+                                 QStringLiteral("DaNuValidatContabil"), m_group));
 }
 
 QLineEdit* TfrmFurnizori_Contare_DVI::edit(const QString& field) const
@@ -791,8 +802,10 @@ void TfrmFurnizori_Contare_DVI::alege(const QString& field)
         return;
     const bool tva = field == QLatin1String("conts_doc_tva");
     m_header->edit();
-    m_header->setValue(tva ? QStringLiteral("conts_doc_tva") : QStringLiteral("conts_doc"), row->value(QStringLiteral("conts")));
-    m_header->setValue(tva ? QStringLiteral("conta_doc_tva") : QStringLiteral("conta_doc"), row->value(QStringLiteral("conta")));
+    m_header->setValue(tva ? QStringLiteral("conts_doc_tva") : QStringLiteral("conts_doc"),
+                       row->value(QStringLiteral("conts")));
+    m_header->setValue(tva ? QStringLiteral("conta_doc_tva") : QStringLiteral("conta_doc"),
+                       row->value(QStringLiteral("conta")));
 }
 
 void TfrmFurnizori_Contare_DVI::contareImplicita()

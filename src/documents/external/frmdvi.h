@@ -29,10 +29,10 @@ public:
     static docbase::EditorSpec description();
 
     // dsDoc is the header, dsDocPoz the tax lines (dvi_chelt). Owned, on pgConn:
-    db::Dataset* dsDVI_TVA = nullptr;       // the VAT lines
-    db::Dataset* dsDoc_creare = nullptr;    // the invoices the declaration covers
-    db::Dataset* dsDoc_fin_sum = nullptr;   // what was paid on it
-    db::Dataset* dsRegula_contare = nullptr; // posting rule of "DVI" in a currency
+    db::Dataset* dsDVI_TVA = nullptr;             // the VAT lines
+    db::Dataset* dsDoc_creare = nullptr;          // the invoices the declaration covers
+    db::Dataset* dsDoc_fin_sum = nullptr;         // what was paid on it
+    db::Dataset* dsRegula_contare = nullptr;      // posting rule of "DVI" in a currency
     invoices::CalculeRecord* dsCalcule = nullptr; // val_doc_rest in totals.valRest
     grid::DataGrid* gridTVA = nullptr;
     grid::DataGrid* gridFacturi = nullptr;
@@ -122,7 +122,7 @@ class TfrmFurnizori_Contare_DVI : public ui::Form {
     Q_OBJECT
 public:
     explicit TfrmFurnizori_Contare_DVI(QWidget* parent = nullptr);
-    void follow(db::Dataset* header); // not owned
+    void follow(db::Dataset* header);        // not owned
     db::Dataset* dsRegula_contare = nullptr; // owned
     QPushButton* btnContareImplicita = nullptr;
     QLineEdit* edit(const QString& field) const;

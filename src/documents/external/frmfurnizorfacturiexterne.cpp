@@ -40,12 +40,15 @@ const docbase::LookupTable& positionLookups()
 {
     // A cost object brings its cost centre, order and group whatever the
     // line held.
-    static const docbase::LookupTable m = docbase::lookupsOf(
-        {"um", "conts", "conta", "com_int", "loc", "gr_chelt_ven_postc", "proc_tva", "proc_tva_inclus",
-         "tip_tratare_tva", "acciza_id", "capitol_bugetar"},
-        {{QStringLiteral("nr_obiect"),
-          {QStringLiteral("TfrmObiect_urm_chelt"),
-           {{"nr_obiect", "nr_obiect"}, {"loc", "loc"}, {"com_int", "com_int"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}}});
+    static const docbase::LookupTable m =
+        docbase::lookupsOf({"um", "conts", "conta", "com_int", "loc", "gr_chelt_ven_postc", "proc_tva",
+                            "proc_tva_inclus", "tip_tratare_tva", "acciza_id", "capitol_bugetar"},
+                           {{QStringLiteral("nr_obiect"),
+                             {QStringLiteral("TfrmObiect_urm_chelt"),
+                              {{"nr_obiect", "nr_obiect"},
+                               {"loc", "loc"},
+                               {"com_int", "com_int"},
+                               {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}}});
     return m;
 }
 
@@ -147,7 +150,8 @@ select * from doc_poz
         {QStringLiteral("Import Facturi WhiteDecor"), {}},
         {QStringLiteral("Copiere factura"),
          {},
-         {{QStringLiteral("Negru"), QStringLiteral("FactFE/Negru")}, {QStringLiteral("Rosu"), QStringLiteral("FactFE/Rosu")}}},
+         {{QStringLiteral("Negru"), QStringLiteral("FactFE/Negru")},
+          {QStringLiteral("Rosu"), QStringLiteral("FactFE/Rosu")}}},
         {QStringLiteral("Emitere documente pentru TVA"), QStringLiteral("FactFE/Emitere documente pentru TVA")},
     };
     return s;
@@ -163,8 +167,8 @@ TfrmFurnizorFacturiExterne::TfrmFurnizorFacturiExterne(QWidget* parent)
     // A cancel here asks nothing: only the older invoice editor asks.
     navAntet->confirmCancel = nullptr;
     dtpData = addFieldDatePicker(bar, QStringLiteral("Data"), "dtpData", QStringLiteral("data_doc"));
-    dtpIncoterms = addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms",
-                                      QStringLiteral("data_incarcare"));
+    dtpIncoterms =
+        addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms", QStringLiteral("data_incarcare"));
 }
 
 TfrmFurnizorFacturiExterne::~TfrmFurnizorFacturiExterne()
@@ -209,9 +213,15 @@ select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and cont
         ds.field(QStringLiteral("data_scadenta")).onChange = [this](db::Field&) { recalcZile(); };
         ds.field(QStringLiteral("data_doc")).onChange = [this](db::Field&) { recalcZile(); };
     };
-    connect(dsDoc, &Dataset::reset, this, [this] { CalcRest(); recalcZile(); });
+    connect(dsDoc, &Dataset::reset, this, [this] {
+        CalcRest();
+        recalcZile();
+    });
     connect(dsDoc, &Dataset::rowChanged, this, [this](int) { CalcRest(); });
-    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { CalcRest(); recalcZile(); });
+    connect(dsDoc, &Dataset::currentChanged, this, [this](int) {
+        CalcRest();
+        recalcZile();
+    });
 
     dsDocPoz->onNewRecord = [this](Dataset&) { positionNewRecord(); };
     dsDocPoz->beforePost = [this](Dataset&) { positionBeforePost(); };
@@ -230,7 +240,8 @@ void TfrmFurnizorFacturiExterne::buildHeader()
     grid->setContentsMargins(0, 0, 0, 0);
     auto box = [&](const char* caption, const char* field, bool readOnly = false, const QString& format = {}) {
         const QString f = QString::fromLatin1(field);
-        return DocumentEditorForm::box(QString::fromLatin1(caption), f, headerLookupChooser(f), readOnly, nullptr, format);
+        return DocumentEditorForm::box(QString::fromLatin1(caption), f, headerLookupChooser(f), readOnly, nullptr,
+                                       format);
     };
     auto* f1 = new QFormLayout;
     f1->addRow(QStringLiteral("Data"), box("Data", "data_doc"));
@@ -247,8 +258,7 @@ void TfrmFurnizorFacturiExterne::buildHeader()
     fs->addRow(QStringLiteral(" Data Scadenta"), box(" Data Scadenta", "data_scadenta"));
     ZileScadenta = dsCalcule->zileScadentaBox(scad, [this] { zileScadentaExit(); });
     fs->addRow(QStringLiteral(" Zile Scadenta"), ZileScadenta);
-    fs->addRow(QStringLiteral("Proc_penaliz_intirziere"),
-               box("Proc_penaliz_intirziere", "proc_penaliz_intirziere"));
+    fs->addRow(QStringLiteral("Proc_penaliz_intirziere"), box("Proc_penaliz_intirziere", "proc_penaliz_intirziere"));
 
     auto* date = new QGroupBox(QStringLiteral(" Data "), pnlAntet);
     auto* fd = new QFormLayout(date);
@@ -296,7 +306,8 @@ void TfrmFurnizorFacturiExterne::buildHeader()
     edit(QStringLiteral("partener"))->setMinimumWidth(24 * fontMetrics().averageCharWidth());
     const int pad = 2 * fontMetrics().averageCharWidth();
     for (const char* f : {"data_scadenta", "data_emitere", "data_inchidere", "data_incarcare"})
-        edit(QString::fromLatin1(f))->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + pad);
+        edit(QString::fromLatin1(f))
+            ->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + pad);
     const int amount = fontMetrics().horizontalAdvance(QStringLiteral("9,999,999.99")) + pad;
     edit(QStringLiteral("val_mon"))->setMinimumWidth(amount);
     edit(QStringLiteral("val_mon_pl"))->setMinimumWidth(amount);
@@ -485,7 +496,8 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("tip_doc_fel")) {
-        docbase::takeRow(choose(QStringLiteral("TfrmTip_doc_fel"), {{QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc"))}}),
+        docbase::takeRow(choose(QStringLiteral("TfrmTip_doc_fel"),
+                                {{QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc"))}}),
                          d, {{"tip_doc_fel", "tip_doc_fel"}});
         return;
     }
@@ -543,8 +555,8 @@ void TfrmFurnizorFacturiExterne::alegeArticol()
 {
     Dataset& p = *dsDocPoz;
     const QString partener = dsDoc->value(QStringLiteral("partener")).toString();
-    const std::optional<docbase::ArticlePick> pick = docbase::pickArticle(
-        partener, {QStringLiteral("furnizor"), QStringLiteral("clfurn")}, false);
+    const std::optional<docbase::ArticlePick> pick =
+        docbase::pickArticle(partener, {QStringLiteral("furnizor"), QStringLiteral("clfurn")}, false);
     if (!pick)
         return;
     if (pick->from == docbase::ArticlePick::Nomenclature) {
@@ -552,10 +564,14 @@ void TfrmFurnizorFacturiExterne::alegeArticol()
         p.edit();
         p.setValue(QStringLiteral("articol"), art.value(QStringLiteral("articol")));
         docbase::copyFilled(p, art,
-            {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-            {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
-            {"poz_tarifara", "poz_tarifara"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
-            {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}});
+                            {{"proc_tva", "proc_tva"},
+                             {"tip_tratare_tva", "tip_tratare_tva"},
+                             {"proc_tva_inclus", "proc_tva_inclus"},
+                             {"um", "um"},
+                             {"greutate_neta", "greutate_neta"},
+                             {"poz_tarifara", "poz_tarifara"},
+                             {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
+                             {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}});
         if (!db::isEmptyValue(art.value(QStringLiteral("proc_tva"))))
             docbase::takeRateOfTheDocumentsDay(p, art.value(QStringLiteral("proc_tva")));
         if (!db::isEmptyValue(art.value(QStringLiteral("conts_cump")))) {

@@ -25,9 +25,9 @@ docbase::CompanionSpec description()
     s.exportButtons = true;
     s.readOnlyList = true;
     const QString valoare = QStringLiteral("###,###.##");
-    for (const char* f : {"data_doc", "tip_doc", "nr_doc", "partener", "eu_punct_lucru", "val_mon", "rest_de_plata",
-                          "moneda", "conts_doc", "conta_doc", "data_scadenta", "data_export", "data_import",
-                          "da_nu_validat_contabil"}) {
+    for (const char* f :
+         {"data_doc", "tip_doc", "nr_doc", "partener", "eu_punct_lucru", "val_mon", "rest_de_plata", "moneda",
+          "conts_doc", "conta_doc", "data_scadenta", "data_export", "data_import", "da_nu_validat_contabil"}) {
         grid::ColumnSpec c = grid::column(f, f);
         if (c.field == QLatin1String("val_mon") || c.field == QLatin1String("rest_de_plata"))
             c.displayFormat = valoare;

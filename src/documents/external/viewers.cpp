@@ -7,8 +7,8 @@
 #include "docbase/gridlistbar.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
-#include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -96,8 +96,12 @@ select * from doc_creare
  where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc and nr_doc_sursa = :nr_doc
  order by data_doc, tip_doc, nr_doc
 )"),
-                 {{"data_doc_sursa", "DataDocSursa"}, {"tip_doc_sursa", "TipDocSursa"}, {"nr_doc_sursa", "NrDocSursa"},
-                  {"data_doc", "DataDoc"}, {"tip_doc", "TipDoc"}, {"nr_doc", "NrDoc"}},
+                 {{"data_doc_sursa", "DataDocSursa"},
+                  {"tip_doc_sursa", "TipDocSursa"},
+                  {"nr_doc_sursa", "NrDocSursa"},
+                  {"data_doc", "DataDoc"},
+                  {"tip_doc", "TipDoc"},
+                  {"nr_doc", "NrDoc"}},
                  parent)
 {
     setObjectName(QStringLiteral("frmDoc_creat"));
@@ -114,8 +118,12 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.a
    and (coalesce(doc_poz.da_nu_repartizabil_marfa, false) or coalesce(articol.da_nu_stocabil, false))
  order by doc_poz.scv
 )"),
-                 {{"data_doc", "DataDoc"}, {"tip_doc", "TipDoc"}, {"nr_doc", "NrDoc"}, {"scv", "Scv"},
-                  {"articol", "Articol"}, {"da_nu_repartizabil_marfa", "RepartizabilMarfa"},
+                 {{"data_doc", "DataDoc"},
+                  {"tip_doc", "TipDoc"},
+                  {"nr_doc", "NrDoc"},
+                  {"scv", "Scv"},
+                  {"articol", "Articol"},
+                  {"da_nu_repartizabil_marfa", "RepartizabilMarfa"},
                   {"da_nu_stocabil", "Stocabil"}},
                  parent)
 {
@@ -162,11 +170,19 @@ select doc.*, c.nr_doc as nr_dvi
     bar->addWidget(exportBar, 1);
     l->addLayout(bar);
     grid::GridDescription d;
-    d.columns = columns({{"data_doc", "data_doc"}, {"tip_doc", "tip_doc"}, {"nr_doc", "nr_doc"},
-                         {"partener", "partener"}, {"moneda", "moneda"}, {"val_mon", "val_mon"},
-                         {"conts_doc", "conts_doc"}, {"conta_doc", "conta_doc"}, {"data_scadenta", "data_scadenta"},
-                         {"data_export", "data_export"}, {"data_import", "data_import"},
-                         {"da_nu_validat_contabil", "da_nu_validat_contabil"}, {"nr_dvi", "nr_dvi"}});
+    d.columns = columns({{"data_doc", "data_doc"},
+                         {"tip_doc", "tip_doc"},
+                         {"nr_doc", "nr_doc"},
+                         {"partener", "partener"},
+                         {"moneda", "moneda"},
+                         {"val_mon", "val_mon"},
+                         {"conts_doc", "conts_doc"},
+                         {"conta_doc", "conta_doc"},
+                         {"data_scadenta", "data_scadenta"},
+                         {"data_export", "data_export"},
+                         {"data_import", "data_import"},
+                         {"da_nu_validat_contabil", "da_nu_validat_contabil"},
+                         {"nr_dvi", "nr_dvi"}});
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;

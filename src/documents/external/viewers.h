@@ -70,7 +70,7 @@ public:
     QDateEdit* DeLa = nullptr;
     QPushButton* btnCauta = nullptr;
     docbase::GridListBar* exportBar = nullptr; // "E&xportGrid", "&Deschide", "PRINT"
-    QDate dataInitiala; // the search list's date, taken when shown
+    QDate dataInitiala;                        // the search list's date, taken when shown
     void Cauta();
 
 protected:

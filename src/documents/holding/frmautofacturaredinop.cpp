@@ -23,8 +23,8 @@ select d.partener, d.val_mon_avans, d.moneda, d.reprezentind, d.nr_nir_client as
 std::vector<grid::ColumnSpec> coloane()
 {
     std::vector<grid::ColumnSpec> v;
-    for (const char* f : {"partener", "val_mon_avans", "moneda", "reprezentind", "detalii_text", "data_doc",
-                          "tip_doc", "nr_doc"}) {
+    for (const char* f :
+         {"partener", "val_mon_avans", "moneda", "reprezentind", "detalii_text", "data_doc", "tip_doc", "nr_doc"}) {
         grid::ColumnSpec c;
         c.field = QString::fromLatin1(f);
         v.push_back(c);
@@ -35,8 +35,8 @@ std::vector<grid::ColumnSpec> coloane()
 } // namespace
 
 TfrmAutofacturareDinOP::TfrmAutofacturareDinOP(QWidget* parent)
-    : PaymentOrderListForm("frmAutofacturareDinOP", QStringLiteral("Autofacturare din OP-uri"), kAvansuriSql,
-                           coloane(), false, parent)
+    : PaymentOrderListForm("frmAutofacturareDinOP", QStringLiteral("Autofacturare din OP-uri"), kAvansuriSql, coloane(),
+                           false, parent)
 {
     btnGenerareAutofacturare = addButton(QStringLiteral("Generare Autofacturare"), "btnGenerareAutofacturare",
                                          [this] { GenerareAutofacturare(); });
@@ -55,8 +55,8 @@ void TfrmAutofacturareDinOP::GenerareAutofacturare()
     db::Dataset& ds = *list();
     if (!ds.isOpen() || ds.isEmpty())
         return;
-    if (!ui::dialogs().question(QStringLiteral("Sunteti sigur ca doriti autofacturarea la furnizorul: ") +
-                                ds.value(QStringLiteral("partener")).toString()))
+    if (!ui::dialogs().question(QStringLiteral("Sunteti sigur ca doriti autofacturarea la furnizorul: ")
+                                + ds.value(QStringLiteral("partener")).toString()))
         return;
     core::dmYRK->pgConn->exec(
         QStringLiteral("select o_generare_autofactura_furnizori(:pdatadoc, :ptipdoc, :pnrdoc, :pemitent)"),

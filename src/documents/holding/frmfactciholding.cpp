@@ -92,20 +92,21 @@ TfrmFactCIHolding::TfrmFactCIHolding(QWidget* parent) : ui::Form(parent)
     m_grdFirme = new grid::DataGrid(this);
     m_grdFirme->setObjectName(QStringLiteral("grdFirme"));
     m_grdFirme->setDataset(dsFirme);
-    m_grdFirme->setup({{grid::column("firma", "firma"), grid::column("schema_name", "schema_name")}, listOptions(false), {}});
+    m_grdFirme->setup(
+        {{grid::column("firma", "firma"), grid::column("schema_name", "schema_name")}, listOptions(false), {}});
     l->addWidget(m_grdFirme);
 
     l->addWidget(new QLabel(QStringLiteral("Documente emise de firma selectata catre firma mea"), this));
     m_grdDocumente = new grid::DataGrid(this);
     m_grdDocumente->setObjectName(QStringLiteral("grdDocumente"));
     m_grdDocumente->setDataset(dsDocumente);
-    m_grdDocumente->setup({{grid::column("data_doc", "data_doc"), grid::column("tip_doc", "tip_doc"), grid::column("nr_doc", "nr_doc"),
-                            grid::column("val_mon", "val_mon"), grid::column("moneda", "moneda"), grid::column("partener", "partener"),
-                            grid::column("partener_punct_lucru", "partener_punct_lucru"),
-                            grid::column("magazie_sursa", "magazie_sursa"), grid::column("eu_punct_lucru", "eu_punct_lucru"),
-                            grid::column("este_mutat", "mutat")},
-                           listOptions(true),
-                           {}});
+    m_grdDocumente->setup(
+        {{grid::column("data_doc", "data_doc"), grid::column("tip_doc", "tip_doc"), grid::column("nr_doc", "nr_doc"),
+          grid::column("val_mon", "val_mon"), grid::column("moneda", "moneda"), grid::column("partener", "partener"),
+          grid::column("partener_punct_lucru", "partener_punct_lucru"), grid::column("magazie_sursa", "magazie_sursa"),
+          grid::column("eu_punct_lucru", "eu_punct_lucru"), grid::column("este_mutat", "mutat")},
+         listOptions(true),
+         {}});
     l->addWidget(m_grdDocumente, 1);
 
     btnGenereaza = reportedButton(this, QStringLiteral("Genereaza Document Furnizor din Document Client"),
@@ -182,8 +183,8 @@ void TfrmFactCIHolding::incarcaDocumente()
         const QVariant data = docs.value(row, QStringLiteral("data_doc"));
         const QVariant tip = docs.value(row, QStringLiteral("tip_doc"));
         const QVariant nr = docs.value(row, QStringLiteral("nr_doc"));
-        const QString tipAici = tip.toString() == QLatin1String("FactCI") ? QStringLiteral("FactFI")
-                                                                          : QStringLiteral("AVZ_F");
+        const QString tipAici =
+            tip.toString() == QLatin1String("FactCI") ? QStringLiteral("FactFI") : QStringLiteral("AVZ_F");
         const db::Params cheieAici = db::Params()
                                          .set(QStringLiteral("pDataDoc"), data, db::ParamType::Date)
                                          .set(QStringLiteral("pNrDoc"), nr)

@@ -54,7 +54,7 @@ private:
 
     grid::DataGrid* m_grdFirme = nullptr;
     grid::DataGrid* m_grdDocumente = nullptr;
-    QSet<QString> m_mutate; // documents already brought over, by key
+    QSet<QString> m_mutate;   // documents already brought over, by key
     bool m_incarcare = false; // the company list is being opened: no reload yet
 };
 

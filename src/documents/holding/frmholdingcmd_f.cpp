@@ -5,10 +5,10 @@
 #include "core/traducere.h"
 #include "holdinggroup.h"
 #include "platform/db/connection.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,14 +65,28 @@ values (:pDataDoc, :pTipDoc, :pNrDoc, :pDataDocSursa, :pTipDocSursa, :pNrDocSurs
 )");
 
 // The copied fields of an order position, in the order of the work table.
-const QStringList kCampuriPozitie = {
-    QStringLiteral("firma"), QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"),
-    QStringLiteral("transport_nr"), QStringLiteral("partener"), QStringLiteral("data_doc_baza"),
-    QStringLiteral("tip_doc_baza"), QStringLiteral("nr_doc_baza"), QStringLiteral("articol"),
-    QStringLiteral("detaliu_articol"), QStringLiteral("um"), QStringLiteral("cant"), QStringLiteral("pret"),
-    QStringLiteral("proc_tva"), QStringLiteral("ada_nu_stocabil"), QStringLiteral("aum"),
-    QStringLiteral("aproc_tva"), QStringLiteral("amoneda"), QStringLiteral("acod_bare"),
-    QStringLiteral("agrupa_articol"), QStringLiteral("aproducator")};
+const QStringList kCampuriPozitie = {QStringLiteral("firma"),
+                                     QStringLiteral("data_doc"),
+                                     QStringLiteral("tip_doc"),
+                                     QStringLiteral("nr_doc"),
+                                     QStringLiteral("transport_nr"),
+                                     QStringLiteral("partener"),
+                                     QStringLiteral("data_doc_baza"),
+                                     QStringLiteral("tip_doc_baza"),
+                                     QStringLiteral("nr_doc_baza"),
+                                     QStringLiteral("articol"),
+                                     QStringLiteral("detaliu_articol"),
+                                     QStringLiteral("um"),
+                                     QStringLiteral("cant"),
+                                     QStringLiteral("pret"),
+                                     QStringLiteral("proc_tva"),
+                                     QStringLiteral("ada_nu_stocabil"),
+                                     QStringLiteral("aum"),
+                                     QStringLiteral("aproc_tva"),
+                                     QStringLiteral("amoneda"),
+                                     QStringLiteral("acod_bare"),
+                                     QStringLiteral("agrupa_articol"),
+                                     QStringLiteral("aproducator")};
 
 } // namespace
 
@@ -89,8 +103,12 @@ TfrmHoldingCmd_F::TfrmHoldingCmd_F(QWidget* parent) : ui::Form(parent)
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("grdHoldingCmd"));
     grid::GridDescription d;
-    d.columns = {grid::column("partener", "Partener"), grid::column("data_doc", "DataDoc"), grid::column("tip_doc", "TipDoc", {.visible = false}),
-                 grid::column("nr_doc", "NrDoc"), grid::column("transport_nr", "TransportNr"), grid::column("firma", "Firma")};
+    d.columns = {grid::column("partener", "Partener"),
+                 grid::column("data_doc", "DataDoc"),
+                 grid::column("tip_doc", "TipDoc", {.visible = false}),
+                 grid::column("nr_doc", "NrDoc"),
+                 grid::column("transport_nr", "TransportNr"),
+                 grid::column("firma", "Firma")};
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;
@@ -133,13 +151,13 @@ int TfrmHoldingCmd_F::GenereazaPozitiiFactura()
     const QString nrCmd = dsHoldingCmd->value(QStringLiteral("nr_doc")).toString();
 
     db::Connection& mgm = mgmConnection();
-    const db::Result pozitii = mgm.exec(kPozitiiComandaSql, db::Params()
-                                                               .set(QStringLiteral("pGlSchema"), core::gBazaDate)
-                                                               .set(QStringLiteral("pFirma"), firma)
-                                                               .set(QStringLiteral("pDataDoc"), dataCmd,
-                                                                    db::ParamType::Date)
-                                                               .set(QStringLiteral("pTipDoc"), tipCmd)
-                                                               .set(QStringLiteral("pNrDoc"), nrCmd));
+    const db::Result pozitii =
+        mgm.exec(kPozitiiComandaSql, db::Params()
+                                         .set(QStringLiteral("pGlSchema"), core::gBazaDate)
+                                         .set(QStringLiteral("pFirma"), firma)
+                                         .set(QStringLiteral("pDataDoc"), dataCmd, db::ParamType::Date)
+                                         .set(QStringLiteral("pTipDoc"), tipCmd)
+                                         .set(QStringLiteral("pNrDoc"), nrCmd));
     const int n = pozitii.rowCount();
     if (n == 0)
         throw db::UserError(QStringLiteral("Comanda %1 a firmei %2 nu mai este deschisa.").arg(nrCmd, firma));
@@ -164,11 +182,11 @@ select data_doc, tip_doc, nr_doc from doc_creare
 )"),
                                           sursa);
     if (generata.rowCount() > 0) {
-        const QString doc = QStringLiteral("%1 %2 din %3")
-                                .arg(generata.value(0, QStringLiteral("tip_doc")).toString(),
-                                     generata.value(0, QStringLiteral("nr_doc")).toString(),
-                                     generata.value(0, QStringLiteral("data_doc")).toDate().toString(
-                                         QStringLiteral("dd.MM.yyyy")));
+        const QString doc =
+            QStringLiteral("%1 %2 din %3")
+                .arg(generata.value(0, QStringLiteral("tip_doc")).toString(),
+                     generata.value(0, QStringLiteral("nr_doc")).toString(),
+                     generata.value(0, QStringLiteral("data_doc")).toDate().toString(QStringLiteral("dd.MM.yyyy")));
         inchideComanda(firma, dataCmd, tipCmd, nrCmd, doc);
         ui::dialogs().information(QStringLiteral("Pozitiile comenzii %1 erau deja generate pe documentul %2. Nu s-a "
                                                  "generat nimic; comanda s-a inchis acum in baza firmei %3.")

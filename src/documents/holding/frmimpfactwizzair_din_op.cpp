@@ -3,9 +3,9 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "platform/db/connection.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 namespace yrk::documents::holding {
 
@@ -23,7 +23,7 @@ constexpr int kLungimePnr = 20;
 std::vector<grid::ColumnSpec> coloaneWizz()
 {
     const char* editabile[] = {"nr_factura", "data_factura", "val_fact", "val_tva_fact", "moneda_fact", "pnr"};
-    const char* citite[] = {"moneda_op", "data_op", "val_op",  "curs",     "detalii_op",
+    const char* citite[] = {"moneda_op", "data_op", "val_op",   "curs",  "detalii_op",
                             "tip_doc",   "nr_doc",  "partener", "scv_id"};
     std::vector<grid::ColumnSpec> v;
     for (const char* f : editabile) {
@@ -45,8 +45,7 @@ std::vector<grid::ColumnSpec> coloaneWizz()
 
 // Runs one server function under the hourglass; a database error is shown
 // after `eroare`, success as `succes`; the list is read again either way.
-void apel(db::Dataset& list, const QString& sql, const db::Params& params, const QString& succes,
-          const QString& eroare)
+void apel(db::Dataset& list, const QString& sql, const db::Params& params, const QString& succes, const QString& eroare)
 {
     ui::WaitCursor wait;
     try {
@@ -63,18 +62,18 @@ void apel(db::Dataset& list, const QString& sql, const db::Params& params, const
 } // namespace
 
 TfrmImpFactWIZZAIR_din_OP::TfrmImpFactWIZZAIR_din_OP(QWidget* parent)
-    : PaymentOrderListForm("frmImpFactWIZZAIR_din_OP", QStringLiteral("Import Facturi WIZZ AIR din OP"),
-                           kImportWizzSql, coloaneWizz(), true, parent)
+    : PaymentOrderListForm("frmImpFactWIZZAIR_din_OP", QStringLiteral("Import Facturi WIZZ AIR din OP"), kImportWizzSql,
+                           coloaneWizz(), true, parent)
 {
     list()->setUpdateTable(QStringLiteral("import_wizz"), {QStringLiteral("scv_id")});
     list()->beforePost = [](db::Dataset& ds) {
         if (ds.value(QStringLiteral("pnr")).toString().size() > kLungimePnr)
             throw db::UserError(QStringLiteral("PNR nu poate depasi 20 caractere!"));
     };
-    btnPreiaCarduriNoi = addButton(QStringLiteral("Preia Carduri Noi"), "btnPreiaCarduriNoi",
-                                   [this] { PreiaCarduriNoi(); });
-    btnGenerareFacturi = addButton(QStringLiteral("Generare Facturi"), "btnGenerareFacturi",
-                                   [this] { GenerareFacturi(); });
+    btnPreiaCarduriNoi =
+        addButton(QStringLiteral("Preia Carduri Noi"), "btnPreiaCarduriNoi", [this] { PreiaCarduriNoi(); });
+    btnGenerareFacturi =
+        addButton(QStringLiteral("Generare Facturi"), "btnGenerareFacturi", [this] { GenerareFacturi(); });
 }
 
 void TfrmImpFactWIZZAIR_din_OP::formShow()

@@ -4,8 +4,8 @@
 #include "core/traducere.h"
 #include "holdinggroup.h"
 #include "platform/db/connection.h"
-#include "platform/ui/services.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -45,9 +45,9 @@ void TfrmModifPreturiAvizSiNIR::ModificaPreturile()
         ui::dialogs().information(QStringLiteral("Nu s-a modificat nici un pret!"));
         return;
     }
-    ui::dialogs().information(QStringLiteral("S-au modificat preturile pe ") + r.text(0, 0) +
-                              QStringLiteral(" pozitii avize si ") + r.text(0, 1) +
-                              QStringLiteral(" pozitii niruri"));
+    ui::dialogs().information(QStringLiteral("S-au modificat preturile pe ") + r.text(0, 0)
+                              + QStringLiteral(" pozitii avize si ") + r.text(0, 1)
+                              + QStringLiteral(" pozitii niruri"));
 }
 
 void TfrmModifPreturiAvizSiNIR::formActivate()

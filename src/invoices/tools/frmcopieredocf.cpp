@@ -144,8 +144,10 @@ void registerCopies()
 {
     ui::registerFormClass<TfrmCopiereDocF>(QStringLiteral("TfrmCopiereDocF"));
     auto& r = docbase::ActionRegistry::instance();
-    r.add(QStringLiteral("Negru"), [](docbase::DocumentContext& c) { copiere(c, false); }, false);
-    r.add(QStringLiteral("Rosu"), [](docbase::DocumentContext& c) { copiere(c, true); }, false);
+    r.add(
+        QStringLiteral("Negru"), [](docbase::DocumentContext& c) { copiere(c, false); }, false);
+    r.add(
+        QStringLiteral("Rosu"), [](docbase::DocumentContext& c) { copiere(c, true); }, false);
 }
 
 } // namespace yrk::invoicetools

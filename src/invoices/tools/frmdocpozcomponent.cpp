@@ -23,8 +23,9 @@ select * from doc_poz_component
  order by scv_component, articol
 )"));
     dsDoc_poz_component->setUpdateTable(QStringLiteral("doc_poz_component"),
-                                        {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"),
-                                         QStringLiteral("scv"), QStringLiteral("scv_component")});
+                                        {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
+                                         QStringLiteral("nr_doc"), QStringLiteral("scv"),
+                                         QStringLiteral("scv_component")});
     dsDoc_poz_component->onNewRecord = [](db::Dataset& ds) {
         ds.setValue(QStringLiteral("scv_component"), db::nextNumber(ds, QStringLiteral("scv_component")));
     };
@@ -61,10 +62,11 @@ select * from doc_poz_component
 void TfrmDoc_poz_component::follow(db::Dataset* positions)
 {
     dsDoc_poz_component->close();
-    dsDoc_poz_component->setMaster(positions, {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), QStringLiteral("data_doc")},
-                                               {QStringLiteral("tip_doc"), QStringLiteral("tip_doc"), QStringLiteral("tip_doc")},
-                                               {QStringLiteral("nr_doc"), QStringLiteral("nr_doc"), QStringLiteral("nr_doc")},
-                                               {QStringLiteral("scv"), QStringLiteral("scv"), QStringLiteral("scv")}});
+    dsDoc_poz_component->setMaster(
+        positions, {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), QStringLiteral("data_doc")},
+                    {QStringLiteral("tip_doc"), QStringLiteral("tip_doc"), QStringLiteral("tip_doc")},
+                    {QStringLiteral("nr_doc"), QStringLiteral("nr_doc"), QStringLiteral("nr_doc")},
+                    {QStringLiteral("scv"), QStringLiteral("scv"), QStringLiteral("scv")}});
 }
 
 void TfrmDoc_poz_component::formShow()

@@ -5,9 +5,9 @@
 #include "formhelpers.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/errortext.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -68,9 +68,12 @@ select * from doc_ierarh
 )");
     s.updateTable = QStringLiteral("doc_ierarh");
     s.keyFields = {QStringLiteral("id_doc_ierarh")};
-    s.columns = {colReadOnly(QStringLiteral("data_doc")), colReadOnly(QStringLiteral("tip_doc")),
-                 colReadOnly(QStringLiteral("nr_doc")), nomenclatures::col(QStringLiteral("data_doc_sup")),
-                 nomenclatures::col(QStringLiteral("tip_doc_sup")), nomenclatures::col(QStringLiteral("nr_doc_sup"))};
+    s.columns = {colReadOnly(QStringLiteral("data_doc")),
+                 colReadOnly(QStringLiteral("tip_doc")),
+                 colReadOnly(QStringLiteral("nr_doc")),
+                 nomenclatures::col(QStringLiteral("data_doc_sup")),
+                 nomenclatures::col(QStringLiteral("tip_doc_sup")),
+                 nomenclatures::col(QStringLiteral("nr_doc_sup"))};
     s.navigatorButtons = nomenclatures::NavAll;
     s.filterRow = true;
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
@@ -135,8 +138,8 @@ TfrmFacturiDeMarfaAsociate::TfrmFacturiDeMarfaAsociate(QWidget* parent)
     edtDataDoc = readOnlyBox("edtDataDoc", top);
     edtTipDoc = readOnlyBox("edtTipDoc", top);
     edtNrDoc = readOnlyBox("edtNrDoc", top);
-    for (auto [caption, box] : {std::pair{"DataDoc", edtDataDoc}, std::pair{"TipDoc", edtTipDoc},
-                                std::pair{"NrDoc", edtNrDoc}}) {
+    for (auto [caption, box] :
+         {std::pair{"DataDoc", edtDataDoc}, std::pair{"TipDoc", edtTipDoc}, std::pair{"NrDoc", edtNrDoc}}) {
         keys->addWidget(new QLabel(QString::fromLatin1(caption), top));
         keys->addWidget(box);
     }

@@ -50,7 +50,7 @@ public:
     QLineEdit* edtArticolCurent = nullptr; // "Articol curent :"
     QComboBox* cmbArticolNou = nullptr;    // "Articol nou :"
     QPushButton* btnModifica = nullptr;
-    db::Dataset* dsArticol = nullptr;      // the active articles (owned)
+    db::Dataset* dsArticol = nullptr; // the active articles (owned)
 
     // The editor whose current invoice the replacement works on.
     void setEditor(const docbase::DocumentContext& ctx) { m_ctx = ctx; }

@@ -10,9 +10,9 @@
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/errortext.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,7 +141,8 @@ void autofacturare(DocumentContext& ctx)
 {
     const DocumentKey key = requireInvoice(ctx);
     // The older editor first stops on an unsaved invoice or line.
-    if (olderEditor(ctx) && ((ctx.header && ctx.header->isEditing()) || (ctx.positions && ctx.positions->isEditing()))) {
+    if (olderEditor(ctx)
+        && ((ctx.header && ctx.header->isEditing()) || (ctx.positions && ctx.positions->isEditing()))) {
         ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
         return;
     }
@@ -179,8 +180,9 @@ void valoareInPretVinzare(DocumentContext& ctx)
 // folder "scan_pdf" in the user's home.
 QString folderDocumenteScanate()
 {
-    const QString setat =
-        core::dmYRK->pgConn->scalar(QStringLiteral("select path_doc_scanat from config_yrk limit 1")).toString().trimmed();
+    const QString setat = core::dmYRK->pgConn->scalar(QStringLiteral("select path_doc_scanat from config_yrk limit 1"))
+                              .toString()
+                              .trimmed();
     return setat.isEmpty() ? QDir::home().filePath(QStringLiteral("scan_pdf")) : setat;
 }
 

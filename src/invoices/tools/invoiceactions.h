@@ -21,9 +21,9 @@ namespace yrk::invoicetools {
 // transaction with the self-invoice's date and number. Says "S-a generat
 // Factura Client <nr>" and returns true once made; a blank number is refused
 // with `blankNumber`. A refusal of the server throws db::DbError, nothing made.
-bool generateSelfInvoice(
-    const docbase::DocumentContext& ctx, const docbase::DocumentKey& key, const QString& blankNumber,
-    const std::function<void(db::Connection&, const QDate&, const QString&)>& inSameStep = {});
+bool generateSelfInvoice(const docbase::DocumentContext& ctx, const docbase::DocumentKey& key,
+                         const QString& blankNumber,
+                         const std::function<void(db::Connection&, const QDate&, const QString&)>& inSameStep = {});
 
 void registerInvoiceActions();
 

@@ -112,16 +112,18 @@ void modificarePretCascada(DocumentContext& ctx)
         conn.exec(QStringLiteral(R"(create temp table afactfi_conv_pret (
     data_doc date, tip_doc varchar(7), scv integer, articol varchar(200),
     pret_actual double precision, pret_nou float8))"));
-        conn.exec(QStringLiteral(R"(insert into afactfi_conv_pret (data_doc, tip_doc, scv, articol, pret_actual, pret_nou)
+        conn.exec(
+            QStringLiteral(R"(insert into afactfi_conv_pret (data_doc, tip_doc, scv, articol, pret_actual, pret_nou)
 select data_doc, tip_doc, scv, articol, pret, pret::float8
   from doc_poz
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  order by scv)"),
-                  db::Params()
-                      .set(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date)
-                      .set(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text)
-                      .set(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text));
-        conn.exec(QStringLiteral("alter table afactfi_conv_pret add constraint afactfi_conv_pret_pkey primary key (scv)"));
+            db::Params()
+                .set(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date)
+                .set(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text)
+                .set(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text));
+        conn.exec(
+            QStringLiteral("alter table afactfi_conv_pret add constraint afactfi_conv_pret_pkey primary key (scv)"));
         tx.commit();
     }
     auto* dlg = form<TfrmModif_pret>("TfrmModif_pret");
@@ -206,8 +208,8 @@ TfrmModif_pret::TfrmModif_pret(QWidget* parent) : ui::Form(parent)
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsConvPret);
     grid::GridDescription d;
-    d.columns = {column("data_doc"), column("tip_doc"), column("scv"), column("articol"), column("pret_actual"),
-                 column("pret_nou", false)};
+    d.columns = {column("data_doc"), column("tip_doc"),     column("scv"),
+                 column("articol"),  column("pret_actual"), column("pret_nou", false)};
     d.options.editable = true;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;

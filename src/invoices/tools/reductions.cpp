@@ -192,7 +192,8 @@ void esteDiminuata(DocumentContext& ctx)
 } // namespace
 
 TfrmDocDimin::TfrmDocDimin(Generation g, QWidget* parent)
-    : nomenclatures::NomenclatureForm(diminSpec(g, [this](const QVariantMap& chosen) { propose(chosen); }), parent), m_generation(g)
+    : nomenclatures::NomenclatureForm(diminSpec(g, [this](const QVariantMap& chosen) { propose(chosen); }), parent),
+      m_generation(g)
 {
     db::Dataset& ds = *dataset();
     // A new row belongs to the red invoice of the query.
@@ -299,12 +300,14 @@ void registerReductions()
     using G = TfrmDocDimin::Generation;
     nomenclatures::registerNomenclature(lookUpSpec(G::Newer));
     nomenclatures::registerNomenclature(lookUpSpec(G::Older));
-    nomenclatures::registerNomenclature(diminuateSpec(QStringLiteral("TfrmDocDiminuate"),
-                                                      QStringLiteral("dsDocDiminDiminuate")));
-    nomenclatures::registerNomenclature(diminuateSpec(QStringLiteral("TfrmDoc_Diminuate"),
-                                                      QStringLiteral("dsDoc_dimin_Diminuate")));
-    ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmDocDimin"), [] { return new TfrmDocDimin(G::Newer); });
-    ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmDoc_Dimin"), [] { return new TfrmDocDimin(G::Older); });
+    nomenclatures::registerNomenclature(
+        diminuateSpec(QStringLiteral("TfrmDocDiminuate"), QStringLiteral("dsDocDiminDiminuate")));
+    nomenclatures::registerNomenclature(
+        diminuateSpec(QStringLiteral("TfrmDoc_Diminuate"), QStringLiteral("dsDoc_dimin_Diminuate")));
+    ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmDocDimin"),
+                                              [] { return new TfrmDocDimin(G::Newer); });
+    ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmDoc_Dimin"),
+                                              [] { return new TfrmDocDimin(G::Older); });
 
     auto& r = docbase::ActionRegistry::instance();
     r.add(QStringLiteral("Diminueaza"), diminueaza, true);

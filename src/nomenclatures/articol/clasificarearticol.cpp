@@ -50,10 +50,8 @@ NomenclatureSpec specGrupaArticol()
     s.sql = QStringLiteral(R"(select * from grupa_articol where not discontinued order by grupa_articol)");
     s.updateTable = QStringLiteral("grupa_articol");
     s.keyFields = {QStringLiteral("grupa_articol")};
-    s.columns = {col("grupa_articol", "GrupaArticol"),
-                 col("grupa_articol_sup", "GrupaArticolSup"),
-                 col("den_grupa_articol", "DenumireGrupaArticol"),
-                 col("discontinued", "Inactiv")};
+    s.columns = {col("grupa_articol", "GrupaArticol"), col("grupa_articol_sup", "GrupaArticolSup"),
+                 col("den_grupa_articol", "DenumireGrupaArticol"), col("discontinued", "Inactiv")};
     s.filterRow = true;
     s.guard = CloseGuard::State;
     s.defaults = {defaultActive()};
@@ -74,10 +72,8 @@ NomenclatureSpec specGrupaArticolSup()
     s.sql = QStringLiteral(R"(select * from grupa_articol order by grupa_articol)");
     s.updateTable = QStringLiteral("grupa_articol");
     s.keyFields = {QStringLiteral("grupa_articol")};
-    s.columns = {col("grupa_articol", "GrupaArticol"),
-                 col("grupa_articol_sup", "GrupaArticolSup"),
-                 col("den_grupa_articol", "DenumireGrupaArticol"),
-                 col("discontinued", "Inactiv")};
+    s.columns = {col("grupa_articol", "GrupaArticol"), col("grupa_articol_sup", "GrupaArticolSup"),
+                 col("den_grupa_articol", "DenumireGrupaArticol"), col("discontinued", "Inactiv")};
     s.filterRow = true;
     s.guard = CloseGuard::State;
     return s;
@@ -91,10 +87,8 @@ NomenclatureSpec specGrupaArticolLookUp()
     s.datasetName = QStringLiteral("dsGrupa_articol_LookUp");
     s.sql = QStringLiteral(R"(select * from view_grupa_articol_nivele order by grupa_articol)");
     s.readOnly = true;
-    s.columns = {col("grupa_articol", "GrupaArticol"),
-                 col("grupa_articol_sup", "GrupaArticolSup"),
-                 col("den_grupa_articol", "DenumireGrupaArticol"),
-                 col("grupa_articol_sup_2", "GrupaArticolSup2"),
+    s.columns = {col("grupa_articol", "GrupaArticol"), col("grupa_articol_sup", "GrupaArticolSup"),
+                 col("den_grupa_articol", "DenumireGrupaArticol"), col("grupa_articol_sup_2", "GrupaArticolSup2"),
                  col("discontinued", "inactiv")};
     s.navigatorButtons = NavMoves | NavRefresh;
     return s;
@@ -104,8 +98,7 @@ NomenclatureSpec specGrupaArticolLookUp()
 // upkeep, whose changes it shows on its next showing.
 class TfrmGrupa_articol_LookUp : public NomenclatureForm {
 public:
-    TfrmGrupa_articol_LookUp()
-        : NomenclatureForm(specGrupaArticolLookUp())
+    TfrmGrupa_articol_LookUp() : NomenclatureForm(specGrupaArticolLookUp())
     {
         auto* b = new QPushButton(QStringLiteral("Actualizari grupa_articol"), this);
         b->setObjectName(QStringLiteral("cxButton2"));
@@ -150,8 +143,7 @@ NomenclatureSpec specCuloare()
 // The colours, with a swatch of the current one.
 class TfrmCuloare : public NomenclatureForm {
 public:
-    TfrmCuloare()
-        : NomenclatureForm(specCuloare())
+    TfrmCuloare() : NomenclatureForm(specCuloare())
     {
         m_mostra = new QFrame(this);
         m_mostra->setObjectName(QStringLiteral("Panel1"));
@@ -285,11 +277,8 @@ NomenclatureSpec specGrArticolPret()
     s.sql = QStringLiteral(R"(select * from gr_articol_pret order by gr_articol_pret)");
     s.updateTable = QStringLiteral("gr_articol_pret");
     s.keyFields = {QStringLiteral("gr_articol_pret")};
-    s.columns = {col("gr_articol_pret"),
-                 col("gr_articol_pret_sup"),
-                 col("proc_abatere_pret_raft", "proc_abatere"),
-                 col("proc_adaos_preferat", "proc_adaos"),
-                 col("discontinued", "inactiv")};
+    s.columns = {col("gr_articol_pret"), col("gr_articol_pret_sup"), col("proc_abatere_pret_raft", "proc_abatere"),
+                 col("proc_adaos_preferat", "proc_adaos"), col("discontinued", "inactiv")};
     s.filterRow = true;
     s.inactiveFilter = InactiveFilter::None;
     s.defaults = {defaultActive()};

@@ -40,8 +40,8 @@ NomenclatureSpec specAcciza()
     s.sql = QStringLiteral(R"(select * from acciza order by acciza_id)");
     s.updateTable = QStringLiteral("acciza");
     s.keyFields = {QStringLiteral("acciza_id")};
-    s.columns = {col("acciza_id"), col("den_acciza"), col("cod_acciza_ro"), col("val_acciza_um"), col("um"),
-                 col("saft_acciza"), col("conts"), col("conta"), col("discontinued")};
+    s.columns = {col("acciza_id"),   col("den_acciza"), col("cod_acciza_ro"), col("val_acciza_um"), col("um"),
+                 col("saft_acciza"), col("conts"),      col("conta"),         col("discontinued")};
     s.inactiveFilter = InactiveFilter::None;
     s.showRefresh = ShowRefresh::Requery;
     s.translate = false;
@@ -59,8 +59,7 @@ NomenclatureSpec specAcciza()
 // highest, empty on an empty table for the user to fill.
 class TfrmAcciza : public NomenclatureForm {
 public:
-    TfrmAcciza()
-        : NomenclatureForm(specAcciza())
+    TfrmAcciza() : NomenclatureForm(specAcciza())
     {
         dataset()->onNewRecord = [](db::Dataset& ds) {
             ds.setValue(QStringLiteral("acciza_id"),
@@ -159,8 +158,7 @@ NomenclatureSpec specTaxaVerde()
 // The green-tax classes and, below, the values in time of the current class.
 class TfrmTaxa_verde : public NomenclatureForm {
 public:
-    TfrmTaxa_verde()
-        : NomenclatureForm(specTaxaVerde())
+    TfrmTaxa_verde() : NomenclatureForm(specTaxaVerde())
     {
         dsTaxa_verde_val = new db::Dataset(dataset()->connection(), this);
         dsTaxa_verde_val->setObjectName(QStringLiteral("dsTaxa_verde_val"));
@@ -169,13 +167,14 @@ public:
         dsTaxa_verde_val->setUpdateTable(QStringLiteral("taxa_verde_val"),
                                          {QStringLiteral("taxa_verde"), QStringLiteral("data_aplicare")});
         dsTaxa_verde_val->setRefreshAfterPost(true);
-        dsTaxa_verde_val->setMaster(dataset(), {{QStringLiteral("taxa_verde"), QStringLiteral("taxa_verde"),
-                                                 QStringLiteral("taxa_verde")}});
+        dsTaxa_verde_val->setMaster(
+            dataset(), {{QStringLiteral("taxa_verde"), QStringLiteral("taxa_verde"), QStringLiteral("taxa_verde")}});
         auto* valori = new grid::DataGrid(this);
         valori->setObjectName(QStringLiteral("cxGrid2"));
         valori->setDataset(dsTaxa_verde_val);
         grid::GridDescription d;
-        d.columns = {grid::ColumnSpec{QStringLiteral("data_aplicare")}, grid::ColumnSpec{QStringLiteral("val_taxa_verde")}};
+        d.columns = {grid::ColumnSpec{QStringLiteral("data_aplicare")},
+                     grid::ColumnSpec{QStringLiteral("val_taxa_verde")}};
         d.options.navigator = true;
         valori->setup(d);
         valori->setGridStyle(grid::standardYrk());

@@ -15,8 +15,7 @@ QVariant valoareDin(const QVariantMap& rand, const QString& camp)
 }
 
 FormaSatelit::FormaSatelit(NomenclatureSpec spec, const QString& parametru, bool urmeazaArticolul, QWidget* parent)
-    : NomenclatureForm(std::move(spec), parent)
-    , m_parametru(parametru)
+    : NomenclatureForm(std::move(spec), parent), m_parametru(parametru)
 {
     dataset()->setParam(m_parametru, QString(), db::ParamType::Text);
     auto descriere = dataset()->onNewRecord;
@@ -36,10 +35,9 @@ FormaSatelit::FormaSatelit(NomenclatureSpec spec, const QString& parametru, bool
             if (!isVisible() || dataset()->isEditing())
                 return;
             db::Dataset* a = forma->dsArticol;
-            const QString articol =
-                a->isOpen() && !a->isEmpty() && a->state() == db::Dataset::Browse
-                    ? a->field(QStringLiteral("articol")).asString()
-                    : QString();
+            const QString articol = a->isOpen() && !a->isEmpty() && a->state() == db::Dataset::Browse
+                                        ? a->field(QStringLiteral("articol")).asString()
+                                        : QString();
             if (articol != m_articol) {
                 setArticol(articol);
                 openMainDataset();

@@ -3,9 +3,9 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "core/traducere.h"
+#include "gridtools/frmgridstyle.h"
 #include "nomenclatures/articol/frmarticolforma.h"
 #include "nomenclatures/articol/satelitarticol.h"
-#include "gridtools/frmgridstyle.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
@@ -27,8 +27,8 @@ namespace yrk::nomenclatures::articol {
 namespace {
 
 // The columns a search may run on.
-const QStringList kCriterii = {QStringLiteral("articol"),      QStringLiteral("cod_art"),
-                               QStringLiteral("isbn_carte"),   QStringLiteral("cod_bare"),
+const QStringList kCriterii = {QStringLiteral("articol"),       QStringLiteral("cod_art"),
+                               QStringLiteral("isbn_carte"),    QStringLiteral("cod_bare"),
                                QStringLiteral("grupa_articol"), QStringLiteral("articol_lang")};
 
 const QString kSqlCautareInceput = QStringLiteral(
@@ -231,8 +231,10 @@ QString TfrmArticol::sqlCautare(const QString& criteriu, const QString& produse)
     else
         filtru = QStringLiteral(" ");
     // the language name comes from the join, every other column from articol
-    const QString coloana = criteriu == QLatin1String("articol_lang") ? criteriu : QStringLiteral("articol.") + criteriu;
-    return kSqlCautareInceput + coloana + QStringLiteral(") ilike :pModel") + filtru + QStringLiteral(" order by articol");
+    const QString coloana =
+        criteriu == QLatin1String("articol_lang") ? criteriu : QStringLiteral("articol.") + criteriu;
+    return kSqlCautareInceput + coloana + QStringLiteral(") ilike :pModel") + filtru
+           + QStringLiteral(" order by articol");
 }
 
 QString TfrmArticol::modelCautare(const QString& pozitie, const QString& text)
@@ -244,8 +246,7 @@ QString TfrmArticol::modelCautare(const QString& pozitie, const QString& text)
     return text + u'%';
 }
 
-TfrmArticol::TfrmArticol(QWidget* parent)
-    : ui::Form(parent)
+TfrmArticol::TfrmArticol(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmArticol"));
     setWindowTitle(QStringLiteral("Articole"));
@@ -350,7 +351,8 @@ void TfrmArticol::construiesteInterfata()
     jos->addWidget(buton(QStringLiteral("cxButton_Ok"), QStringLiteral("Ok"), &TfrmArticol::cxButton_OkClick));
     jos->addWidget(buton(QStringLiteral("cxButton_ActualizareDetaliata"), QStringLiteral("ActualizareDetaliata"),
                          &TfrmArticol::cxButton_ActualizareDetaliataClick));
-    jos->addWidget(buton(QStringLiteral("cxButton_ActualizarePersonalizata"), QStringLiteral("ActualizarePersonalizata"),
+    jos->addWidget(buton(QStringLiteral("cxButton_ActualizarePersonalizata"),
+                         QStringLiteral("ActualizarePersonalizata"),
                          &TfrmArticol::cxButton_ActualizarePersonalizataClick));
     jos->addWidget(buton(QStringLiteral("cxButton_PersonalizareCautare"), QStringLiteral("PersonalizareCautare"),
                          &TfrmArticol::cxButton_PersonalizareCautareClick));
@@ -365,9 +367,8 @@ void TfrmArticol::construiesteInterfata()
     auto* meniuBtn = new QPushButton(QStringLiteral(" Meniu Alte Functiuni"), this);
     meniuBtn->setObjectName(QStringLiteral("Label47"));
     meniuBtn->setFlat(true);
-    connect(meniuBtn, &QPushButton::clicked, this, [this, meniuBtn] {
-        PopupMenu1->popup(mapToGlobal(QPoint(500, meniuBtn->y())));
-    });
+    connect(meniuBtn, &QPushButton::clicked, this,
+            [this, meniuBtn] { PopupMenu1->popup(mapToGlobal(QPoint(500, meniuBtn->y()))); });
     jos->addWidget(meniuBtn);
     jos->addStretch();
     main->addLayout(jos);
@@ -402,8 +403,8 @@ void TfrmArticol::cxButton_CautaClick()
     dsArticol->setSql(sqlCautare(cxComboBox_Criteriu->currentText(), produse()));
     dsArticol->params().clear();
     dsArticol->setParam(QStringLiteral("pLang"), core::gLimbaEmitent, db::ParamType::Text);
-    dsArticol->setParam(QStringLiteral("pModel"),
-                        modelCautare(cxComboBox_Cauta->currentText(), cxTextEdit1->text()), db::ParamType::Text);
+    dsArticol->setParam(QStringLiteral("pModel"), modelCautare(cxComboBox_Cauta->currentText(), cxTextEdit1->text()),
+                        db::ParamType::Text);
     dsArticol->open();
     if (cxGrid1DBTableView1->columnCount() > 0)
         cxGrid1DBTableView1->setFocus();

@@ -62,7 +62,7 @@ public:
     void cxButton_ActualizareDetaliataClick();
     void cxButton_ActualizarePersonalizataClick();
     void cxButton_PersonalizareCautareClick();
-    void cxButton1Click(); // "PrintCodBare"
+    void cxButton1Click();     // "PrintCodBare"
     void articolGarSgrClick(); // "..." of ArticolGarantatSGR
     // An item of " Meniu Alte Functiuni", by its caption.
     void meniuClick(const QString& caption);

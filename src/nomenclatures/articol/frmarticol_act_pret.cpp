@@ -30,8 +30,7 @@ const QString kSqlPgSQL3 = QStringLiteral(R"(drop table if exists pg_temp.temp_a
 
 } // namespace
 
-Tfrmarticol_act_pret::Tfrmarticol_act_pret(QWidget* parent)
-    : ui::Form(parent)
+Tfrmarticol_act_pret::Tfrmarticol_act_pret(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmarticol_act_pret"));
     setWindowTitle(QStringLiteral("Actualizare preturi la curs"));

@@ -10,9 +10,9 @@
 #include "nomenclatures/articol/satelitarticol.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,8 +34,7 @@ namespace {
 
 const QString kSqlArticol = QStringLiteral(R"(select * from articol where articol = :pArticol order by articol)");
 const QString kSqlGen = QStringLiteral(R"(select * from o_gen_generare_cod_bare_firma())");
-const QString kSqlCopiereDetaliiAnimale =
-    QStringLiteral(R"(select o_articol_copiere_detalii_animale(:psursa, :pnou))");
+const QString kSqlCopiereDetaliiAnimale = QStringLiteral(R"(select o_articol_copiere_detalii_animale(:psursa, :pnou))");
 const QString kSqlImportCatalog = QStringLiteral(R"(SELECT o_import_articol_din_catalog(:pcodart))");
 
 const QString kApasatiCommit = QStringLiteral("Apasati Commit sau RollBack..");
@@ -352,8 +351,7 @@ TfrmArticolForma& frmArticolForma()
     return *f;
 }
 
-TfrmArticolForma::TfrmArticolForma(QWidget* parent)
-    : ui::Form(parent)
+TfrmArticolForma::TfrmArticolForma(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmArticolForma"));
     setWindowTitle(QStringLiteral("Articol"));
@@ -427,8 +425,8 @@ void TfrmArticolForma::construiesteInterfata()
     };
     bara->addWidget(push(QStringLiteral("BitBtn3"), QStringLiteral("Query"), &TfrmArticolForma::BitBtn3Click));
     bara->addWidget(push(QStringLiteral("BitBtn2"), QStringLiteral("Copiere"), &TfrmArticolForma::BitBtn2Click));
-    bara->addWidget(push(QStringLiteral("cxButton1"), QStringLiteral("Preluare din catalog"),
-                         &TfrmArticolForma::cxButton1Click));
+    bara->addWidget(
+        push(QStringLiteral("cxButton1"), QStringLiteral("Preluare din catalog"), &TfrmArticolForma::cxButton1Click));
     auto* cb = push(QStringLiteral("ImagePrintFC"), QStringLiteral("Cod_bare"), &TfrmArticolForma::ImagePrintFCClick);
     cb->setToolTip(QStringLiteral("Print Cod_bare"));
     bara->addWidget(cb);
@@ -436,7 +434,8 @@ void TfrmArticolForma::construiesteInterfata()
     et->setToolTip(QStringLiteral("Print Eticheta"));
     bara->addWidget(et);
     bara->addWidget(push(QStringLiteral("cxButton2"), QStringLiteral("PrintCodB"), &TfrmArticolForma::cxButton2Click));
-    bara->addWidget(push(QStringLiteral("cxButton3"), QStringLiteral("PrintEticheta"), &TfrmArticolForma::cxButton2Click));
+    bara->addWidget(
+        push(QStringLiteral("cxButton3"), QStringLiteral("PrintEticheta"), &TfrmArticolForma::cxButton2Click));
     bara->addStretch();
     main->addLayout(bara);
 
@@ -515,8 +514,8 @@ void TfrmArticolForma::construiesteInterfata()
             Panel1->setAutoFillBackground(true);
             Panel1->setMinimumSize(40, 18);
             grid->addWidget(Panel1, 3, 6);
-            grid->addWidget(push(QStringLiteral("Button4"), QStringLiteral("Afiseaza"), &TfrmArticolForma::Button4Click),
-                            3, 7);
+            grid->addWidget(
+                push(QStringLiteral("Button4"), QStringLiteral("Afiseaza"), &TfrmArticolForma::Button4Click), 3, 7);
         }
         m_pagini->addTab(pagina, QString::fromUtf8(g.titlu));
     }
@@ -926,8 +925,8 @@ void TfrmArticolForma::tiparesteEtichete(const QString& raport, const QString& p
 void TfrmArticolForma::ImagePrintFCClick()
 {
     m_legatura->writeAll();
-    const std::optional<QString> raport = core::layoutByTemplateCount(QStringLiteral("COD_B"), false,
-                                                                       QStringLiteral("Cod_Bare"));
+    const std::optional<QString> raport =
+        core::layoutByTemplateCount(QStringLiteral("COD_B"), false, QStringLiteral("Cod_Bare"));
     if (!raport)
         return;
     tiparesteEtichete(*raport, QStringLiteral("Numar Exemplare ?"), false);

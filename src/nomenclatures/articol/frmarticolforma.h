@@ -3,9 +3,9 @@
 // search list loads the chosen row into dsArticol, where every caller reads
 // it.
 
-#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/articol/preturiarticol.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
 
 #include <QHash>

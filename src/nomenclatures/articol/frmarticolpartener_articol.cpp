@@ -44,8 +44,7 @@ NomenclatureSpec specArticolPartenerArticol()
 
 } // namespace
 
-TfrmArticolPartener_articol::TfrmArticolPartener_articol()
-    : NomenclatureForm(specArticolPartenerArticol())
+TfrmArticolPartener_articol::TfrmArticolPartener_articol() : NomenclatureForm(specArticolPartenerArticol())
 {
     dsArticol = new db::Dataset(dataset()->connection(), this);
     dsArticol->setObjectName(QStringLiteral("dsArticol"));
@@ -64,9 +63,11 @@ void TfrmArticolPartener_articol::alegeArticol()
     db::Dataset* ds = dataset();
     ds->edit();
     ds->setValue(QStringLiteral("articol"), valoareDin(*rand, QStringLiteral("articol")));
-    const std::pair<const char*, const char*> dacaExista[] = {
-        {"moneda", "moneda"}, {"curs_de_schimb", "curs"}, {"data_pret", "data_pret"},
-        {"cod_ean", "cod_ean"}, {"cod_bare", "cod_bare"}};
+    const std::pair<const char*, const char*> dacaExista[] = {{"moneda", "moneda"},
+                                                              {"curs_de_schimb", "curs"},
+                                                              {"data_pret", "data_pret"},
+                                                              {"cod_ean", "cod_ean"},
+                                                              {"cod_bare", "cod_bare"}};
     for (const auto& [sursa, tinta] : dacaExista) {
         const QVariant v = valoareDin(*rand, QLatin1String(sursa));
         if (v.isValid() && !v.isNull() && !v.toString().isEmpty())

@@ -21,8 +21,7 @@ const QString kGridStilUpdate = QStringLiteral("ArticolUpdate");
 
 } // namespace
 
-TfrmArticolUpdate::TfrmArticolUpdate(QWidget* parent)
-    : ui::Form(parent)
+TfrmArticolUpdate::TfrmArticolUpdate(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmArticolUpdate"));
     setWindowTitle(QStringLiteral("Actualizare articol"));
@@ -34,8 +33,8 @@ TfrmArticolUpdate::TfrmArticolUpdate(QWidget* parent)
     dsArticolUpdate->setUpdateTable(QStringLiteral("articol"), {QStringLiteral("articol")});
     dsArticolUpdate->setRefreshAfterPost(true);
     dsArticolUpdate->onNewRecord = [](db::Dataset& ds) {
-        for (const char* f : {"da_nu_stocabil", "da_nu_listare_catalog", "da_nu_serial_no", "apare_furn", "apare_client",
-                              "apare_cump_casa", "da_nu_produs_finit", "da_nu_component"})
+        for (const char* f : {"da_nu_stocabil", "da_nu_listare_catalog", "da_nu_serial_no", "apare_furn",
+                              "apare_client", "apare_cump_casa", "da_nu_produs_finit", "da_nu_component"})
             ds.setValue(QLatin1String(f), true);
         ds.setValue(QStringLiteral("discontinued"), false);
         ds.setValue(QStringLiteral("data_ins"), ui::clock().now());
@@ -48,7 +47,8 @@ TfrmArticolUpdate::TfrmArticolUpdate(QWidget* parent)
     };
 
     auto* main = new QVBoxLayout(this);
-    cxLabel2 = new QLabel(QStringLiteral("ATENTIE la Personalizare!!! Coloane obligatorii : articol, um, proc_tva"), this);
+    cxLabel2 =
+        new QLabel(QStringLiteral("ATENTIE la Personalizare!!! Coloane obligatorii : articol, um, proc_tva"), this);
     cxLabel2->setObjectName(QStringLiteral("cxLabel2"));
     main->addWidget(cxLabel2);
 
@@ -84,9 +84,8 @@ TfrmArticolUpdate::TfrmArticolUpdate(QWidget* parent)
 
     auto* personalizare = new QPushButton(QStringLiteral("PersonalizareActualizare"), this);
     personalizare->setObjectName(QStringLiteral("Personalizare"));
-    connect(personalizare, &QPushButton::clicked, this, [this] {
-        cxGrid1DBTableView1->guarded([this] { PersonalizareClick(); });
-    });
+    connect(personalizare, &QPushButton::clicked, this,
+            [this] { cxGrid1DBTableView1->guarded([this] { PersonalizareClick(); }); });
     main->addWidget(personalizare, 0, Qt::AlignLeft);
 }
 

@@ -59,8 +59,9 @@ NomenclatureSpec specIntrari()
   from doc_poz join tip_doc on doc_poz.tip_doc = tip_doc.tip_doc
  where doc_poz.articol = :pArticol and doc_poz.cant > 0 and tip_doc.stoc_intrare)");
     s.readOnly = true;
-    s.columns = {col("data_doc", "DataDoc"), col("articol", "Articol"), col("pret", "Pret"), col("tip_doc", "TipDoc"),
-                 col("nr_doc", "NrDoc"),     col("cant", "Cant"),       col("cant_sold", "CantSold")};
+    s.columns = {col("data_doc", "DataDoc"),  col("articol", "Articol"), col("pret", "Pret"),
+                 col("tip_doc", "TipDoc"),    col("nr_doc", "NrDoc"),    col("cant", "Cant"),
+                 col("cant_sold", "CantSold")};
     s.navigatorButtons = NavMoves | NavRefresh;
     s.inactiveFilter = InactiveFilter::None;
     s.guard = CloseGuard::CloseDataset;
@@ -70,14 +71,13 @@ NomenclatureSpec specIntrari()
 
 class TfrmArticolIntrari : public ListaArticolCautat {
 public:
-    TfrmArticolIntrari()
-        : ListaArticolCautat(specIntrari(), QStringLiteral("pArticol"))
+    TfrmArticolIntrari() : ListaArticolCautat(specIntrari(), QStringLiteral("pArticol"))
     {
         grid::GridOptions o = grid()->options();
         o.footer = true;
         grid()->setOptions(o);
-        grid()->setSummaries({grid::SummarySpec{QStringLiteral("cant_sold"), grid::SummaryKind::Sum,
-                                                QStringLiteral("#,###.00")}});
+        grid()->setSummaries(
+            {grid::SummarySpec{QStringLiteral("cant_sold"), grid::SummaryKind::Sum, QStringLiteral("#,###.00")}});
     }
 };
 

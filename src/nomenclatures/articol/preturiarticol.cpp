@@ -25,8 +25,14 @@ double rotunjire(double x, int n)
 
 namespace {
 
-int cifreLei(const PreturiArticol& p) { return p.rotunjireLei.value_or(2); }
-int cifreMon(const PreturiArticol& p, int implicit = 2) { return p.rotunjireMon.value_or(implicit); }
+int cifreLei(const PreturiArticol& p)
+{
+    return p.rotunjireLei.value_or(2);
+}
+int cifreMon(const PreturiArticol& p, int implicit = 2)
+{
+    return p.rotunjireMon.value_or(implicit);
+}
 
 // The rate that converts currency into lei: 1 when the rate is empty or zero.
 double cursEfectiv(const PreturiArticol& p)
@@ -34,8 +40,14 @@ double cursEfectiv(const PreturiArticol& p)
     return p.cursDeSchimb && *p.cursDeSchimb != 0 ? *p.cursDeSchimb : 1.0;
 }
 
-double cuAdaos(double pret, double adaos) { return pret + pret * adaos / 100; }
-double faraAdaos(double pret, double adaos) { return pret - pret * adaos / 100; }
+double cuAdaos(double pret, double adaos)
+{
+    return pret + pret * adaos / 100;
+}
+double faraAdaos(double pret, double adaos)
+{
+    return pret - pret * adaos / 100;
+}
 
 } // namespace
 

@@ -20,17 +20,23 @@ NomenclatureSpec specPreturiFurnizor()
         R"(select * from partener_articol where pret_la_furnizor is not null order by partener, articol)");
     s.updateTable = QStringLiteral("partener_articol");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("articol")};
-    s.columns = {col("partener"),         col("articol"),       col("cod_art_la_furnizor"),
-                 col("pret_la_furnizor"), col("pret_la_furnizor_lei"), col("um_la_furnizor"),
-                 col("coef_um_coresp_furn"), col("moneda"),     col("curs"),
-                 col("emitent"),          col("data_pret")};
+    s.columns = {col("partener"),
+                 col("articol"),
+                 col("cod_art_la_furnizor"),
+                 col("pret_la_furnizor"),
+                 col("pret_la_furnizor_lei"),
+                 col("um_la_furnizor"),
+                 col("coef_um_coresp_furn"),
+                 col("moneda"),
+                 col("curs"),
+                 col("emitent"),
+                 col("data_pret")};
     s.inactiveFilter = InactiveFilter::None;
     s.guard = CloseGuard::State;
     s.exportButtons = true;
     s.exportCaption = QStringLiteral("E&xportGrid");
     s.openCaption = QStringLiteral("&Deschide");
-    s.lookups = {lookup("partener", "TfrmPartener"),
-                 lookup("articol", "TfrmArticol"),
+    s.lookups = {lookup("partener", "TfrmPartener"), lookup("articol", "TfrmArticol"),
                  Lookup{{QStringLiteral("um_la_furnizor")},
                         QStringLiteral("TfrmUm"),
                         {{QStringLiteral("um"), QStringLiteral("um_la_furnizor")}},

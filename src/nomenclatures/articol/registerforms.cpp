@@ -22,8 +22,12 @@ NomenclatureSpec specGarantiiSGR()
  where articol like 'Garantie SGR%'
  order by articol)");
     s.readOnly = true;
-    s.columns = {col("articol", "TipGarantie"), col("cod_ean", "CodEAN"),         col("um", "UM"),
-                 col("proc_tva", "%TVA"),       col("pret_vanz_lei", "PretVanzLei"), col("tip_tratare_tva", "TipTratareTVA")};
+    s.columns = {col("articol", "TipGarantie"),
+                 col("cod_ean", "CodEAN"),
+                 col("um", "UM"),
+                 col("proc_tva", "%TVA"),
+                 col("pret_vanz_lei", "PretVanzLei"),
+                 col("tip_tratare_tva", "TipTratareTVA")};
     s.navigatorButtons = NavMoves;
     s.inactiveFilter = InactiveFilter::EmptyActive;
     s.translate = false;

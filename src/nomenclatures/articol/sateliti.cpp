@@ -10,9 +10,9 @@
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,7 +24,8 @@ namespace {
 // The article the article form shows (empty when none).
 QString articolulFormei()
 {
-    auto* f = qobject_cast<TfrmArticolForma*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticolForma")));
+    auto* f =
+        qobject_cast<TfrmArticolForma*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticolForma")));
     if (!f || !f->dsArticol->isOpen() || (f->dsArticol->isEmpty() && !f->dsArticol->isEditing()))
         return {};
     return f->dsArticol->field(QStringLiteral("articol")).asString();
@@ -124,20 +125,19 @@ NomenclatureSpec specArticolC()
     s.columns = {col("articol"), col("pret_amanunt", "pret_cu_tva"), col("cod_art"), col("discontinued", "inactiv")};
     s.translate = false;
     // a component entered here starts with the classification of the article shown
-    static const char* const kDinArticol[] = {"um",          "proc_tva",   "grupa_articol", "da_nu_stocabil",
-                                              "cod_art",     "rotunjire_lei", "proc_subventie", "conts_cump",
-                                              "conta_cump",  "conts_chelt", "conta_chelt",   "conts_venit",
-                                              "conta_venit", "data_aparitie"};
+    static const char* const kDinArticol[] = {
+        "um",         "proc_tva",   "grupa_articol", "da_nu_stocabil", "cod_art",     "rotunjire_lei", "proc_subventie",
+        "conts_cump", "conta_cump", "conts_chelt",   "conta_chelt",    "conts_venit", "conta_venit",   "data_aparitie"};
     for (const char* f : kDinArticol) {
         const QString field = QLatin1String(f);
-        s.defaults.push_back(NewRowDefault{field, [field]() -> QVariant {
-                                               auto* forma = qobject_cast<TfrmArticolForma*>(
-                                                   ui::FormRegistry::instance().existing(
-                                                       QStringLiteral("TfrmArticolForma")));
-                                               if (!forma || !forma->dsArticol->isOpen() || forma->dsArticol->isEmpty())
-                                                   return {};
-                                               return forma->dsArticol->value(field);
-                                           }});
+        s.defaults.push_back(
+            NewRowDefault{field, [field]() -> QVariant {
+                              auto* forma = qobject_cast<TfrmArticolForma*>(
+                                  ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticolForma")));
+                              if (!forma || !forma->dsArticol->isOpen() || forma->dsArticol->isEmpty())
+                                  return {};
+                              return forma->dsArticol->value(field);
+                          }});
     }
     return s;
 }
@@ -151,11 +151,21 @@ NomenclatureSpec specCatalogPretFurn()
     s.sql = QStringLiteral(R"(select * from catalog_pret_furn order by partener, articol)");
     s.updateTable = QStringLiteral("catalog_pret_furn");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("cod_art")};
-    s.columns = {col("partener"),       col("cod_art"),         col("articol"),
-                 col("articol_romana"), col("detaliu_articol"), col("detaliu_articol_romana"),
-                 col("um"),             col("grupa_articol"),   col("greutate_neta"),
-                 col("greutate_bruta"), col("pret"),            col("discount"),
-                 col("moneda"),         col("producator"),      col("cod_bare"),
+    s.columns = {col("partener"),
+                 col("cod_art"),
+                 col("articol"),
+                 col("articol_romana"),
+                 col("detaliu_articol"),
+                 col("detaliu_articol_romana"),
+                 col("um"),
+                 col("grupa_articol"),
+                 col("greutate_neta"),
+                 col("greutate_bruta"),
+                 col("pret"),
+                 col("discount"),
+                 col("moneda"),
+                 col("producator"),
+                 col("cod_bare"),
                  col("tip_cod_bare")};
     s.inactiveFilter = InactiveFilter::None;
     s.guard = CloseGuard::State;
@@ -241,8 +251,7 @@ NomenclatureSpec specArticolComponent()
 // meets a line kept after a delete.
 class TfrmArticol_component : public FormaSatelit {
 public:
-    TfrmArticol_component()
-        : FormaSatelit(specArticolComponent(), QStringLiteral("Articol"))
+    TfrmArticol_component() : FormaSatelit(specArticolComponent(), QStringLiteral("Articol"))
     {
         laRandNou = [this](db::Dataset& ds) {
             int maxim = 0;
@@ -251,9 +260,9 @@ public:
                 if (v.isValid() && !v.isNull())
                     maxim = std::max(maxim, v.toInt());
             }
-            const QVariant server =
-                ds.connection()->scalar(QStringLiteral("select max(scv) from articol_component where articol = :articol"),
-                                        db::Params().set(QStringLiteral("articol"), articol(), db::ParamType::Text));
+            const QVariant server = ds.connection()->scalar(
+                QStringLiteral("select max(scv) from articol_component where articol = :articol"),
+                db::Params().set(QStringLiteral("articol"), articol(), db::ParamType::Text));
             if (server.isValid() && !server.isNull())
                 maxim = std::max(maxim, server.toInt());
             ds.setValue(QStringLiteral("scv"), maxim + 1);
@@ -272,17 +281,55 @@ NomenclatureSpec specArticolBaxare()
     s.updateTable = QStringLiteral("articol_baxare");
     s.keyFields = {QStringLiteral("articol"), QStringLiteral("lot")};
     s.readBackAfterPost = false;
-    for (const char* f :
-         {"lot",           "greutate_neta_box",  "greutate_bruta_box", "lungime_cm_box",     "adancime_cm_box",
-          "inaltime_cm_box", "volum_box",        "uv_box",             "cod_ean_box",        "box_pe_rand_palet",
-          "randuri_pe_palet", "uv_pe_strat_palet", "uv_pe_palet",      "box_pe_palet",       "indicativ_h_strat_palet",
-          "inaltime_h_palet", "volum_mc_palet",   "masa_bruta_palet",   "greutate_sticla",    "greutate_aluminiu",
-          "greutate_lemn",   "greutate_metal",   "greutate_plastic",   "greutate_pet",       "greutate_carton",
-          "pet",             "palet_lung",       "palet_lat",          "palet_h",            "palet_volum",
-          "palet_gross",     "package_type",     "lung_mm",            "lat_mm",             "h_mm",
-          "volum_ml",        "net_weight_in_kg", "gross_weight_in_kg", "box_lung",           "box_lat",
-          "box_h",           "box_net",          "box_gross",          "cases_layer",        "layers_pallet",
-          "casse_palet",     "units_palet",      "composite",          "cork"})
+    for (const char* f : {"lot",
+                          "greutate_neta_box",
+                          "greutate_bruta_box",
+                          "lungime_cm_box",
+                          "adancime_cm_box",
+                          "inaltime_cm_box",
+                          "volum_box",
+                          "uv_box",
+                          "cod_ean_box",
+                          "box_pe_rand_palet",
+                          "randuri_pe_palet",
+                          "uv_pe_strat_palet",
+                          "uv_pe_palet",
+                          "box_pe_palet",
+                          "indicativ_h_strat_palet",
+                          "inaltime_h_palet",
+                          "volum_mc_palet",
+                          "masa_bruta_palet",
+                          "greutate_sticla",
+                          "greutate_aluminiu",
+                          "greutate_lemn",
+                          "greutate_metal",
+                          "greutate_plastic",
+                          "greutate_pet",
+                          "greutate_carton",
+                          "pet",
+                          "palet_lung",
+                          "palet_lat",
+                          "palet_h",
+                          "palet_volum",
+                          "palet_gross",
+                          "package_type",
+                          "lung_mm",
+                          "lat_mm",
+                          "h_mm",
+                          "volum_ml",
+                          "net_weight_in_kg",
+                          "gross_weight_in_kg",
+                          "box_lung",
+                          "box_lat",
+                          "box_h",
+                          "box_net",
+                          "box_gross",
+                          "cases_layer",
+                          "layers_pallet",
+                          "casse_palet",
+                          "units_palet",
+                          "composite",
+                          "cork"})
         s.columns.push_back(col(QLatin1String(f), QLatin1String(f) == QLatin1String("layers_pallet")
                                                       ? QStringLiteral("layers_palet")
                                                       : QString()));
@@ -320,9 +367,9 @@ NomenclatureSpec specArticolDetaliiAnimale()
     s.updateTable = QStringLiteral("articol_detalii_animale");
     s.keyFields = {QStringLiteral("id_articol_detalii_animale")};
     s.readBackAfterPost = false;
-    s.columns = {col("sex"),           col("categorie"),   col("magazie_sursa"), col("magazie_curenta"),
-                 col("data_nastere"), col("data_iesire"), col("tip_ies_mif"),   col("explicatie"),
-                 col("informatii_generale")};
+    s.columns = {
+        col("sex"),         col("categorie"),   col("magazie_sursa"), col("magazie_curenta"),    col("data_nastere"),
+        col("data_iesire"), col("tip_ies_mif"), col("explicatie"),    col("informatii_generale")};
     s.inactiveFilter = InactiveFilter::None;
     s.guard = CloseGuard::State;
     s.okButton = false;
@@ -345,8 +392,7 @@ NomenclatureSpec specArticolDetaliiAnimale()
 // is chosen from the list of sexes.
 class TfrmArticolDetaliiAnimale : public FormaSatelit {
 public:
-    TfrmArticolDetaliiAnimale()
-        : FormaSatelit(specArticolDetaliiAnimale())
+    TfrmArticolDetaliiAnimale() : FormaSatelit(specArticolDetaliiAnimale())
     {
         m_eticheta = new QLabel(this);
         m_eticheta->setObjectName(QStringLiteral("lblArticol"));
@@ -414,8 +460,7 @@ NomenclatureSpec specArticolPretLaFurn()
                         {{QStringLiteral("um"), QStringLiteral("um_la_furnizor")}},
                         {},
                         {}},
-                 lookup("moneda", "TfrmMoneda"),
-                 lookup("partener", "TfrmPartener")};
+                 lookup("moneda", "TfrmMoneda"), lookup("partener", "TfrmPartener")};
     return s;
 }
 
@@ -423,8 +468,7 @@ NomenclatureSpec specArticolPretLaFurn()
 // price and the rate; picking the supplier brings its usual currency.
 class TfrmArticolPretLaFurn : public FormaSatelit {
 public:
-    TfrmArticolPretLaFurn()
-        : FormaSatelit(specArticolPretLaFurn())
+    TfrmArticolPretLaFurn() : FormaSatelit(specArticolPretLaFurn())
     {
         laRandNou = [](db::Dataset& ds) { ds.setValue(QStringLiteral("articol"), articolulFormei()); };
         connect(dataset(), &db::Dataset::opened, this, [this] {
@@ -443,16 +487,14 @@ public:
             dataset()->field(QStringLiteral("pret_la_furnizor")).onChange = recalculeaza;
             dataset()->field(QStringLiteral("curs")).onChange = recalculeaza;
         });
-        cautarePersonalizata(QStringLiteral("partener"), [this] {
-            grid()->guarded([this] { alegeFurnizor(); });
-        });
+        cautarePersonalizata(QStringLiteral("partener"), [this] { grid()->guarded([this] { alegeFurnizor(); }); });
     }
 
 private:
     void alegeFurnizor()
     {
-        const auto rand = choose(QStringLiteral("TfrmPartener"),
-                                 {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        const auto rand =
+            choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
         if (!rand)
             return;
         db::Dataset* ds = dataset();

@@ -1,13 +1,13 @@
 #include "nomenclatures/eu/frmeu.h"
 
+#include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/traducere.h"
-#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
-#include "core/dmyrk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,10 +170,12 @@ const std::vector<Alegere>& alegeri()
         {"cod_siruta", "TfrmSIRUTA", {{"cod_siruta", "cod_siruta"}}},
         {"trezoreria", "TfrmEu_Banca", {{"banca", "trezoreria"}, {"cont_banca", "trezoreria_cont"}}},
         {"metoda_stoc", "TfrmMetoda_Stoc", {{"metoda_stoc", "metoda_stoc"}}},
-        {"reges_cod_forma_organizare", "TfrmRegesFormaOrganizare",
+        {"reges_cod_forma_organizare",
+         "TfrmRegesFormaOrganizare",
          {{"reges_cod_forma_organizare", "reges_cod_forma_organizare"}}},
         {"reges_cod_tip_societate", "TfrmRegesTipSocietate", {{"reges_cod_tip_societate", "reges_cod_tip_societate"}}},
-        {"reges_cod_forma_proprietate", "TfrmRegesFormaProprietate",
+        {"reges_cod_forma_proprietate",
+         "TfrmRegesFormaProprietate",
          {{"reges_cod_forma_proprietate", "reges_cod_forma_proprietate"}}},
         {"formula_calcul_co", "TfrmFormulaCalcul_CO", {{"formula_calcul_co", "formula_calcul_co"}}},
         {"formula_calcul_avans_q", "TfrmFormulaCalcul_Avans", {{"formula_calcul_avans_q", "formula_calcul_avans_q"}}},
@@ -213,9 +215,12 @@ struct Deschidere {
     bool modal;
 };
 const Deschidere kDeschideri[] = {
-    {"PuncteLucru", "TfrmEu_punct_lucru", false}, {"CifraAfaceri", "TfrmEuCifraAfaceri", false},
-    {"FunctiiInFirma", "TfrmFunctie_tipizat", false}, {"ConfigurareYRK", "TfrmConfigYrkText", true},
-    {"PRORATA", "TfrmEuPRORATA", false},          {"CodCAEN", "TfrmEu_caen", false},
+    {"PuncteLucru", "TfrmEu_punct_lucru", false},
+    {"CifraAfaceri", "TfrmEuCifraAfaceri", false},
+    {"FunctiiInFirma", "TfrmFunctie_tipizat", false},
+    {"ConfigurareYRK", "TfrmConfigYrkText", true},
+    {"PRORATA", "TfrmEuPRORATA", false},
+    {"CodCAEN", "TfrmEu_caen", false},
 };
 
 } // namespace
@@ -259,7 +264,8 @@ TfrmEu::TfrmEu(QWidget* parent) : ui::Form(parent)
                 auto* pick = new QPushButton(QStringLiteral("..."), box);
                 pick->setObjectName(QStringLiteral("btnCodCaen"));
                 pick->setMaximumWidth(28);
-                connect(pick, &QPushButton::clicked, this, [this, field] { core::runReported([this, field] { alege(field); }); });
+                connect(pick, &QPushButton::clicked, this,
+                        [this, field] { core::runReported([this, field] { alege(field); }); });
                 row->addWidget(edit, 1);
                 row->addWidget(pick);
                 form->addRow(QString::fromUtf8(c.label), row);
@@ -333,7 +339,8 @@ TfrmEu::TfrmEu(QWidget* parent) : ui::Form(parent)
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QStringLiteral("btn") + caption);
         b->setEnabled(ui::FormRegistry::instance().isRegistered(QString::fromLatin1(d.fereastra)));
-        connect(b, &QPushButton::clicked, this, [this, caption] { core::runReported([this, caption] { deschide(caption); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, caption] { core::runReported([this, caption] { deschide(caption); }); });
         m_butoane.insert(caption, b);
         butoane->addWidget(b);
     }
@@ -349,9 +356,18 @@ db::Dataset* TfrmEu::lista(const char* name, const QString& sql)
     return ds;
 }
 
-QWidget* TfrmEu::editor(const QString& field) const { return m_editoare.value(field); }
-QComboBox* TfrmEu::listaReges(const QString& field) const { return m_reges.value(field); }
-QPushButton* TfrmEu::buton(const QString& caption) const { return m_butoane.value(caption); }
+QWidget* TfrmEu::editor(const QString& field) const
+{
+    return m_editoare.value(field);
+}
+QComboBox* TfrmEu::listaReges(const QString& field) const
+{
+    return m_reges.value(field);
+}
+QPushButton* TfrmEu::buton(const QString& caption) const
+{
+    return m_butoane.value(caption);
+}
 
 void TfrmEu::formShow()
 {
@@ -362,10 +378,8 @@ void TfrmEu::formShow()
         else
             dsEu->open();
         const std::pair<db::Dataset*, const char*> liste[] = {
-            {dsRgTipAngajator, "reges_cod_tip_angajator"},
-            {dsRgFormaOrg, "reges_cod_forma_organizare"},
-            {dsRgTipSocietate, "reges_cod_tip_societate"},
-            {dsRgFormaProprietate, "reges_cod_forma_proprietate"},
+            {dsRgTipAngajator, "reges_cod_tip_angajator"}, {dsRgFormaOrg, "reges_cod_forma_organizare"},
+            {dsRgTipSocietate, "reges_cod_tip_societate"}, {dsRgFormaProprietate, "reges_cod_forma_proprietate"},
             {dsRgTiipActIdPf, "reges_cod_act_id_pf"},
         };
         for (const auto& [ds, field] : liste) {
@@ -438,7 +452,8 @@ void TfrmEu::deschide(const QString& caption)
             continue;
         ui::Form* f = ui::FormRegistry::instance().get(QString::fromLatin1(d.fereastra));
         if (!f)
-            throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila.").arg(QString::fromLatin1(d.fereastra)));
+            throw db::UserError(
+                QStringLiteral("Fereastra %1 nu este disponibila.").arg(QString::fromLatin1(d.fereastra)));
         if (d.modal) {
             f->showModal();
         } else {

@@ -4,6 +4,9 @@
 
 namespace yrk::nomenclatures::eu {
 
-void registerForms() { ui::registerFormClass<TfrmEu>(QStringLiteral("TfrmEu")); }
+void registerForms()
+{
+    ui::registerFormClass<TfrmEu>(QStringLiteral("TfrmEu"));
+}
 
 } // namespace yrk::nomenclatures::eu

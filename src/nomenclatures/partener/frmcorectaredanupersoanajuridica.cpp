@@ -5,10 +5,10 @@
 #include "core/globals.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
-#include "platform/grid/datagrid.h"
-#include "platform/ui/services.h"
-#include "platform/ui/datebox.h"
 #include "platform/db/errortext.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -22,7 +22,8 @@ namespace {
 
 const QString kSqlCorectiePJ = QStringLiteral(R"(select * from corectie_pj)");
 const QString kSqlCorectare = QStringLiteral(R"(select o_corectare_da_nu_persoana_juridica(:pdata_incep, :pdata_sf))");
-const QString kSqlPgSQL1 = QStringLiteral(R"(update partener set da_nu_persoana_juridica=false where partener =:partener;)");
+const QString kSqlPgSQL1 =
+    QStringLiteral(R"(update partener set da_nu_persoana_juridica=false where partener =:partener;)");
 
 } // namespace
 
@@ -93,7 +94,8 @@ void TfrmCorectareDaNuPersoanaJuridica::cauta()
 
 void TfrmCorectareDaNuPersoanaJuridica::modifica()
 {
-    if (!ui::dialogs().question(QStringLiteral("Sigur doriti updatarea da_nu_persoana_juridica la randurile selectate?")))
+    if (!ui::dialogs().question(
+            QStringLiteral("Sigur doriti updatarea da_nu_persoana_juridica la randurile selectate?")))
         return;
     QString eroare;
     {
@@ -103,8 +105,8 @@ void TfrmCorectareDaNuPersoanaJuridica::modifica()
             dsCorectiePJ->setRecNo(row + 1);
             const QString partener = dsCorectiePJ->field(QStringLiteral("partener")).asString();
             try {
-                core::dmYRK->pgConn->exec(kSqlPgSQL1, db::Params().set(QStringLiteral("partener"), partener,
-                                                                       db::ParamType::Text));
+                core::dmYRK->pgConn->exec(kSqlPgSQL1,
+                                          db::Params().set(QStringLiteral("partener"), partener, db::ParamType::Text));
             } catch (const db::DbError& e) {
                 eroare = db::userMessage(QStringLiteral("Eroare:  ") + partener, e);
                 break;

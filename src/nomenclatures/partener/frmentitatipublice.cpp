@@ -111,8 +111,8 @@ void TfrmEntitatiPublice::formShow()
 
 void TfrmEntitatiPublice::actualizareBugetar()
 {
-    core::dmYRK->pgConn->exec(kSqlActualizare, db::Params().set(QStringLiteral("pconexiune"), conexiuneGenerala(),
-                                                                db::ParamType::Text));
+    core::dmYRK->pgConn->exec(kSqlActualizare,
+                              db::Params().set(QStringLiteral("pconexiune"), conexiuneGenerala(), db::ParamType::Text));
     if (dsAnafEntitatiPublice->isOpen())
         dsAnafEntitatiPublice->refresh();
     ui::dialogs().information(QStringLiteral("Partenerii au fost actualizati."));

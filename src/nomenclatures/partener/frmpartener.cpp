@@ -290,9 +290,18 @@ QVariantMap TfrmPartener::chosenRow() const
 
 // ---------------------------------------------------------------- search
 
-void TfrmPartener::setTextCautare(const QString& text) { m_cauta->setText(text); }
-void TfrmPartener::setPozitie(const QString& pozitie) { m_pozitie->setCurrentText(pozitie); }
-void TfrmPartener::setColoana(const QString& coloana) { m_coloana->setCurrentText(coloana); }
+void TfrmPartener::setTextCautare(const QString& text)
+{
+    m_cauta->setText(text);
+}
+void TfrmPartener::setPozitie(const QString& pozitie)
+{
+    m_pozitie->setCurrentText(pozitie);
+}
+void TfrmPartener::setColoana(const QString& coloana)
+{
+    m_coloana->setCurrentText(coloana);
+}
 
 void TfrmPartener::setActiv(bool activ)
 {
@@ -312,10 +321,10 @@ void TfrmPartener::cauta()
         model = u'%' + text;
     else
         model = text + u'%';
-    const QString stare = m_discontinued->isChecked() ? QStringLiteral(" and discontinued")
-                                                      : QStringLiteral(" and not discontinued");
-    const QString coloana = m_coloana->currentText() == QLatin1String("cod_cci") ? QStringLiteral("cod_cci")
-                                                                                 : QStringLiteral("partener");
+    const QString stare =
+        m_discontinued->isChecked() ? QStringLiteral(" and discontinued") : QStringLiteral(" and not discontinued");
+    const QString coloana =
+        m_coloana->currentText() == QLatin1String("cod_cci") ? QStringLiteral("cod_cci") : QStringLiteral("partener");
     m_ultimaCautare = kSqlCautare.arg(dsPartener->connection()->quoteIdentifier(coloana), stare);
     dsPartener->setSql(m_ultimaCautare);
     dsPartener->params().clear();

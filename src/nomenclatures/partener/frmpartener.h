@@ -62,18 +62,18 @@ public:
     QVariantMap chosenRow() const override;
 
     // ------------------------------------------------------------ what the controls do
-    void setTextCautare(const QString& text);  // cxTextEdit_CautaPartener
-    void setPozitie(const QString& pozitie);   // cxComboBox_Cauta: "Inceput", "Mijloc", "Sfarsit"
-    void setColoana(const QString& coloana);   // cxComboBox_Partener: "partener", "cod_cci"
-    void setActiv(bool activ);                 // " Partener ": "Activ" or "Discontinued"
-    void cauta();                              // Enter in the search box
-    void setFiltru(const QString& text);       // cxTextEdit_FiltruPartener
-    void query();                              // "Query"
-    void detaliuAdaugare();                    // "Detaliu/Adaugare"
-    void pressOk();                            // "Ok"
-    void exportGrid();                         // "E&xportGrid"
-    void deschide();                           // "&Deschide"
-    void exportDate();                         // "Export Date"
+    void setTextCautare(const QString& text); // cxTextEdit_CautaPartener
+    void setPozitie(const QString& pozitie);  // cxComboBox_Cauta: "Inceput", "Mijloc", "Sfarsit"
+    void setColoana(const QString& coloana);  // cxComboBox_Partener: "partener", "cod_cci"
+    void setActiv(bool activ);                // " Partener ": "Activ" or "Discontinued"
+    void cauta();                             // Enter in the search box
+    void setFiltru(const QString& text);      // cxTextEdit_FiltruPartener
+    void query();                             // "Query"
+    void detaliuAdaugare();                   // "Detaliu/Adaugare"
+    void pressOk();                           // "Ok"
+    void exportGrid();                        // "E&xportGrid"
+    void deschide();                          // "&Deschide"
+    void exportDate();                        // "Export Date"
     // An item of the menu " Meniu Alte Functiuni", by its caption.
     void alteFunctiuni(const QString& item);
     QMenu* meniu() const { return m_meniu; }

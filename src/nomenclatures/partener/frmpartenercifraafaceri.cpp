@@ -35,8 +35,7 @@ NomenclatureSpec specTfrmPartenerCifraAfaceri()
 
 // Announces the change about to be written, for the trigger that writes its
 // audit row (see o_trg_partener_cifra_afaceri_actiune).
-const QString kSqlAnunt =
-    QStringLiteral(R"(select set_config('yrk.actiune_partener_cifra_afaceri', :panunt, false))");
+const QString kSqlAnunt = QStringLiteral(R"(select set_config('yrk.actiune_partener_cifra_afaceri', :panunt, false))");
 
 } // namespace
 
@@ -100,9 +99,10 @@ void TfrmPartenerCifraAfaceri::anunta(bool stergere)
     a.insert(QStringLiteral("emitent"), core::gEmitent);
     a.insert(QStringLiteral("eu_punct_lucru"), core::gPunctLucru);
     a.insert(QStringLiteral("obs"), observatie());
-    ds.connection()->exec(kSqlAnunt, db::Params().set(QStringLiteral("panunt"),
-                                                      QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)),
-                                                      db::ParamType::Text));
+    ds.connection()->exec(kSqlAnunt,
+                          db::Params().set(QStringLiteral("panunt"),
+                                           QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)),
+                                           db::ParamType::Text));
 }
 
 } // namespace yrk::nomenclatures::partener

@@ -5,8 +5,8 @@
 #include "nomenclatures/partener/instrumente.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 #include <QDir>
 #include <QPushButton>

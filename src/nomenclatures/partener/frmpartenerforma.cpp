@@ -4,12 +4,12 @@
 #include "core/errorreport.h"
 #include "core/globals.h"
 #include "core/traducere.h"
-#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/partener/frmpartener.h"
 #include "nomenclatures/partener/instrumente.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 #include "services/anaf/anafvat.h"
 #include "services/fiscal/cuilookup.h"
@@ -54,40 +54,87 @@ struct Grup {
 const std::vector<Grup>& grupuri()
 {
     static const std::vector<Grup> g = {
-        {"", {{"partener", "*Partener"}, {"cod_partener", "CodPartener"}, {"cod_eu_la_partener", "CodulMeuLaPartener"},
-              {"gln", "Cod Gln"}, {"gr_partener", "GruparePartener"}, {"data_ins", "*Data Adaugarii"},
-              {"partener_obs", "  Obs."}}, false},
-        {" Fiscalitate ", {{"cod_cci", "CUI"}, {"reg_comert_jud", "RegComJud"}, {"reg_comert_nr", "Nr"},
-                           {"reg_comert_data", "Data"}, {"reg_comert_nr_ord", "RegComNrOrd"},
-                           {"nr_autorizatie_alcool", "Autoriz"}}, false},
-        {" *Tip partener ", {{"discontinued", "*Discontinued"}, {"da_nu_furnizor", "Furnizor"},
-                             {"da_nu_client", "Client"}, {"da_nu_destinatar", "Destinatar"},
-                             {"da_nu_persoana_juridica", "PersJuridica"}, {"da_nu_producator", "Producator"},
-                             {"da_nu_deb_cred", "Debitor/Creditor"}, {"da_nu_benef_taxe", "BeneficiarTaxe"},
-                             {"da_nu_asigurator", "Asigurator"}, {"da_nu_intermed_fin", "IntermediarFinanciar"},
-                             {"da_nu_platitor_tva", "PlatitorTva"}, {"da_nu_holding", "Da/NuHolding"},
-                             {"da_nu_indexare_inflatie", "IndexareInflatie"}, {"da_nu_afiliat_fiscal", "AfiliatFiscal"},
-                             {"da_nu_bugetar", "Bugetar"}}, true},
-        {" Adresa noua", {{"adr_localitate", "Localitate"}, {"adr_judet", "Judet"},
-                          {"adr_cod_iso_judet", "CodIsoJudet"}, {"adr_cod_iso_tara", "CodIsoTara"},
-                          {"adr_strada", "Strada"}, {"adr_nr_strada", "Nr.(strada)"}, {"adr_adresa", "DetaliiAdresa"},
-                          {"telefon", "Tel."}, {"email_adr", "Adresa e-mail"}, {"web_adr", "Adresa de web"},
-                          {"ftp_adr", "Adresa FTP"}, {"cod_postal_adresa", "CodPostal"}}, false},
+        {"",
+         {{"partener", "*Partener"},
+          {"cod_partener", "CodPartener"},
+          {"cod_eu_la_partener", "CodulMeuLaPartener"},
+          {"gln", "Cod Gln"},
+          {"gr_partener", "GruparePartener"},
+          {"data_ins", "*Data Adaugarii"},
+          {"partener_obs", "  Obs."}},
+         false},
+        {" Fiscalitate ",
+         {{"cod_cci", "CUI"},
+          {"reg_comert_jud", "RegComJud"},
+          {"reg_comert_nr", "Nr"},
+          {"reg_comert_data", "Data"},
+          {"reg_comert_nr_ord", "RegComNrOrd"},
+          {"nr_autorizatie_alcool", "Autoriz"}},
+         false},
+        {" *Tip partener ",
+         {{"discontinued", "*Discontinued"},
+          {"da_nu_furnizor", "Furnizor"},
+          {"da_nu_client", "Client"},
+          {"da_nu_destinatar", "Destinatar"},
+          {"da_nu_persoana_juridica", "PersJuridica"},
+          {"da_nu_producator", "Producator"},
+          {"da_nu_deb_cred", "Debitor/Creditor"},
+          {"da_nu_benef_taxe", "BeneficiarTaxe"},
+          {"da_nu_asigurator", "Asigurator"},
+          {"da_nu_intermed_fin", "IntermediarFinanciar"},
+          {"da_nu_platitor_tva", "PlatitorTva"},
+          {"da_nu_holding", "Da/NuHolding"},
+          {"da_nu_indexare_inflatie", "IndexareInflatie"},
+          {"da_nu_afiliat_fiscal", "AfiliatFiscal"},
+          {"da_nu_bugetar", "Bugetar"}},
+         true},
+        {" Adresa noua",
+         {{"adr_localitate", "Localitate"},
+          {"adr_judet", "Judet"},
+          {"adr_cod_iso_judet", "CodIsoJudet"},
+          {"adr_cod_iso_tara", "CodIsoTara"},
+          {"adr_strada", "Strada"},
+          {"adr_nr_strada", "Nr.(strada)"},
+          {"adr_adresa", "DetaliiAdresa"},
+          {"telefon", "Tel."},
+          {"email_adr", "Adresa e-mail"},
+          {"web_adr", "Adresa de web"},
+          {"ftp_adr", "Adresa FTP"},
+          {"cod_postal_adresa", "CodPostal"}},
+         false},
         {" Adresa veche (nu se mai foloseste) ",
-         {{"tara", "Tara"}, {"localit", "Localit"}, {"adresa", "AdresaFactura"},
-          {"adresa_corespondenta", "AdresaCorespondenta"}, {"strada", "Strada "}, {"nr_strada", "Nr."},
-          {"bloc", "Bloc"}, {"scara", "Sc."}, {"etaj", "Et."}, {"apt", "Apt."}, {"sector", "Sect."}}, false},
+         {{"tara", "Tara"},
+          {"localit", "Localit"},
+          {"adresa", "AdresaFactura"},
+          {"adresa_corespondenta", "AdresaCorespondenta"},
+          {"strada", "Strada "},
+          {"nr_strada", "Nr."},
+          {"bloc", "Bloc"},
+          {"scara", "Sc."},
+          {"etaj", "Et."},
+          {"apt", "Apt."},
+          {"sector", "Sect."}},
+         false},
         {" Informatii Implicite - Preferate (Clienti) ",
-         {{"delegat_nume_default", "Delegat"}, {"delegat_ci_serie_default", "Serie CI"},
-          {"delegat_ci_nr_default", "Nr. CI"}, {"delegat_ci_elib_default", "CI eliberat de"},
-          {"transport_mijloc_default", "Mijloc transport"}, {"transport_nr_default", "Nr. transport"},
-          {"comisionar_default", "AgentVanzari"}, {"tip_dealer", "TipDealer"},
-          {"nr_zile_scadenta_default", "NrZileScadenta"}, {"comis_volum_vinz_client", "ComisVolum"},
-          {"politica_pret", "PoliticaPret"}, {"proc_penaliz_intirziere_default", "%Penaliz. Intarz."},
-          {"moneda_default", "MonedaDefault"}}, false},
-        {" Alte Informatii ", {{"tip_transfer_marfa", "TipTransferMarfa"},
-                               {"mod_livrare_marfa_default", "ModLivrareMarfaDefault"},
-                               {"procent_nr_zile_expirare_maxim", "%NrZileExpirareMaxim"}}, false},
+         {{"delegat_nume_default", "Delegat"},
+          {"delegat_ci_serie_default", "Serie CI"},
+          {"delegat_ci_nr_default", "Nr. CI"},
+          {"delegat_ci_elib_default", "CI eliberat de"},
+          {"transport_mijloc_default", "Mijloc transport"},
+          {"transport_nr_default", "Nr. transport"},
+          {"comisionar_default", "AgentVanzari"},
+          {"tip_dealer", "TipDealer"},
+          {"nr_zile_scadenta_default", "NrZileScadenta"},
+          {"comis_volum_vinz_client", "ComisVolum"},
+          {"politica_pret", "PoliticaPret"},
+          {"proc_penaliz_intirziere_default", "%Penaliz. Intarz."},
+          {"moneda_default", "MonedaDefault"}},
+         false},
+        {" Alte Informatii ",
+         {{"tip_transfer_marfa", "TipTransferMarfa"},
+          {"mod_livrare_marfa_default", "ModLivrareMarfaDefault"},
+          {"procent_nr_zile_expirare_maxim", "%NrZileExpirareMaxim"}},
+         false},
     };
     return g;
 }
@@ -103,8 +150,11 @@ struct Cautare {
 const std::vector<Cautare>& cautari()
 {
     static const std::vector<Cautare> c = {
-        {"Localitate", "Tfrmlocalitate_judet_tara",
-         {{"localitate", "adr_localitate"}, {"cod_iso_tara", "adr_cod_iso_tara"}, {"cod_judet", "adr_cod_iso_judet"},
+        {"Localitate",
+         "Tfrmlocalitate_judet_tara",
+         {{"localitate", "adr_localitate"},
+          {"cod_iso_tara", "adr_cod_iso_tara"},
+          {"cod_judet", "adr_cod_iso_judet"},
           {"judet", "adr_judet"}}},
         {"CodIsoTara", "TfrmIsoTara", {{"cod_tara", "adr_cod_iso_tara"}}},
         {"Tara", "TfrmTara", {{"tara", "tara"}}},
@@ -273,7 +323,8 @@ void TfrmPartenerForma::buildUi()
                     auto* h = new QHBoxLayout(row);
                     h->setContentsMargins(0, 0, 0, 0);
                     h->addWidget(e, 1);
-                    h->addWidget(buton(QStringLiteral("Mailto"), row, [this] { deschidePagina(QStringLiteral("Mailto")); }));
+                    h->addWidget(
+                        buton(QStringLiteral("Mailto"), row, [this] { deschidePagina(QStringLiteral("Mailto")); }));
                     camp = row;
                 }
                 form->addRow(caption, camp);
@@ -505,8 +556,8 @@ QString TfrmPartenerForma::cuiDeCautat()
         return {};
     }
     const db::Result split = core::dmYRK->pgConn->exec(
-        kSqlCuiAtributFiscal,
-        db::Params().set(QStringLiteral("pcuiatributfiscal"), dsPartener->value(QStringLiteral("cod_cci")).toString().toUpper()));
+        kSqlCuiAtributFiscal, db::Params().set(QStringLiteral("pcuiatributfiscal"),
+                                               dsPartener->value(QStringLiteral("cod_cci")).toString().toUpper()));
     return split.value(0, QStringLiteral("pcui")).toString();
 }
 
@@ -629,9 +680,9 @@ void TfrmPartenerForma::verificareTvaLaIncasare()
         ui::dialogs().information(QStringLiteral("Atentie, eu_cifra_afaceri necompletata!"));
         return;
     }
-    core::dmYRK->pgConn->exec(kSqlAplicTvaLaIncas,
-                              db::Params().set(QStringLiteral("pcodcci"), dsPartener->value(QStringLiteral("cod_cci")),
-                                               db::ParamType::Text));
+    core::dmYRK->pgConn->exec(
+        kSqlAplicTvaLaIncas,
+        db::Params().set(QStringLiteral("pcodcci"), dsPartener->value(QStringLiteral("cod_cci")), db::ParamType::Text));
     deschideSatelit(QStringLiteral("Cifra de Afaceri"));
 }
 
@@ -642,8 +693,7 @@ void TfrmPartenerForma::cautare(const QString& buton)
     for (const Cautare& k : cautari()) {
         if (buton != QLatin1String(k.buton))
             continue;
-        const std::optional<QVariantMap> rand =
-            k.chooser ? choose(QString::fromLatin1(k.chooser)) : alegeComisionar();
+        const std::optional<QVariantMap> rand = k.chooser ? choose(QString::fromLatin1(k.chooser)) : alegeComisionar();
         if (!rand)
             return;
         dsPartener->edit();
@@ -665,10 +715,17 @@ void TfrmPartenerForma::deschideSatelit(const QString& buton)
             throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila.").arg(className));
         QVariantMap context;
         switch (s.context) {
-        case Context::Partener: context.insert(QStringLiteral("partener"), partenerCurent()); break;
-        case Context::VPartener: context.insert(QStringLiteral("vPartener"), partenerCurent()); break;
-        case Context::Frm: context.insert(QStringLiteral("frm"), QStringLiteral("frmPartenerForma")); break;
-        case Context::None: break;
+        case Context::Partener:
+            context.insert(QStringLiteral("partener"), partenerCurent());
+            break;
+        case Context::VPartener:
+            context.insert(QStringLiteral("vPartener"), partenerCurent());
+            break;
+        case Context::Frm:
+            context.insert(QStringLiteral("frm"), QStringLiteral("frmPartenerForma"));
+            break;
+        case Context::None:
+            break;
         }
         if (!context.isEmpty()) {
             auto* chooser = dynamic_cast<Chooser*>(f);
@@ -692,7 +749,8 @@ void TfrmPartenerForma::deschidePagina(const QString& control)
     QString adresa;
     if (control == QLatin1String("Mailto")) {
         m_legaturi->writeAll();
-        adresa = QStringLiteral("Mailto:") + (dsPartener->isOpen() ? dsPartener->field(QStringLiteral("email_adr")).asString() : QString());
+        adresa = QStringLiteral("Mailto:")
+                 + (dsPartener->isOpen() ? dsPartener->field(QStringLiteral("email_adr")).asString() : QString());
     } else {
         adresa = adresaPagina(control);
     }
@@ -709,7 +767,10 @@ void TfrmPartenerForma::inserare()
     dsPartener->insert();
 }
 
-void TfrmPartenerForma::editare() { dsPartener->edit(); }
+void TfrmPartenerForma::editare()
+{
+    dsPartener->edit();
+}
 
 void TfrmPartenerForma::salvare()
 {
@@ -718,7 +779,10 @@ void TfrmPartenerForma::salvare()
     dsPartener->post();
 }
 
-void TfrmPartenerForma::anulare() { dsPartener->cancel(); }
+void TfrmPartenerForma::anulare()
+{
+    dsPartener->cancel();
+}
 
 void TfrmPartenerForma::stergere()
 {

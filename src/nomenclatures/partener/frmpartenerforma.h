@@ -28,7 +28,7 @@ class FieldBinder;
 namespace yrk::services::fiscal {
 class CuiLookup;
 class TfrmCuiRezultat;
-}
+} // namespace yrk::services::fiscal
 
 namespace yrk::nomenclatures::partener {
 

@@ -1,17 +1,17 @@
 #include "nomenclatures/partener/instrumente.h"
 
+#include "nomenclatures/chooselistedby.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/frmdatasourcetoexcel.h"
 #include "nomenclatures/nomenclatureform.h"
-#include "nomenclatures/chooselistedby.h"
-#include "platform/grid/gridexport.h"
-#include "platform/xlsx/error.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridexport.h"
 #include "platform/ui/form.h"
 #include "platform/ui/services.h"
 #include "platform/ui/shellmessage.h"
+#include "platform/xlsx/error.h"
 
 #include <memory>
 
@@ -42,7 +42,8 @@ std::optional<QVariantMap> alegeComisionar()
 {
     if (!nomenclatureForm(QStringLiteral("TfrmEmitenti")))
         throw db::UserError(QStringLiteral("Fereastra TfrmEmitenti nu este disponibila."));
-    return chooseListedBy(QStringLiteral("TfrmEmitenti"), QStringLiteral(R"(select * from emitent where este_comisionar)"));
+    return chooseListedBy(QStringLiteral("TfrmEmitenti"),
+                          QStringLiteral(R"(select * from emitent where este_comisionar)"));
 }
 
 QVariant partenerDinContext(const QVariantMap& context)

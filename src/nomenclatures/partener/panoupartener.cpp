@@ -2,11 +2,11 @@
 
 #include "core/errorreport.h"
 #include "core/traducere.h"
-#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/partener/frmpartenerforma.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/dbcontrols.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

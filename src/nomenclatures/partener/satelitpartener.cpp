@@ -117,8 +117,9 @@ NomenclatureSpec specTfrmPolitica_Pret()
 
 NomenclatureSpec specTfrmComis_volum_vinz_client()
 {
-    NomenclatureSpec s = baza("TfrmComis_volum_vinz_client", "dsComis_volum_vinz_client",
-                              QStringLiteral(R"(select * from comis_volum_vinz_client order by comis_volum_vinz_client)"));
+    NomenclatureSpec s =
+        baza("TfrmComis_volum_vinz_client", "dsComis_volum_vinz_client",
+             QStringLiteral(R"(select * from comis_volum_vinz_client order by comis_volum_vinz_client)"));
     s.updateTable = QStringLiteral("comis_volum_vinz_client");
     s.keyFields = {QStringLiteral("comis_volum_vinz_client")};
     s.columns = {col("comis_volum_vinz_client", "ComisVolumVinzClient"), col("proc_comis", "%Comis"),
@@ -155,8 +156,9 @@ NomenclatureSpec specTfrmClienti_Nesolvabili()
 
 NomenclatureSpec specTfrmPartener_Eu_Banca()
 {
-    NomenclatureSpec s = baza("TfrmPartener_Eu_Banca", "dsPartener_Eu_Banca",
-                              QStringLiteral(R"(select * from partener_eu_banca where partener = :partener order by partener)"));
+    NomenclatureSpec s =
+        baza("TfrmPartener_Eu_Banca", "dsPartener_Eu_Banca",
+             QStringLiteral(R"(select * from partener_eu_banca where partener = :partener order by partener)"));
     s.updateTable = QStringLiteral("partener_eu_banca");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("cont_banca")};
     s.columns = {col("banca", "Banca"), col("cont_banca", "ContBanca")};
@@ -174,7 +176,8 @@ NomenclatureSpec specTfrmPartener_Eu_Banca()
 
 NomenclatureSpec specGrupe(const char* className, bool editare)
 {
-    NomenclatureSpec s = baza(className, "dsGr_Partener", QStringLiteral(R"(select * from gr_partener order by gr_partener)"));
+    NomenclatureSpec s =
+        baza(className, "dsGr_Partener", QStringLiteral(R"(select * from gr_partener order by gr_partener)"));
     s.updateTable = QStringLiteral("gr_partener");
     s.keyFields = {QStringLiteral("gr_partener")};
     s.columns = {col("gr_partener", "GrPartener"), col("gr_partener_den", "DenumireGrPartener"),
@@ -194,8 +197,10 @@ NomenclatureSpec specGrupe(const char* className, bool editare)
 
 NomenclatureSpec specTfrmPartenerPunctLucru()
 {
-    NomenclatureSpec s = baza("TfrmPartenerPunctLucru", "dsPartenerPunctLucru",
-                              QStringLiteral(R"(select * from partener_punct_lucru where partener = :pPartener order by partener_punct_lucru)"));
+    NomenclatureSpec s =
+        baza("TfrmPartenerPunctLucru", "dsPartenerPunctLucru",
+             QStringLiteral(
+                 R"(select * from partener_punct_lucru where partener = :pPartener order by partener_punct_lucru)"));
     s.updateTable = QStringLiteral("partener_punct_lucru");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("partener_punct_lucru")};
     s.columns = coloanePunctLucru(false);
@@ -209,8 +214,10 @@ NomenclatureSpec specTfrmPartenerPunctLucru()
 
 NomenclatureSpec specTfrmPartener_Punct_Lucru_Partener()
 {
-    NomenclatureSpec s = baza("TfrmPartener_Punct_Lucru_Partener", "dsPartener_punct_lucru",
-                              QStringLiteral(R"(select * from partener_punct_lucru where partener = :partener order by partener_punct_lucru)"));
+    NomenclatureSpec s =
+        baza("TfrmPartener_Punct_Lucru_Partener", "dsPartener_punct_lucru",
+             QStringLiteral(
+                 R"(select * from partener_punct_lucru where partener = :partener order by partener_punct_lucru)"));
     s.updateTable = QStringLiteral("partener_punct_lucru");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("partener_punct_lucru")};
     s.columns = coloanePunctLucru(false);
@@ -226,8 +233,9 @@ NomenclatureSpec specTfrmPartener_Punct_Lucru_Partener()
 
 NomenclatureSpec specTfrmPartener_punct_lucru()
 {
-    NomenclatureSpec s = baza("TfrmPartener_punct_lucru", "dsPartener_punct_lucru",
-                              QStringLiteral(R"(select * from partener_punct_lucru order by partener, partener_punct_lucru)"));
+    NomenclatureSpec s =
+        baza("TfrmPartener_punct_lucru", "dsPartener_punct_lucru",
+             QStringLiteral(R"(select * from partener_punct_lucru order by partener, partener_punct_lucru)"));
     s.updateTable = QStringLiteral("partener_punct_lucru");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("partener_punct_lucru")};
     s.columns = coloanePunctLucru(true);
@@ -244,13 +252,18 @@ NomenclatureSpec specTfrmPartener_punct_lucru()
 
 NomenclatureSpec specTfrmPartener_delegat_Partener()
 {
-    NomenclatureSpec s = baza("TfrmPartener_delegat_Partener", "dsPartener_delegat",
-                              QStringLiteral(R"(select * from partener_delegat where partener = :partener order by nume)"));
+    NomenclatureSpec s =
+        baza("TfrmPartener_delegat_Partener", "dsPartener_delegat",
+             QStringLiteral(R"(select * from partener_delegat where partener = :partener order by nume)"));
     s.updateTable = QStringLiteral("partener_delegat");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("nume")};
-    s.columns = {col("nume", "Nume"),           col("ci_serie", "CI Serie"),       col("ci_nr", "CI Nr"),
-                 col("ci_elib", "CI Eliberat"), col("transport_mijloc", "MijlocTransport"),
-                 col("transport_nr", "NrTransport"), col("parola", "Parola")};
+    s.columns = {col("nume", "Nume"),
+                 col("ci_serie", "CI Serie"),
+                 col("ci_nr", "CI Nr"),
+                 col("ci_elib", "CI Eliberat"),
+                 col("transport_mijloc", "MijlocTransport"),
+                 col("transport_nr", "NrTransport"),
+                 col("parola", "Parola")};
     s.inactiveFilter = InactiveFilter::None;
     s.guard = CloseGuard::State;
     s.okButton = false;
@@ -259,13 +272,18 @@ NomenclatureSpec specTfrmPartener_delegat_Partener()
 
 NomenclatureSpec specTfrmPartenerContact()
 {
-    NomenclatureSpec s = baza("TfrmPartenerContact", "dsPartenerContact",
-                              QStringLiteral(R"(select * from partener_contact where partener = :partener order by scv)"));
+    NomenclatureSpec s =
+        baza("TfrmPartenerContact", "dsPartenerContact",
+             QStringLiteral(R"(select * from partener_contact where partener = :partener order by scv)"));
     s.updateTable = QStringLiteral("partener_contact");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("scv")};
-    s.columns = {col("scv", "Nr"),           col("persoana_contact", "PersoanaContact"), col("functie", "Functie"),
-                 col("telefon", "Telefon"),  col("email_adr", "Email"),
-                 col("partener_punct_lucru", "PartenerPunctLucru"), colReadOnly("data_ins", "DataIns"),
+    s.columns = {col("scv", "Nr"),
+                 col("persoana_contact", "PersoanaContact"),
+                 col("functie", "Functie"),
+                 col("telefon", "Telefon"),
+                 col("email_adr", "Email"),
+                 col("partener_punct_lucru", "PartenerPunctLucru"),
+                 colReadOnly("data_ins", "DataIns"),
                  col("discontinued", "inactiv")};
     s.inactiveFilter = InactiveFilter::OnEveryShow;
     s.translate = false;
@@ -279,8 +297,9 @@ NomenclatureSpec specTfrmPartenerContact()
 
 NomenclatureSpec specTfrmPartenerFtpUser()
 {
-    NomenclatureSpec s = baza("TfrmPartenerFtpUser", "dsPartenerFtpUser",
-                              QStringLiteral(R"(select * from partener_ftp_user where partener = :partener order by user_name)"));
+    NomenclatureSpec s =
+        baza("TfrmPartenerFtpUser", "dsPartenerFtpUser",
+             QStringLiteral(R"(select * from partener_ftp_user where partener = :partener order by user_name)"));
     s.updateTable = QStringLiteral("partener_ftp_user");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("user_name")};
     s.columns = {col("user_name", "UserName"), col("user_pass", "UserPass")};
@@ -291,7 +310,8 @@ NomenclatureSpec specTfrmPartenerFtpUser()
 
 NomenclatureSpec specTfrmIsoTara()
 {
-    NomenclatureSpec s = baza("TfrmIsoTara", "dsIsoTara", QStringLiteral(R"(select tara, cod_tara from iso_tara order by tara)"));
+    NomenclatureSpec s =
+        baza("TfrmIsoTara", "dsIsoTara", QStringLiteral(R"(select tara, cod_tara from iso_tara order by tara)"));
     s.connection = Connection::PgConYrkGen;
     s.readOnly = true;
     s.navigatorButtons = NavMoves | NavRefresh;
@@ -317,8 +337,9 @@ NomenclatureSpec specTfrmTip_transfer_marfa()
 
 NomenclatureSpec specTfrmPartener_Banca()
 {
-    NomenclatureSpec s = baza("TfrmPartener_Banca", "dsPartenerBanca",
-                              QStringLiteral(R"(select * from partener_banca where partener = :pPartener order by partener)"));
+    NomenclatureSpec s =
+        baza("TfrmPartener_Banca", "dsPartenerBanca",
+             QStringLiteral(R"(select * from partener_banca where partener = :pPartener order by partener)"));
     s.updateTable = QStringLiteral("partener_banca");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("cont_banca")};
     s.columns = {col("banca", "Banca"), col("cont_banca", "ContBanca"), col("moneda", "Moneda"),
@@ -337,8 +358,8 @@ NomenclatureSpec specTfrmPartenerConta()
                               QStringLiteral(R"(select * from part_mon_conta where partener = :partener)"));
     s.updateTable = QStringLiteral("part_mon_conta");
     s.keyFields = {QStringLiteral("partener"), QStringLiteral("moneda")};
-    s.columns = {col("moneda", "Moneda"),         col("conts_client", "ContsClient"), col("conta_client", "ContaClient"),
-                 col("conts_furn", "ContsFurn"),  col("conta_furn", "ContaFurn"),     col("conts_avzf", "ContsAvzF"),
+    s.columns = {col("moneda", "Moneda"),        col("conts_client", "ContsClient"), col("conta_client", "ContaClient"),
+                 col("conts_furn", "ContsFurn"), col("conta_furn", "ContaFurn"),     col("conts_avzf", "ContsAvzF"),
                  col("conta_avzf", "ContaAvzF")};
     s.inactiveFilter = InactiveFilter::None;
     s.translate = false;

@@ -24,8 +24,8 @@ public:
     };
     SatelitPartener(NomenclatureSpec spec, Cheie cheie, QWidget* parent = nullptr);
 
-    QString vPartener;           // Cheie::VPartener
-    QVariant partener() const;   // the partener the screen lists
+    QString vPartener;         // Cheie::VPartener
+    QVariant partener() const; // the partener the screen lists
 
     // A lookup column whose chooser needs more than a fixed context: `run`
     // is called by its ellipsis instead of the description's lookup.

@@ -695,11 +695,20 @@ static void appendCopyValue(QByteArray& line, const QVariant& v)
     const WireValue w = toWire(v, ParamType::Auto);
     for (char ch : w.text) {
         switch (ch) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += ch;
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += ch;
         }
     }
 }

@@ -82,7 +82,7 @@ public:
     void setConnectOnFirstUse(bool on) { m_connectOnFirstUse = on; }
     bool connectOnFirstUse() const { return m_connectOnFirstUse; }
 
-    void open();  // raises DbError naming server, port and database
+    void open(); // raises DbError naming server, port and database
     // Opens the closed ones of `connections` side by side: their logins wait
     // on the servers together; raises what open() raises for the first that
     // cannot open.
@@ -175,7 +175,7 @@ public:
 
     int transactionDepth() const { return m_txDepth; }
     QString quoteIdentifier(const QString& name) const;
-    unsigned int tableOid(const QString& table); // cached; 0 when unknown
+    unsigned int tableOid(const QString& table);    // cached; 0 when unknown
     QStringList tableColumns(const QString& table); // cached
     // The session itself, for what the connection does not do (a COPY
     // streamed): whatever waits for the next statement (a transaction's

@@ -88,11 +88,16 @@ QString Field::asString() const
     if (!v.isValid() || v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: return v.toString();
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
     }
 }
 
@@ -149,9 +154,12 @@ QString Field::displayText() const
     if (!v.isValid() || v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    default: return asString();
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    default:
+        return asString();
     }
 }
 
@@ -229,8 +237,8 @@ static QVariant coerce(const QVariant& v, FieldType type, const QString& fieldNa
     case FieldType::Boolean:
         if (isText) {
             const QString s = v.toString().trimmed().toLower();
-            return QVariant(s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1") ||
-                            s == QLatin1String("da"));
+            return QVariant(s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1")
+                            || s == QLatin1String("da"));
         }
         return QVariant(v.toBool());
     case FieldType::Date: {
@@ -275,7 +283,8 @@ static QVariant coerce(const QVariant& v, FieldType type, const QString& fieldNa
         if (v.typeId() == QMetaType::Double)
             return QVariant(QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
         return QVariant(v.toString());
-    default: return v;
+    default:
+        return v;
     }
 }
 
@@ -301,11 +310,14 @@ static int compareValues(const QVariant& a, const QVariant& b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    case QMetaType::Bool: return int(a.toBool()) - int(b.toBool());
-    case QMetaType::QDate: return a.toDate() < b.toDate() ? -1 : (a.toDate() > b.toDate() ? 1 : 0);
+    case QMetaType::Bool:
+        return int(a.toBool()) - int(b.toBool());
+    case QMetaType::QDate:
+        return a.toDate() < b.toDate() ? -1 : (a.toDate() > b.toDate() ? 1 : 0);
     case QMetaType::QDateTime:
         return a.toDateTime() < b.toDateTime() ? -1 : (a.toDateTime() > b.toDateTime() ? 1 : 0);
-    default: return QString::localeAwareCompare(a.toString(), b.toString());
+    default:
+        return QString::localeAwareCompare(a.toString(), b.toString());
     }
 }
 
@@ -487,7 +499,6 @@ void Dataset::buildFields()
                 return std::move(f);
         return {};
     };
-
 
     for (int i = 0; i < m_resultCols; ++i) {
         const QString name = m_result.columnName(i);
@@ -1392,8 +1403,8 @@ void Dataset::writeUpdate()
     // the columns of the table whose values the edit changed
     std::vector<const Field*> written;
     for (const auto& f : m_fields)
-        if (!f->m_calculated && !f->m_tableColumn.isEmpty() &&
-            !sameValue(m_buffer[size_t(f->m_index)], m_original[size_t(f->m_index)]))
+        if (!f->m_calculated && !f->m_tableColumn.isEmpty()
+            && !sameValue(m_buffer[size_t(f->m_index)], m_original[size_t(f->m_index)]))
             written.push_back(f.get());
     if (written.empty())
         return;
@@ -1415,8 +1426,8 @@ void Dataset::writeUpdate()
     Params keyParams;
     int keyN = 0;
     const QString keyWhere = whereKey(keyCols, keyVals, m_conn, keyParams, keyN);
-    const QString where = whereKey(keyCols, keyVals, m_conn, params, n) +
-                          unchangedSince(written, m_original, m_conn, params, n);
+    const QString where =
+        whereKey(keyCols, keyVals, m_conn, params, n) + unchangedSince(written, m_original, m_conn, params, n);
     const QString sql = QStringLiteral("update %1 set %2 where %3 returning *")
                             .arg(qualifiedTable(), sets.join(QStringLiteral(", ")), where);
     const Result r = m_conn->exec(sql, params);
@@ -1424,8 +1435,8 @@ void Dataset::writeUpdate()
         // The row is there with other values: another session wrote it after
         // this one read it. The clerk's values stay in the record being
         // edited, to be compared with the stored ones after a reload.
-        const Result still = m_conn->exec(
-            QStringLiteral("select 1 from %1 where %2").arg(qualifiedTable(), keyWhere), keyParams);
+        const Result still =
+            m_conn->exec(QStringLiteral("select 1 from %1 where %2").arg(qualifiedTable(), keyWhere), keyParams);
         if (still.rowCount() > 0)
             throw UserError(kChangedByAnotherUser);
         throw DbError(goneMessage());
@@ -1647,9 +1658,8 @@ void Dataset::masterChanged()
     Params next = m_params;
     const bool masterHasRow = m_master->isOpen() && m_master->currentRow() >= 0;
     for (const MasterLink& l : m_links)
-        next.set(l.param, masterHasRow ? m_master->value(l.masterField) : QVariant(), m_params.find(l.param)
-                                                                                           ? m_params.find(l.param)->type
-                                                                                           : ParamType::Auto);
+        next.set(l.param, masterHasRow ? m_master->value(l.masterField) : QVariant(),
+                 m_params.find(l.param) ? m_params.find(l.param)->type : ParamType::Auto);
     bool same = true;
     for (const MasterLink& l : m_links)
         if (!sameValue(next.value(l.param), m_params.value(l.param)) || !m_params.contains(l.param))

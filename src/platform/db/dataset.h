@@ -86,8 +86,8 @@ private:
 };
 
 struct MasterLink {
-    QString param;        // parameter of the detail statement
-    QString masterField;  // field of the master that feeds it
+    QString param;            // parameter of the detail statement
+    QString masterField;      // field of the master that feeds it
     QString detailField = {}; // field of a new detail row that takes the master's value (may be empty)
 };
 
@@ -144,7 +144,11 @@ public:
     // refresh() on rows already read with the dataset's statement (several
     // datasets read in one trip); a closed dataset opens on them.
     void refresh(Result rows);
-    void requery() { close(); open(); }
+    void requery()
+    {
+        close();
+        open();
+    }
     // One row read again by the values of its key fields, the others kept:
     // its new values, or the row gone when the statement's conditions no
     // longer let it through, or added last when they now do. Nothing while
@@ -193,7 +197,7 @@ public:
     Field& fieldAt(int i) { return *m_fields[size_t(i)]; }
     const Field& fieldAt(int i) const { return *m_fields[size_t(i)]; }
     Field* findField(const QString& name) const; // nullptr when absent
-    Field& field(const QString& name) const;    // raises DbError when absent
+    Field& field(const QString& name) const;     // raises DbError when absent
     Field& operator[](const QString& name) const { return field(name); }
     QStringList fieldNames() const;
     // The name the clerk knows a field by (the label of the box that shows
@@ -236,7 +240,10 @@ public:
     QVariant rawValue(int rawRow, int col) const; // for filters: row in the unfiltered order
 
     // Client-side sort of the fetched rows (stable), by columns.
-    struct SortKey { int column; bool descending = false; };
+    struct SortKey {
+        int column;
+        bool descending = false;
+    };
     void sort(const std::vector<SortKey>& keys);
 
     // Master-detail: the detail re-runs whenever the master's row changes.
@@ -281,10 +288,10 @@ public:
 signals:
     void opened();
     void closedSignal();
-    void reset();                 // rows replaced (open, refresh, filter, sort)
-    void rowChanged(int row);     // values of a visible row changed
+    void reset();             // rows replaced (open, refresh, filter, sort)
+    void rowChanged(int row); // values of a visible row changed
     void rowAboutToBeInserted(int row);
-    void rowInserted(int row);    // a visible row appeared at this index
+    void rowInserted(int row); // a visible row appeared at this index
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);     // a visible row disappeared
     void currentChanged(int row); // the cursor moved
@@ -338,9 +345,9 @@ private:
     int m_resultCols = 0;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::pair<QString, FieldType>> m_calcDecl;
-    std::vector<RowId> m_rows;                 // rows in display order (unfiltered)
+    std::vector<RowId> m_rows;                  // rows in display order (unfiltered)
     std::vector<std::vector<QVariant>> m_local; // edited or inserted rows, every column
-    std::vector<int> m_visible;                // indexes into m_rows, when filtered
+    std::vector<int> m_visible;                 // indexes into m_rows, when filtered
     RowFilter m_filter;
     mutable std::vector<std::vector<QVariant>> m_calcResult; // calculated values of result rows, lazily
 
@@ -351,7 +358,7 @@ private:
     std::vector<QVariant> m_buffer;   // the record being edited or inserted
     std::vector<QVariant> m_original; // its values when editing began
     bool m_modified = false;
-    int m_insertRaw = -1;             // index in m_rows of the inserted placeholder
+    int m_insertRaw = -1;                                  // index in m_rows of the inserted placeholder
     mutable std::vector<QVariant>* m_calcTarget = nullptr; // row whose calculated fields are being filled
 
     Dataset* m_master = nullptr;

@@ -48,7 +48,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
             return QVariant();
         return m_ds->textAt(index.row(), index.column());
     }
-    case Qt::EditRole: return m_ds->valueAt(index.row(), index.column());
+    case Qt::EditRole:
+        return m_ds->valueAt(index.row(), index.column());
     case Qt::CheckStateRole:
         if (f.type() == FieldType::Boolean)
             return m_ds->valueAt(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
@@ -58,10 +59,13 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         case FieldType::Integer:
         case FieldType::LargeInt:
         case FieldType::Float:
-        case FieldType::Numeric: return int(Qt::AlignRight | Qt::AlignVCenter);
-        default: return {};
+        case FieldType::Numeric:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return {};
         }
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -86,9 +86,9 @@ QString lengthLimit(const QString& message)
     if (!m.hasMatch())
         return {};
     const int n = m.captured(1).toInt();
-    return n == 1 ? QStringLiteral("cel mult un caracter")
-                  : n < 20 ? QStringLiteral("cel mult %1 caractere").arg(n)
-                           : QStringLiteral("cel mult %1 de caractere").arg(n);
+    return n == 1   ? QStringLiteral("cel mult un caracter")
+           : n < 20 ? QStringLiteral("cel mult %1 caractere").arg(n)
+                    : QStringLiteral("cel mult %1 de caractere").arg(n);
 }
 
 // A row the server refused by one of the table's rules (class 23).
@@ -100,7 +100,8 @@ QString refusedRow(const DbError& e)
     const KeyDetail k = keyDetail(e.detail());
     if (state == QLatin1String("23505")) {
         if (k.columns == QLatin1String("data_doc, tip_doc, nr_doc"))
-            return QStringLiteral("Exista deja un document cu aceasta data, acest tip si acest numar (%1).").arg(k.values);
+            return QStringLiteral("Exista deja un document cu aceasta data, acest tip si acest numar (%1).")
+                .arg(k.values);
         // a document's line by its number, the document named as the clerk
         // reads it
         if (k.columns == QLatin1String("data_doc, tip_doc, nr_doc, scv")) {
@@ -153,9 +154,9 @@ QString badValue(const DbError& e)
                               "nu s-a scris nimic.");
     if (state == QLatin1String("22001")) {
         const QString limit = lengthLimit(e.message());
-        return limit.isEmpty() ? QStringLiteral("Textul este prea lung pentru campul in care se scrie.")
-                               : QStringLiteral("Textul este prea lung pentru campul in care se scrie: sunt admise %1.")
-                                     .arg(limit);
+        return limit.isEmpty()
+                   ? QStringLiteral("Textul este prea lung pentru campul in care se scrie.")
+                   : QStringLiteral("Textul este prea lung pentru campul in care se scrie: sunt admise %1.").arg(limit);
     }
     if (state == QLatin1String("22012"))
         return QStringLiteral("Operatia ar imparti la zero; nu s-a facut nimic.");

@@ -195,16 +195,36 @@ WireValue toWire(const QVariant& v, ParamType type)
 {
     WireValue w;
     switch (type) {
-    case ParamType::Auto: w.oid = 0; break;
-    case ParamType::Text: w.oid = 25; break;
-    case ParamType::Int4: w.oid = 23; break;
-    case ParamType::Int8: w.oid = 20; break;
-    case ParamType::Float8: w.oid = 701; break;
-    case ParamType::Numeric: w.oid = 1700; break;
-    case ParamType::Bool: w.oid = 16; break;
-    case ParamType::Date: w.oid = 1082; break;
-    case ParamType::Timestamp: w.oid = 1114; break;
-    case ParamType::Bytea: w.oid = 17; break;
+    case ParamType::Auto:
+        w.oid = 0;
+        break;
+    case ParamType::Text:
+        w.oid = 25;
+        break;
+    case ParamType::Int4:
+        w.oid = 23;
+        break;
+    case ParamType::Int8:
+        w.oid = 20;
+        break;
+    case ParamType::Float8:
+        w.oid = 701;
+        break;
+    case ParamType::Numeric:
+        w.oid = 1700;
+        break;
+    case ParamType::Bool:
+        w.oid = 16;
+        break;
+    case ParamType::Date:
+        w.oid = 1082;
+        break;
+    case ParamType::Timestamp:
+        w.oid = 1114;
+        break;
+    case ParamType::Bytea:
+        w.oid = 17;
+        break;
     }
     // An invalid date or moment is an empty value, not the empty text the
     // server would refuse.

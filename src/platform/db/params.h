@@ -13,8 +13,8 @@ namespace yrk::db {
 enum class ParamType { Auto, Text, Int4, Int8, Float8, Numeric, Bool, Date, Timestamp, Bytea };
 
 struct Param {
-    QString name;          // as written in the SQL, without the colon
-    QVariant value;        // null QVariant (or isNull()) sends SQL NULL
+    QString name;   // as written in the SQL, without the colon
+    QVariant value; // null QVariant (or isNull()) sends SQL NULL
     ParamType type = ParamType::Auto;
 };
 

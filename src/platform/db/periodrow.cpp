@@ -14,7 +14,10 @@ const char* const kWaitProperty = "yrkSharedRowWait";
 
 } // namespace
 
-void setSharedRowWait(Connection& conn, int milliseconds) { conn.setProperty(kWaitProperty, milliseconds); }
+void setSharedRowWait(Connection& conn, int milliseconds)
+{
+    conn.setProperty(kWaitProperty, milliseconds);
+}
 
 int sharedRowWait(const Connection& conn)
 {
@@ -47,9 +50,15 @@ Result execShared(Connection& conn, const QString& sql, const Params& params)
     return result;
 }
 
-bool isLockTimeout(const DbError& e) { return e.sqlState() == QLatin1String("55P03"); }
+bool isLockTimeout(const DbError& e)
+{
+    return e.sqlState() == QLatin1String("55P03");
+}
 
-QString periodRowBusyMessage() { return QStringLiteral("Alt utilizator listeaza in acest moment. Reincercati."); }
+QString periodRowBusyMessage()
+{
+    return QStringLiteral("Alt utilizator listeaza in acest moment. Reincercati.");
+}
 
 void writePeriodRow(Connection& conn, const Params& columns)
 {

@@ -80,38 +80,53 @@ QString romanianInterval(const QString& serverText)
 FieldType fieldTypeForOid(unsigned int oid)
 {
     switch (oid) {
-    case BOOLOID: return FieldType::Boolean;
+    case BOOLOID:
+        return FieldType::Boolean;
     case INT2OID:
-    case INT4OID: return FieldType::Integer;
+    case INT4OID:
+        return FieldType::Integer;
     case INT8OID:
-    case OIDOID: return FieldType::LargeInt;
+    case OIDOID:
+        return FieldType::LargeInt;
     case FLOAT4OID:
-    case FLOAT8OID: return FieldType::Float;
+    case FLOAT8OID:
+        return FieldType::Float;
     case NUMERICOID:
-    case MONEYOID: return FieldType::Numeric;
-    case DATEOID: return FieldType::Date;
+    case MONEYOID:
+        return FieldType::Numeric;
+    case DATEOID:
+        return FieldType::Date;
     case TIMESTAMPOID:
-    case TIMESTAMPTZOID: return FieldType::DateTime;
-    case TIMEOID: return FieldType::Time;
-    case BYTEAOID: return FieldType::Bytes;
+    case TIMESTAMPTZOID:
+        return FieldType::DateTime;
+    case TIMEOID:
+        return FieldType::Time;
+    case BYTEAOID:
+        return FieldType::Bytes;
     case TEXTOID:
     case JSONOID:
     case JSONBOID:
-    case XMLOID: return FieldType::Memo;
+    case XMLOID:
+        return FieldType::Memo;
     case CHAROID:
     case NAMEOID:
     case BPCHAROID:
-    case VARCHAROID: return FieldType::String;
-    default: return FieldType::String;
+    case VARCHAROID:
+        return FieldType::String;
+    default:
+        return FieldType::String;
     }
 }
 
 QVariant convertText(const char* text, int length, unsigned int oid)
 {
     switch (fieldTypeForOid(oid)) {
-    case FieldType::Boolean: return QVariant(length > 0 && (text[0] == 't' || text[0] == 'T'));
-    case FieldType::Integer: return QVariant(QByteArray::fromRawData(text, length).toInt());
-    case FieldType::LargeInt: return QVariant(QByteArray::fromRawData(text, length).toLongLong());
+    case FieldType::Boolean:
+        return QVariant(length > 0 && (text[0] == 't' || text[0] == 'T'));
+    case FieldType::Integer:
+        return QVariant(QByteArray::fromRawData(text, length).toInt());
+    case FieldType::LargeInt:
+        return QVariant(QByteArray::fromRawData(text, length).toLongLong());
     case FieldType::Float:
     case FieldType::Numeric: {
         if (oid == MONEYOID) {
@@ -124,15 +139,15 @@ QVariant convertText(const char* text, int length, unsigned int oid)
             return QVariant(std::numeric_limits<double>::quiet_NaN());
         return QVariant(b.toDouble());
     }
-    case FieldType::Date: return QVariant(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
+    case FieldType::Date:
+        return QVariant(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
     case FieldType::DateTime: {
         QString s = QString::fromLatin1(text, length);
         QDateTime dt;
         if (oid == TIMESTAMPTZOID) {
-            dt = QDateTime::fromString(s.size() > 3 && (s[s.size() - 3] == u'+' || s[s.size() - 3] == u'-')
-                                           ? s + QStringLiteral(":00")
-                                           : s,
-                                       Qt::ISODateWithMs);
+            dt = QDateTime::fromString(
+                s.size() > 3 && (s[s.size() - 3] == u'+' || s[s.size() - 3] == u'-') ? s + QStringLiteral(":00") : s,
+                Qt::ISODateWithMs);
             if (dt.isValid())
                 dt = dt.toLocalTime();
         } else {

@@ -30,10 +30,10 @@ public:
     int columnIndex(const QString& name) const; // case-insensitive, -1 when absent
     unsigned int columnOid(int col) const;
     int columnModifier(int col) const;
-    unsigned int columnTable(int col) const;    // 0 when not a plain table column
-    int columnTableColumn(int col) const;       // attribute number in that table
+    unsigned int columnTable(int col) const; // 0 when not a plain table column
+    int columnTableColumn(int col) const;    // attribute number in that table
     FieldType columnType(int col) const { return fieldTypeForOid(columnOid(col)); }
-    int columnSize(int col) const;               // declared width for character columns, else 0
+    int columnSize(int col) const; // declared width for character columns, else 0
 
     bool isNull(int row, int col) const;
     QString text(int row, int col) const;

@@ -59,7 +59,8 @@ const Spelling* spellingOf(const QString& text, QRegularExpressionMatch& m)
 {
     static const QString time = QStringLiteral(R"((?:(?:\s+|T)(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,6})?)?)?$)");
     static const Spelling spellings[] = {
-        {QRegularExpression(QStringLiteral(R"(^(\d{1,2})\s*([./-])\s*(\d{1,2})\s*\2\s*(\d{4}|\d{2}))") + time), 1, 3, 4, 5},
+        {QRegularExpression(QStringLiteral(R"(^(\d{1,2})\s*([./-])\s*(\d{1,2})\s*\2\s*(\d{4}|\d{2}))") + time), 1, 3, 4,
+         5},
         {QRegularExpression(QStringLiteral(R"(^(\d{2})(\d{2})(\d{4}|\d{2}))") + time), 1, 2, 3, 4},
         {QRegularExpression(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2}))") + time), 3, 2, 1, 4},
     };
@@ -86,7 +87,8 @@ QDate readDate(const QString& text, const QDate& today)
     if (!sp)
         return {};
     const int h = sp->hour;
-    if (m.hasCaptured(h) && !QTime(m.captured(h).toInt(), m.captured(h + 1).toInt(), m.captured(h + 2).toInt()).isValid())
+    if (m.hasCaptured(h)
+        && !QTime(m.captured(h).toInt(), m.captured(h + 1).toInt(), m.captured(h + 2).toInt()).isValid())
         return {};
     // a two-digit year is placed around today: Qt would place it in the 1900s
     const QString y = m.captured(sp->year);

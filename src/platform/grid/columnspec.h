@@ -11,20 +11,20 @@ namespace yrk::grid {
 struct ColumnSpec {
     enum Kind { Text, CheckBox, PickList, Memo, Ellipsis };
 
-    QString field;         // dataset field shown (case-insensitive)
-    QString caption = {};  // header text; empty: the field's label, else its name
-    int width = 0;         // pixels; 0: measured on the first rows
+    QString field;        // dataset field shown (case-insensitive)
+    QString caption = {}; // header text; empty: the field's label, else its name
+    int width = 0;        // pixels; 0: measured on the first rows
     bool visible = true;
-    bool readOnly = false; // on top of the field's own read-only flag
-    QString displayFormat = {}; // ",0.00;-,0.00", "#,##0.####", "0.00", "dd.mm.yyyy"; empty: the field's
-    Kind kind = Text;      // a Boolean field shows a check box whatever the kind
-    QStringList pickList = {}; // PickList: the values offered
+    bool readOnly = false;                 // on top of the field's own read-only flag
+    QString displayFormat = {};            // ",0.00;-,0.00", "#,##0.####", "0.00", "dd.mm.yyyy"; empty: the field's
+    Kind kind = Text;                      // a Boolean field shows a check box whatever the kind
+    QStringList pickList = {};             // PickList: the values offered
     std::function<void()> onEllipsis = {}; // Ellipsis: the "..." button of the cell
     // Ellipsis: whether the button may be pressed now (a lookup whose chooser
     // is not in the program stays off); none: always.
     std::function<bool()> ellipsisEnabled = {};
-    Qt::Alignment alignment = {};     // 0: numbers right, the rest left
-    QString name = {};     // the column's own name, for code that looks it up
+    Qt::Alignment alignment = {}; // 0: numbers right, the rest left
+    QString name = {};            // the column's own name, for code that looks it up
 };
 
 enum class SummaryKind { Sum, Count, Min, Max, Average };

@@ -8,7 +8,7 @@
 namespace yrk::grid {
 
 struct ColumnTraits {
-    bool lookup = false;   // the cell's "..." button
+    bool lookup = false; // the cell's "..." button
     bool readOnly = false;
     bool visible = true;
     const char* format = nullptr; // the display format; none: the field's

@@ -7,13 +7,13 @@
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
 
-#include <QPointer>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
@@ -81,9 +81,7 @@ void DataGrid::report(std::exception_ptr error)
 
 // ---------------------------------------------------------------- construction
 
-DataGrid::DataGrid(QWidget* parent)
-    : QWidget(parent)
-    , m_style(standardYrk())
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(standardYrk())
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -301,8 +299,8 @@ void DataGrid::updateParts()
     m_view->setSelectionMode(o.multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     QAbstractItemView::EditTriggers triggers = QAbstractItemView::NoEditTriggers;
     if (o.editable) {
-        triggers = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                   | QAbstractItemView::SelectedClicked;
+        triggers =
+            QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
         if (!o.incrementalSearch)
             triggers |= QAbstractItemView::AnyKeyPressed;
     }
@@ -336,8 +334,8 @@ void DataGrid::setGridStyle(const GridStyleSheet& style)
     m_view->header()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; color: %2; font-weight: %3; padding: 2px 4px; "
                        "border: 0px; border-right: 1px solid #B4B394; border-bottom: 1px solid #B4B394; }")
-            .arg(style.header.name(), style.headerText.name(), style.headerBold ? QStringLiteral("bold")
-                                                                                : QStringLiteral("normal")));
+            .arg(style.header.name(), style.headerText.name(),
+                 style.headerBold ? QStringLiteral("bold") : QStringLiteral("normal")));
     m_footer->setFont(style.font);
     m_groupBox->rebuild();
     m_filterPanel->rebuild();
@@ -535,7 +533,7 @@ void DataGrid::onModelReset()
         for (const QVariantList& path : std::as_const(m_savedExpanded))
             wanted.insert(groupPathKey(path));
         std::function<void(const QModelIndex&, const QString&)> walk = [&](const QModelIndex& parent,
-                                                                             const QString& prefix) {
+                                                                           const QString& prefix) {
             const int n = m_model->rowCount(parent);
             for (int r = 0; r < n; ++r) {
                 const QModelIndex i = m_model->index(r, 0, parent);
@@ -588,7 +586,9 @@ void DataGrid::updateFooterRowsVisibility()
         for (int r = 0; r < n; ++r) {
             const QModelIndex i = m_model->index(r, 0, parent);
             switch (m_model->kind(i)) {
-            case GridModel::NodeKind::Group: walk(i); break;
+            case GridModel::NodeKind::Group:
+                walk(i);
+                break;
             case GridModel::NodeKind::GroupFooter: {
                 const QModelIndex group = m_model->index(r - 1, 0, parent);
                 const bool hidden = !always && !m_view->isExpanded(group);
@@ -596,7 +596,8 @@ void DataGrid::updateFooterRowsVisibility()
                     m_view->setRowHidden(r, parent, hidden);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     };
@@ -1550,10 +1551,12 @@ void DataGrid::showHeaderMenu(const QPoint& pos)
     if (col >= 0) {
         const QString field = m_model->columns()[size_t(col)].field;
         if (m_options.sorting) {
-            menu.addAction(QStringLiteral("Sortare crescatoare"), this,
-                           [this, col] { guarded([&] { setSortKeys({{col, Qt::AscendingOrder}}); }); });
-            menu.addAction(QStringLiteral("Sortare descrescatoare"), this,
-                           [this, col] { guarded([&] { setSortKeys({{col, Qt::DescendingOrder}}); }); });
+            menu.addAction(QStringLiteral("Sortare crescatoare"), this, [this, col] {
+                guarded([&] { setSortKeys({{col, Qt::AscendingOrder}}); });
+            });
+            menu.addAction(QStringLiteral("Sortare descrescatoare"), this, [this, col] {
+                guarded([&] { setSortKeys({{col, Qt::DescendingOrder}}); });
+            });
             menu.addAction(QStringLiteral("Fara sortare"), this, [this] { guarded([&] { clearSort(); }); });
             menu.addSeparator();
         }
@@ -1578,8 +1581,8 @@ void DataGrid::showHeaderMenu(const QPoint& pos)
         const struct {
             const char* text;
             int kind;
-        } kinds[] = {{"Suma", int(SummaryKind::Sum)},     {"Numar", int(SummaryKind::Count)},
-                     {"Minim", int(SummaryKind::Min)},    {"Maxim", int(SummaryKind::Max)},
+        } kinds[] = {{"Suma", int(SummaryKind::Sum)},      {"Numar", int(SummaryKind::Count)},
+                     {"Minim", int(SummaryKind::Min)},     {"Maxim", int(SummaryKind::Max)},
                      {"Medie", int(SummaryKind::Average)}, {"Fara", -1}};
         for (const auto& k : kinds) {
             const int kind = k.kind;
@@ -1600,7 +1603,8 @@ void DataGrid::showHeaderMenu(const QPoint& pos)
                 setSummaries(s);
             });
         }
-        menu.addAction(QStringLiteral("Ascunde coloana"), this, [this, field] { setColumnVisibleByField(field, false); });
+        menu.addAction(QStringLiteral("Ascunde coloana"), this,
+                       [this, field] { setColumnVisibleByField(field, false); });
     }
     QMenu* cols = menu.addMenu(QStringLiteral("Coloane"));
     for (int c = 0; c < m_model->columnCount(); ++c) {

@@ -31,21 +31,21 @@ class Navigator;
 
 // What a screen switches on for its grid.
 struct GridOptions {
-    bool editable = true;          // cells can be edited in place (the dataset must allow it too)
-    bool appendAllowed = true;     // Down on the last record appends a new one below it
+    bool editable = true;      // cells can be edited in place (the dataset must allow it too)
+    bool appendAllowed = true; // Down on the last record appends a new one below it
     bool deleteAllowed = true;
-    bool confirmDelete = true;     // the navigator's delete asks first
-    bool filterRow = false;        // a row of boxes under the header, applied as typed
+    bool confirmDelete = true; // the navigator's delete asks first
+    bool filterRow = false;    // a row of boxes under the header, applied as typed
     bool filterCaseInsensitive = true;
     bool incrementalSearch = false; // typing searches the focused column
-    bool footer = false;           // totals under the columns
-    bool groupByBox = false;       // the bar that shows the grouping
+    bool footer = false;            // totals under the columns
+    bool groupByBox = false;        // the bar that shows the grouping
     bool multiSelect = false;
-    bool navigator = false;        // the navigator bar under the grid
-    bool customization = true;     // the header menu: sort, group, totals, hide and show columns
-    bool sorting = true;           // header clicks sort
+    bool navigator = false;    // the navigator bar under the grid
+    bool customization = true; // the header menu: sort, group, totals, hide and show columns
+    bool sorting = true;       // header clicks sort
     GroupFooterMode groupFooters = GroupFooterMode::WhenExpanded;
-    int bestFitRows = 20;          // records measured for the widths of columns declared without one
+    int bestFitRows = 20; // records measured for the widths of columns declared without one
     // The dataset's current record is a document another window shows and
     // edits: a record the grid's filter does not let through stays current
     // (the grid then shows none as current) when it is written, read again
@@ -156,8 +156,8 @@ public:
 
     // ------------------------------------------------------------ records in view order
     int recordCount() const;
-    int currentPosition() const;   // -1 when none
-    int currentDatasetRow() const; // -1 when none
+    int currentPosition() const;       // -1 when none
+    int currentDatasetRow() const;     // -1 when none
     QString recordCounterText() const; // "3 / 120"
     // Dataset rows of the selected records, in the order they were selected.
     QList<int> selectedDatasetRows() const;
@@ -225,7 +225,7 @@ public:
 
 signals:
     void filterChanged();
-    void currentRecordChanged(); // the current record, the count or the dataset state
+    void currentRecordChanged();          // the current record, the count or the dataset state
     void recordActivated(int datasetRow); // double click or Enter on a record
 
 protected:

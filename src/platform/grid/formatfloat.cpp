@@ -60,9 +60,9 @@ QStringList splitSections(const QString& mask)
 struct Section {
     QString text;
     int intPlaceholders = 0;
-    int intForced = 0;      // integer digits always shown (from the first '0')
+    int intForced = 0; // integer digits always shown (from the first '0')
     int decPlaceholders = 0;
-    int decForced = 0;      // decimals always shown (up to the last '0')
+    int decForced = 0; // decimals always shown (up to the last '0')
     bool thousands = false;
     bool scientific = false;
     bool expAlwaysSign = false;
@@ -163,7 +163,7 @@ bool allZero(const QString& a, const QString& b)
 }
 
 QString render(const Section& s, QString intDigits, QString fracDigits, const QString& exponent,
-             const FormatSettings& fs)
+               const FormatSettings& fs)
 {
     // Optional trailing decimals go when they are zeros.
     while (fracDigits.size() > s.decForced && fracDigits.endsWith(u'0'))
@@ -391,10 +391,18 @@ QString formatDateTime(const QString& mask, const QDateTime& moment, const Forma
             out += n == 1 ? QString::number(t.second()) : pad(t.second(), 2);
             lastWasHour = false;
             break;
-        case u'z': out += n >= 3 ? pad(t.msec(), 3) : QString::number(t.msec()); break;
-        case u'/': out += fs.dateSeparator; break;
-        case u':': out += fs.timeSeparator; break;
-        default: out += c; break;
+        case u'z':
+            out += n >= 3 ? pad(t.msec(), 3) : QString::number(t.msec());
+            break;
+        case u'/':
+            out += fs.dateSeparator;
+            break;
+        case u':':
+            out += fs.timeSeparator;
+            break;
+        default:
+            out += c;
+            break;
         }
         i += n;
     }

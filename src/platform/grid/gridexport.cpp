@@ -16,19 +16,22 @@ namespace yrk::grid {
 QString exportExtension(ExportFormat format)
 {
     switch (format) {
-    case ExportFormat::Xlsx: return QStringLiteral("xlsx");
-    case ExportFormat::Html: return QStringLiteral("html");
-    case ExportFormat::Text: return QStringLiteral("txt");
-    case ExportFormat::Xml: return QStringLiteral("xml");
-    case ExportFormat::Csv: return QStringLiteral("csv");
+    case ExportFormat::Xlsx:
+        return QStringLiteral("xlsx");
+    case ExportFormat::Html:
+        return QStringLiteral("html");
+    case ExportFormat::Text:
+        return QStringLiteral("txt");
+    case ExportFormat::Xml:
+        return QStringLiteral("xml");
+    case ExportFormat::Csv:
+        return QStringLiteral("csv");
     }
     return {};
 }
 
 ExportError::ExportError(QString className, QString message)
-    : std::runtime_error(message.toStdString())
-    , m_className(std::move(className))
-    , m_message(std::move(message))
+    : std::runtime_error(message.toStdString()), m_className(std::move(className)), m_message(std::move(message))
 {
 }
 
@@ -109,7 +112,8 @@ ExportPlan makeExportPlan(const DataGrid& grid, bool expandAll)
                     plan.rows.push_back({ExportPlan::Row::GroupEnd, level, -1});
                     break;
                 }
-                case GridModel::NodeKind::GroupFooter: break;
+                case GridModel::NodeKind::GroupFooter:
+                    break;
                 }
             }
         };
@@ -137,13 +141,12 @@ QString native(const QString& path)
 // complete.
 class TextOut {
 public:
-    explicit TextOut(const QString& path)
-        : m_file(path)
-        , m_path(path)
+    explicit TextOut(const QString& path) : m_file(path), m_path(path)
     {
         if (!m_file.open(QIODevice::WriteOnly))
-            throw ExportError(QStringLiteral("FileCreateError"),
-                              QStringLiteral("Fisierul %1 nu poate fi creat: %2").arg(native(path), m_file.errorString()));
+            throw ExportError(
+                QStringLiteral("FileCreateError"),
+                QStringLiteral("Fisierul %1 nu poate fi creat: %2").arg(native(path), m_file.errorString()));
         m_buffer.reserve(1 << 20);
     }
     void add(const QString& s)
@@ -157,8 +160,9 @@ public:
     {
         flush();
         if (!m_file.commit())
-            throw ExportError(QStringLiteral("FileWriteError"),
-                              QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(native(m_path), m_file.errorString()));
+            throw ExportError(
+                QStringLiteral("FileWriteError"),
+                QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(native(m_path), m_file.errorString()));
     }
     QIODevice* device() { return &m_file; }
 
@@ -168,8 +172,9 @@ private:
         if (m_buffer.isEmpty())
             return;
         if (m_file.write(m_buffer) != m_buffer.size())
-            throw ExportError(QStringLiteral("FileWriteError"),
-                              QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(native(m_path), m_file.errorString()));
+            throw ExportError(
+                QStringLiteral("FileWriteError"),
+                QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(native(m_path), m_file.errorString()));
         m_buffer.clear();
     }
     QSaveFile m_file;
@@ -185,9 +190,7 @@ struct Cells {
     const ExportPlan& plan;
     const GridModel* m;
     std::vector<int> fieldIdx;
-    explicit Cells(const ExportPlan& p)
-        : plan(p)
-        , m(p.model)
+    explicit Cells(const ExportPlan& p) : plan(p), m(p.model)
     {
         for (const auto& c : p.columns)
             fieldIdx.push_back(m->fieldIndex(c.column));
@@ -200,7 +203,8 @@ struct Cells {
     {
         const QVariant v = value(dsRow, c);
         if (plan.columns[c].check)
-            return v.isNull() || !v.isValid() ? QString() : (v.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+            return v.isNull() || !v.isValid() ? QString()
+                                              : (v.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
         return m->formatValue(plan.columns[c].column, v);
     }
 };
@@ -242,8 +246,11 @@ void writeCsv(const ExportPlan& plan, const QString& path)
             while (size_t(values.size()) < nc)
                 values << QString();
             break;
-        case ExportPlan::Row::GroupFooter: values = plan.footerTexts[size_t(r.index)]; break;
-        case ExportPlan::Row::GroupEnd: continue;
+        case ExportPlan::Row::GroupFooter:
+            values = plan.footerTexts[size_t(r.index)];
+            break;
+        case ExportPlan::Row::GroupEnd:
+            continue;
         }
         line(values);
     }
@@ -303,8 +310,11 @@ void writeText(const ExportPlan& plan, const QString& path)
         case ExportPlan::Row::Group:
             out.add(QString(2 * r.level, u' ') + plan.groupTexts[r.index] + kEol);
             break;
-        case ExportPlan::Row::GroupFooter: line(plan.footerTexts[size_t(r.index)]); break;
-        case ExportPlan::Row::GroupEnd: break;
+        case ExportPlan::Row::GroupFooter:
+            line(plan.footerTexts[size_t(r.index)]);
+            break;
+        case ExportPlan::Row::GroupEnd:
+            break;
         }
     }
     if (plan.hasFooter)
@@ -323,14 +333,15 @@ void writeHtml(const ExportPlan& plan, const QString& path)
     const size_t nc = plan.columns.size();
     TextOut out(path);
     const QString title = htmlEscape(plan.title);
-    out.add(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-                           "<style>\ntable { border-collapse: collapse; font-family: Tahoma, sans-serif; font-size: 9pt; }\n"
-                           "th, td { border: 1px solid #B4B394; padding: 2px 4px; }\n"
-                           "th { background: #FFFFFF; font-weight: bold; text-align: left; }\n"
-                           "tr.even td { background: #D7D6B3; }\ntr.odd td { background: #E7E7D1; }\n"
-                           "tr.group td { background: #D7D6B3; font-weight: bold; }\n"
-                           "tr.footer td, tfoot td { background: #D7D6B3; color: #000080; }\n"
-                           "td.num { text-align: right; }\n</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>")
+    out.add(QStringLiteral(
+                "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                "<style>\ntable { border-collapse: collapse; font-family: Tahoma, sans-serif; font-size: 9pt; }\n"
+                "th, td { border: 1px solid #B4B394; padding: 2px 4px; }\n"
+                "th { background: #FFFFFF; font-weight: bold; text-align: left; }\n"
+                "tr.even td { background: #D7D6B3; }\ntr.odd td { background: #E7E7D1; }\n"
+                "tr.group td { background: #D7D6B3; font-weight: bold; }\n"
+                "tr.footer td, tfoot td { background: #D7D6B3; color: #000080; }\n"
+                "td.num { text-align: right; }\n</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>")
                 .arg(title));
     for (const auto& c : plan.columns)
         out.add(QStringLiteral("<th>%1</th>").arg(htmlEscape(c.caption)));
@@ -358,8 +369,11 @@ void writeHtml(const ExportPlan& plan, const QString& path)
                         .arg(4 + 16 * r.level)
                         .arg(htmlEscape(plan.groupTexts[r.index])));
             break;
-        case ExportPlan::Row::GroupFooter: cellsLine(QStringLiteral("footer"), plan.footerTexts[size_t(r.index)]); break;
-        case ExportPlan::Row::GroupEnd: break;
+        case ExportPlan::Row::GroupFooter:
+            cellsLine(QStringLiteral("footer"), plan.footerTexts[size_t(r.index)]);
+            break;
+        case ExportPlan::Row::GroupEnd:
+            break;
         }
     }
     out.add(QStringLiteral("</tbody>\n"));
@@ -416,8 +430,12 @@ void writeXml(const ExportPlan& plan, const QString& path)
             xml.writeAttribute(QStringLiteral("level"), QString::number(r.level));
             xml.writeAttribute(QStringLiteral("text"), plan.groupTexts[r.index]);
             break;
-        case ExportPlan::Row::GroupFooter: cellsOf("footer", plan.footerTexts[size_t(r.index)]); break;
-        case ExportPlan::Row::GroupEnd: xml.writeEndElement(); break;
+        case ExportPlan::Row::GroupFooter:
+            cellsOf("footer", plan.footerTexts[size_t(r.index)]);
+            break;
+        case ExportPlan::Row::GroupEnd:
+            xml.writeEndElement();
+            break;
         }
     }
     xml.writeEndElement();
@@ -426,7 +444,8 @@ void writeXml(const ExportPlan& plan, const QString& path)
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError())
-        throw ExportError(QStringLiteral("FileWriteError"), QStringLiteral("Fisierul %1 nu poate fi scris").arg(native(path)));
+        throw ExportError(QStringLiteral("FileWriteError"),
+                          QStringLiteral("Fisierul %1 nu poate fi scris").arg(native(path)));
     out.commit();
 }
 
@@ -497,14 +516,26 @@ void writeXlsx(const ExportPlan& plan, const QString& path)
                         continue;
                     const ExportPlan::Column& col = plan.columns[c];
                     switch (v.typeId()) {
-                    case QMetaType::Bool: w.writeBool(row, int(c), v.toBool(), dataFmt[c]); break;
+                    case QMetaType::Bool:
+                        w.writeBool(row, int(c), v.toBool(), dataFmt[c]);
+                        break;
                     case QMetaType::Int:
                     case QMetaType::LongLong:
-                    case QMetaType::Double: w.writeNumber(row, int(c), v.toDouble(), dataFmt[c]); break;
-                    case QMetaType::QDate: w.writeDate(row, int(c), v.toDate(), dataFmt[c]); break;
-                    case QMetaType::QDateTime: w.writeDateTime(row, int(c), v.toDateTime(), dataFmt[c]); break;
-                    case QMetaType::QString: w.writeString(row, int(c), v.toString(), dataFmt[c]); break;
-                    default: w.writeString(row, int(c), cells.m->formatValue(col.column, v), dataFmt[c]); break;
+                    case QMetaType::Double:
+                        w.writeNumber(row, int(c), v.toDouble(), dataFmt[c]);
+                        break;
+                    case QMetaType::QDate:
+                        w.writeDate(row, int(c), v.toDate(), dataFmt[c]);
+                        break;
+                    case QMetaType::QDateTime:
+                        w.writeDateTime(row, int(c), v.toDateTime(), dataFmt[c]);
+                        break;
+                    case QMetaType::QString:
+                        w.writeString(row, int(c), v.toString(), dataFmt[c]);
+                        break;
+                    default:
+                        w.writeString(row, int(c), cells.m->formatValue(col.column, v), dataFmt[c]);
+                        break;
                     }
                 }
                 ++row;
@@ -518,7 +549,8 @@ void writeXlsx(const ExportPlan& plan, const QString& path)
             case ExportPlan::Row::GroupFooter:
                 footerLine(plan.footers[size_t(r.index)], plan.footerTexts[size_t(r.index)]);
                 break;
-            case ExportPlan::Row::GroupEnd: break;
+            case ExportPlan::Row::GroupEnd:
+                break;
             }
         }
         if (plan.hasFooter)
@@ -536,11 +568,21 @@ void writeExport(const ExportPlan& plan, ExportFormat format, const QString& pat
     if (!plan.model)
         throw ExportError(QStringLiteral("ExportError"), QStringLiteral("Grila nu are date de exportat"));
     switch (format) {
-    case ExportFormat::Xlsx: writeXlsx(plan, path); break;
-    case ExportFormat::Html: writeHtml(plan, path); break;
-    case ExportFormat::Text: writeText(plan, path); break;
-    case ExportFormat::Xml: writeXml(plan, path); break;
-    case ExportFormat::Csv: writeCsv(plan, path); break;
+    case ExportFormat::Xlsx:
+        writeXlsx(plan, path);
+        break;
+    case ExportFormat::Html:
+        writeHtml(plan, path);
+        break;
+    case ExportFormat::Text:
+        writeText(plan, path);
+        break;
+    case ExportFormat::Xml:
+        writeXml(plan, path);
+        break;
+    case ExportFormat::Csv:
+        writeCsv(plan, path);
+        break;
     }
 }
 

@@ -39,7 +39,7 @@ private:
 // must not change until the export is written.
 struct ExportPlan {
     struct Column {
-        int column;           // grid column
+        int column; // grid column
         QString caption;
         QString field;
         db::FieldType type = db::FieldType::Unknown;
@@ -47,20 +47,20 @@ struct ExportPlan {
         bool check = false;
         bool numeric = false;
         Qt::Alignment alignment;
-        int width = 0;        // pixels
+        int width = 0; // pixels
     };
     struct Row {
         enum Kind : unsigned char { Data, Group, GroupFooter, GroupEnd } kind;
-        unsigned char level;  // 0 = outermost
-        int index;            // Data: dataset row; Group: into groupTexts; GroupFooter: into footers
+        unsigned char level; // 0 = outermost
+        int index;           // Data: dataset row; Group: into groupTexts; GroupFooter: into footers
     };
     const GridModel* model = nullptr; // not owned
     std::vector<Column> columns;
-    std::vector<Row> rows;            // in view order; a GroupEnd closes each group
+    std::vector<Row> rows; // in view order; a GroupEnd closes each group
     QStringList groupTexts;
-    std::vector<std::vector<QVariant>> footers;     // group footers, per plan column
+    std::vector<std::vector<QVariant>> footers; // group footers, per plan column
     std::vector<QStringList> footerTexts;
-    bool hasFooter = false;           // the grid's footer totals
+    bool hasFooter = false;             // the grid's footer totals
     std::vector<QVariant> footerValues; // per plan column
     QStringList footerTextsGrid;
     QString title;

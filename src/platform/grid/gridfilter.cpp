@@ -85,16 +85,26 @@ bool likeMatch(QStringView text, QStringView pattern, bool ci)
 QString operatorText(FilterOperator op)
 {
     switch (op) {
-    case FilterOperator::Equal: return QStringLiteral("=");
-    case FilterOperator::NotEqual: return QStringLiteral("<>");
-    case FilterOperator::Less: return QStringLiteral("<");
-    case FilterOperator::LessEqual: return QStringLiteral("<=");
-    case FilterOperator::Greater: return QStringLiteral(">");
-    case FilterOperator::GreaterEqual: return QStringLiteral(">=");
-    case FilterOperator::Like: return QStringLiteral("like");
-    case FilterOperator::NotLike: return QStringLiteral("not like");
-    case FilterOperator::IsNull: return QStringLiteral("este vid");
-    case FilterOperator::IsNotNull: return QStringLiteral("nu este vid");
+    case FilterOperator::Equal:
+        return QStringLiteral("=");
+    case FilterOperator::NotEqual:
+        return QStringLiteral("<>");
+    case FilterOperator::Less:
+        return QStringLiteral("<");
+    case FilterOperator::LessEqual:
+        return QStringLiteral("<=");
+    case FilterOperator::Greater:
+        return QStringLiteral(">");
+    case FilterOperator::GreaterEqual:
+        return QStringLiteral(">=");
+    case FilterOperator::Like:
+        return QStringLiteral("like");
+    case FilterOperator::NotLike:
+        return QStringLiteral("not like");
+    case FilterOperator::IsNull:
+        return QStringLiteral("este vid");
+    case FilterOperator::IsNotNull:
+        return QStringLiteral("nu este vid");
     }
     return {};
 }

@@ -13,7 +13,7 @@ enum class FilterOperator {
     LessEqual,
     Greater,
     GreaterEqual,
-    Like,    // "%" any run of characters, "_" any one character
+    Like, // "%" any run of characters, "_" any one character
     NotLike,
     IsNull,
     IsNotNull,

@@ -18,9 +18,9 @@ struct OpName {
     const char* name;
 };
 constexpr OpName kOps[] = {
-    {FilterOperator::Equal, "eq"},         {FilterOperator::NotEqual, "ne"},   {FilterOperator::Less, "lt"},
-    {FilterOperator::LessEqual, "le"},     {FilterOperator::Greater, "gt"},    {FilterOperator::GreaterEqual, "ge"},
-    {FilterOperator::Like, "like"},        {FilterOperator::NotLike, "notlike"}, {FilterOperator::IsNull, "null"},
+    {FilterOperator::Equal, "eq"},          {FilterOperator::NotEqual, "ne"},     {FilterOperator::Less, "lt"},
+    {FilterOperator::LessEqual, "le"},      {FilterOperator::Greater, "gt"},      {FilterOperator::GreaterEqual, "ge"},
+    {FilterOperator::Like, "like"},         {FilterOperator::NotLike, "notlike"}, {FilterOperator::IsNull, "null"},
     {FilterOperator::IsNotNull, "notnull"},
 };
 
@@ -104,9 +104,12 @@ QVariant valueFromJson(const QJsonObject& o)
 QString footerModeName(GroupFooterMode m)
 {
     switch (m) {
-    case GroupFooterMode::Hidden: return QStringLiteral("hidden");
-    case GroupFooterMode::Always: return QStringLiteral("always");
-    default: return QStringLiteral("expanded");
+    case GroupFooterMode::Hidden:
+        return QStringLiteral("hidden");
+    case GroupFooterMode::Always:
+        return QStringLiteral("always");
+    default:
+        return QStringLiteral("expanded");
     }
 }
 
@@ -144,12 +147,12 @@ QByteArray GridLayout::toBytes() const
         for (const auto& k : kKinds)
             if (k.kind == s.kind)
                 kind = QString::fromLatin1(k.name);
-        sums.append(QJsonObject{{QStringLiteral("field"), s.field},
-                                {QStringLiteral("kind"), kind},
-                                {QStringLiteral("format"), s.format},
-                                {QStringLiteral("position"), s.position == SummarySpec::Footer
-                                                                 ? QStringLiteral("footer")
-                                                                 : QStringLiteral("group")}});
+        sums.append(
+            QJsonObject{{QStringLiteral("field"), s.field},
+                        {QStringLiteral("kind"), kind},
+                        {QStringLiteral("format"), s.format},
+                        {QStringLiteral("position"),
+                         s.position == SummarySpec::Footer ? QStringLiteral("footer") : QStringLiteral("group")}});
     }
     root[QStringLiteral("summaries")] = sums;
     root[QStringLiteral("groupFooters")] = footerModeName(groupFooters);
@@ -179,7 +182,8 @@ std::optional<GridLayout> GridLayout::fromBytes(const QByteArray& bytes, QString
         const QString field = o.value(QStringLiteral("field")).toString();
         if (field.isEmpty())
             return fail(QStringLiteral("column without a field"));
-        l.columns.push_back({field, o.value(QStringLiteral("visible")).toBool(true), o.value(QStringLiteral("width")).toInt()});
+        l.columns.push_back(
+            {field, o.value(QStringLiteral("visible")).toBool(true), o.value(QStringLiteral("width")).toInt()});
     }
     for (const QJsonValue& v : root.value(QStringLiteral("sort")).toArray()) {
         const QJsonObject o = v.toObject();

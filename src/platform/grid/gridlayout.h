@@ -27,7 +27,7 @@ struct GridLayout {
     };
     std::vector<Column> columns; // in view order
     std::vector<Sort> sort;
-    QStringList groups;          // outermost first
+    QStringList groups; // outermost first
     bool filterActive = true;
     bool filterCaseInsensitive = false;
     std::vector<FilterCondition> filter;

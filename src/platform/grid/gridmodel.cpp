@@ -90,13 +90,20 @@ std::optional<bool> toBool(const QVariant& v)
 bool verdict(FilterOperator op, int c)
 {
     switch (op) {
-    case FilterOperator::Equal: return c == 0;
-    case FilterOperator::NotEqual: return c != 0;
-    case FilterOperator::Less: return c < 0;
-    case FilterOperator::LessEqual: return c <= 0;
-    case FilterOperator::Greater: return c > 0;
-    case FilterOperator::GreaterEqual: return c >= 0;
-    default: return false;
+    case FilterOperator::Equal:
+        return c == 0;
+    case FilterOperator::NotEqual:
+        return c != 0;
+    case FilterOperator::Less:
+        return c < 0;
+    case FilterOperator::LessEqual:
+        return c <= 0;
+    case FilterOperator::Greater:
+        return c > 0;
+    case FilterOperator::GreaterEqual:
+        return c >= 0;
+    default:
+        return false;
     }
 }
 
@@ -147,9 +154,7 @@ void GridModel::Agg::merge(const Agg& o)
 
 // ---------------------------------------------------------------- construction
 
-GridModel::GridModel(db::Dataset* ds, QObject* parent)
-    : QAbstractItemModel(parent)
-    , m_ds(ds)
+GridModel::GridModel(db::Dataset* ds, QObject* parent) : QAbstractItemModel(parent), m_ds(ds)
 {
     connect(ds, &db::Dataset::reset, this, &GridModel::onReset);
     connect(ds, &db::Dataset::rowChanged, this, &GridModel::onRowChanged);
@@ -291,9 +296,12 @@ QString GridModel::formatValue(int column, const QVariant& v) const
         if (f && !f->displayFormat.isEmpty())
             return v.toDateTime().toString(f->displayFormat);
         return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QByteArray: return type == FieldType::Bytes ? QStringLiteral("(bytes)") : QString::fromUtf8(v.toByteArray());
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return type == FieldType::Bytes ? QStringLiteral("(bytes)") : QString::fromUtf8(v.toByteArray());
     default: {
         QString s = v.toString();
         if (s.contains(u'\n') || s.contains(u'\r')) {
@@ -386,7 +394,8 @@ bool GridModel::acceptsRow(int dsRow) const
                 return false;
             continue;
         }
-        default: break;
+        default:
+            break;
         }
         // A null on either side satisfies only "= null" and "<> value".
         if (haveNull || c.valueNull) {
@@ -488,16 +497,24 @@ void GridModel::rebuildRows()
         KeyValues& v = kv[k];
         const db::Field& f = m_ds->fieldAt(keys[k].fieldIdx);
         const FieldType t = f.type();
-        v.kind = isNumericType(t) || t == FieldType::Boolean ? KeyValues::Number
+        v.kind = isNumericType(t) || t == FieldType::Boolean          ? KeyValues::Number
                  : (t == FieldType::Date || t == FieldType::DateTime) ? KeyValues::Moment
-                 : isTextType(t) ? KeyValues::Text
-                                 : KeyValues::Other;
+                 : isTextType(t)                                      ? KeyValues::Text
+                                                                      : KeyValues::Other;
         v.isNull.resize(count);
         switch (v.kind) {
-        case KeyValues::Number: v.numbers.resize(count); break;
-        case KeyValues::Moment: v.moments.resize(count); break;
-        case KeyValues::Text: v.texts.resize(count); break;
-        case KeyValues::Other: v.others.resize(count); break;
+        case KeyValues::Number:
+            v.numbers.resize(count);
+            break;
+        case KeyValues::Moment:
+            v.moments.resize(count);
+            break;
+        case KeyValues::Text:
+            v.texts.resize(count);
+            break;
+        case KeyValues::Other:
+            v.others.resize(count);
+            break;
         }
         QCollator& coll = collator();
         for (size_t i = 0; i < count; ++i) {
@@ -507,17 +524,22 @@ void GridModel::rebuildRows()
                 continue;
             }
             switch (v.kind) {
-            case KeyValues::Number: v.numbers[i] = val.typeId() == QMetaType::Bool ? double(val.toBool()) : val.toDouble(); break;
+            case KeyValues::Number:
+                v.numbers[i] = val.typeId() == QMetaType::Bool ? double(val.toBool()) : val.toDouble();
+                break;
             case KeyValues::Moment:
-                v.moments[i] = val.typeId() == QMetaType::QDate ? val.toDate().toJulianDay() * 86400000LL
-                                                              : val.toDateTime().toMSecsSinceEpoch() + 2440588LL * 86400000LL;
+                v.moments[i] = val.typeId() == QMetaType::QDate
+                                   ? val.toDate().toJulianDay() * 86400000LL
+                                   : val.toDateTime().toMSecsSinceEpoch() + 2440588LL * 86400000LL;
                 break;
             case KeyValues::Text:
                 // One collation key per record instead of one collation per
                 // comparison.
                 v.texts[i].emplace(coll.sortKey(val.toString()));
                 break;
-            case KeyValues::Other: v.others[i] = val.toString(); break;
+            case KeyValues::Other:
+                v.others[i] = val.toString();
+                break;
             }
         }
     }
@@ -527,13 +549,16 @@ void GridModel::rebuildRows()
         if (na || nb)
             return na == nb ? 0 : (na ? -1 : 1);
         switch (v.kind) {
-        case KeyValues::Number: return cmp(v.numbers[size_t(a)], v.numbers[size_t(b)]);
-        case KeyValues::Moment: return cmp(v.moments[size_t(a)], v.moments[size_t(b)]);
+        case KeyValues::Number:
+            return cmp(v.numbers[size_t(a)], v.numbers[size_t(b)]);
+        case KeyValues::Moment:
+            return cmp(v.moments[size_t(a)], v.moments[size_t(b)]);
         case KeyValues::Text: {
             const int c = v.texts[size_t(a)]->compare(*v.texts[size_t(b)]);
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
-        case KeyValues::Other: return cmp(v.others[size_t(a)], v.others[size_t(b)]);
+        case KeyValues::Other:
+            return cmp(v.others[size_t(a)], v.others[size_t(b)]);
         }
         return 0;
     };
@@ -559,7 +584,9 @@ void GridModel::rebuildRows()
     if (isGrouped() && depth > 0) {
         const bool footers = footersNeeded();
         std::vector<int> open(size_t(depth), -1); // the group being filled at each level
-        auto childrenOf = [&](int g) -> std::vector<Child>& { return g < 0 ? m_rootChildren : m_groups[size_t(g)].children; };
+        auto childrenOf = [&](int g) -> std::vector<Child>& {
+            return g < 0 ? m_rootChildren : m_groups[size_t(g)].children;
+        };
         auto closeGroup = [&](int g, int endPos) {
             Group& grp = m_groups[size_t(g)];
             grp.end = endPos;
@@ -786,11 +813,16 @@ int GridModel::summaryIndex(int column, SummarySpec::Position pos) const
 QVariant GridModel::summaryValue(const SummarySpec& s, const Agg& a) const
 {
     switch (s.kind) {
-    case SummaryKind::Count: return a.count;
-    case SummaryKind::Sum: return a.sum;
-    case SummaryKind::Min: return a.count ? QVariant(a.min) : QVariant();
-    case SummaryKind::Max: return a.count ? QVariant(a.max) : QVariant();
-    case SummaryKind::Average: return a.count ? QVariant(a.sum / a.count) : QVariant();
+    case SummaryKind::Count:
+        return a.count;
+    case SummaryKind::Sum:
+        return a.sum;
+    case SummaryKind::Min:
+        return a.count ? QVariant(a.min) : QVariant();
+    case SummaryKind::Max:
+        return a.count ? QVariant(a.max) : QVariant();
+    case SummaryKind::Average:
+        return a.count ? QVariant(a.sum / a.count) : QVariant();
     }
     return {};
 }
@@ -874,9 +906,12 @@ GridModel::NodeKind GridModel::kind(const QModelIndex& index) const
     if (!index.isValid())
         return NodeKind::Data;
     switch (childAt(index).kind) {
-    case Child::Group: return NodeKind::Group;
-    case Child::Footer: return NodeKind::GroupFooter;
-    default: return NodeKind::Data;
+    case Child::Group:
+        return NodeKind::Group;
+    case Child::Footer:
+        return NodeKind::GroupFooter;
+    default:
+        return NodeKind::Data;
     }
 }
 
@@ -1041,11 +1076,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             if (c.kind == Child::Group)
                 return col == 0 ? groupText(index) : QString();
             return groupFooterText(index, col);
-        case Qt::TextAlignmentRole: return int(alignment(col));
-        case NodeKindRole: return int(c.kind == Child::Group ? NodeKind::Group : NodeKind::GroupFooter);
-        case DatasetRowRole: return -1;
-        case GroupLevelRole: return m_groups[size_t(c.index)].level;
-        default: return {};
+        case Qt::TextAlignmentRole:
+            return int(alignment(col));
+        case NodeKindRole:
+            return int(c.kind == Child::Group ? NodeKind::Group : NodeKind::GroupFooter);
+        case DatasetRowRole:
+            return -1;
+        case GroupLevelRole:
+            return m_groups[size_t(c.index)].level;
+        default:
+            return {};
         }
     }
     if (size_t(c.index) >= m_order.size())
@@ -1075,11 +1115,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         if (isCheckColumn(col))
             return value(dsRow, col).toBool() ? Qt::Checked : Qt::Unchecked;
         return {};
-    case Qt::TextAlignmentRole: return int(alignment(col));
-    case DatasetRowRole: return dsRow;
-    case NodeKindRole: return int(NodeKind::Data);
-    case GroupLevelRole: return groupLevel(index);
-    default: return {};
+    case Qt::TextAlignmentRole:
+        return int(alignment(col));
+    case DatasetRowRole:
+        return dsRow;
+    case NodeKindRole:
+        return int(NodeKind::Data);
+    case GroupLevelRole:
+        return groupLevel(index);
+    default:
+        return {};
     }
 }
 
@@ -1157,15 +1202,25 @@ void GridModel::refuseUnreadable(int column, const QString& text) const
         return;
     bool ok = true;
     switch (f->type()) {
-    case db::FieldType::Integer: t.toInt(&ok); break;
-    case db::FieldType::LargeInt: t.toLongLong(&ok); break;
+    case db::FieldType::Integer:
+        t.toInt(&ok);
+        break;
+    case db::FieldType::LargeInt:
+        t.toLongLong(&ok);
+        break;
     case db::FieldType::Float:
-    case db::FieldType::Numeric: ok = db::readNumber(t).has_value(); break;
-    case db::FieldType::Date: ok = db::readDate(t).isValid(); break;
-    default: break;
+    case db::FieldType::Numeric:
+        ok = db::readNumber(t).has_value();
+        break;
+    case db::FieldType::Date:
+        ok = db::readDate(t).isValid();
+        break;
+    default:
+        break;
     }
     if (!ok)
-        throw db::UserError(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(text, caption(column)));
+        throw db::UserError(
+            QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(text, caption(column)));
     // What the column cannot hold is refused in the cell, by the column's caption.
     const bool number = f->type() == db::FieldType::Float || f->type() == db::FieldType::Numeric;
     // A number the column would show as 0 (0,0000001 under three decimals)

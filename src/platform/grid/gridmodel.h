@@ -104,7 +104,7 @@ public:
     int datasetRow(const QModelIndex& index) const; // -1 for group and footer rows
     int position(const QModelIndex& index) const;   // -1 for group and footer rows
     int groupLevel(const QModelIndex& index) const;
-    QString groupText(const QModelIndex& index) const;     // "Partener : ABC"
+    QString groupText(const QModelIndex& index) const;      // "Partener : ABC"
     QVariantList groupPath(const QModelIndex& index) const; // keys from the outermost group
     QModelIndex indexOfGroupPath(const QVariantList& path) const;
     QString groupFooterText(const QModelIndex& index, int column) const;
@@ -205,8 +205,8 @@ private:
     std::vector<SummarySpec> m_summaries;
     GroupFooterMode m_groupFooterMode = GroupFooterMode::WhenExpanded;
 
-    std::vector<int> m_order;      // position -> dataset row
-    std::vector<int> m_pos;        // dataset row -> position, -1 when filtered out
+    std::vector<int> m_order; // position -> dataset row
+    std::vector<int> m_pos;   // dataset row -> position, -1 when filtered out
     std::vector<Group> m_groups;
     std::vector<Child> m_rootChildren; // grouped mode only
     std::vector<int> m_leafGroups;     // last-level groups in position order

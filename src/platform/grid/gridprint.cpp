@@ -122,7 +122,8 @@ void printGrid(const DataGrid& grid, QPagedPaintDevice& device, const QString& t
             room();
             drawCells(plan.footerTexts[size_t(r.index)], st.footer, font);
             break;
-        case ExportPlan::Row::GroupEnd: break;
+        case ExportPlan::Row::GroupEnd:
+            break;
         }
     }
     if (plan.hasFooter) {

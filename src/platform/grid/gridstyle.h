@@ -8,18 +8,18 @@ namespace yrk::grid {
 // The look of a grid: colours of its parts and its fonts.
 struct GridStyleSheet {
     QString name;
-    QFont font;              // cells
-    QColor background;       // the empty area below the rows
-    QColor content;          // cells where no even/odd colour applies
+    QFont font;        // cells
+    QColor background; // the empty area below the rows
+    QColor content;    // cells where no even/odd colour applies
     QColor contentText;
-    QColor contentEven;      // first, third... record
+    QColor contentEven; // first, third... record
     QColor contentEvenText;
     QColor contentOdd;
     QColor contentOddText;
-    QColor filterBox;        // the filter panel
+    QColor filterBox; // the filter panel
     QColor footer;
     QColor footerText;
-    QColor group;            // group rows
+    QColor group; // group rows
     QColor groupText;
     bool groupBold = false;
     QColor groupByBox;
@@ -27,14 +27,14 @@ struct GridStyleSheet {
     QColor header;
     QColor headerText;
     bool headerBold = false;
-    QColor inactive;         // the selection while the grid has no focus
+    QColor inactive; // the selection while the grid has no focus
     QColor inactiveText;
     QColor preview;
     QColor previewText;
     QColor selection;
     QColor selectionText;
     QString selectionFontFamily;
-    QColor incSearch;        // the matched part of an incremental search
+    QColor incSearch; // the matched part of an incremental search
 };
 
 // The look nearly every screen uses.

@@ -31,9 +31,7 @@ QColor gridLineColour()
 
 // ================================================================ GridTreeView
 
-GridTreeView::GridTreeView(DataGrid* grid)
-    : QTreeView(grid)
-    , m_grid(grid)
+GridTreeView::GridTreeView(DataGrid* grid) : QTreeView(grid), m_grid(grid)
 {
     setUniformRowHeights(true);
     setRootIsDecorated(false);
@@ -215,7 +213,8 @@ void GridTreeView::keyPressEvent(QKeyEvent* event)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     QTreeView::keyPressEvent(event);
 }
@@ -265,8 +264,7 @@ QRect pickerButtonRect(const QRect& cell)
 // A line box with a "..." button for lookups.
 class EllipsisEditor : public QWidget {
 public:
-    EllipsisEditor(QWidget* parent, std::function<void()> onButton)
-        : QWidget(parent)
+    EllipsisEditor(QWidget* parent, std::function<void()> onButton) : QWidget(parent)
     {
         auto* lay = new QHBoxLayout(this);
         lay->setContentsMargins(0, 0, 0, 0);
@@ -290,11 +288,7 @@ public:
 
 } // namespace
 
-GridDelegate::GridDelegate(DataGrid* grid)
-    : QStyledItemDelegate(grid)
-    , m_grid(grid)
-{
-}
+GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -345,7 +339,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         painter->fillRect(QRect(x, textRect.top(), prefix, textRect.height()), st.incSearch);
         painter->setPen(cs.text);
         painter->setFont(opt.font);
-        painter->drawText(QRect(x, textRect.top(), full + 2, textRect.height()), Qt::AlignLeft | Qt::AlignVCenter, opt.text);
+        painter->drawText(QRect(x, textRect.top(), full + 2, textRect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          opt.text);
         painter->restore();
     } else {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
@@ -550,9 +545,7 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
 
 // ================================================================ FooterBar
 
-FooterBar::FooterBar(DataGrid* grid)
-    : QWidget(grid)
-    , m_grid(grid)
+FooterBar::FooterBar(DataGrid* grid) : QWidget(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("footer"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -590,10 +583,7 @@ void FooterBar::paintEvent(QPaintEvent*)
 
 // ================================================================ FilterRowWidget
 
-FilterRowWidget::FilterRowWidget(DataGrid* grid, QTreeView* view)
-    : QWidget(view)
-    , m_grid(grid)
-    , m_view(view)
+FilterRowWidget::FilterRowWidget(DataGrid* grid, QTreeView* view) : QWidget(view), m_grid(grid), m_view(view)
 {
     setObjectName(QStringLiteral("filterRow"));
     setAutoFillBackground(true);
@@ -611,7 +601,8 @@ void FilterRowWidget::ensureEditors()
         auto* e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("filterRow_%1").arg(column));
         e->setFrame(true);
-        connect(e, &QLineEdit::textEdited, this, [this, column](const QString& t) { m_grid->onFilterRowEdited(column, t); });
+        connect(e, &QLineEdit::textEdited, this,
+                [this, column](const QString& t) { m_grid->onFilterRowEdited(column, t); });
         connect(e, &QLineEdit::editingFinished, this, [this, column, e] {
             if (!e->isModified())
                 return; // left again without typing: said already
@@ -657,9 +648,7 @@ QLineEdit* FilterRowWidget::editor(int column) const
 
 // ================================================================ FilterPanel
 
-FilterPanel::FilterPanel(DataGrid* grid)
-    : QFrame(grid)
-    , m_grid(grid)
+FilterPanel::FilterPanel(DataGrid* grid) : QFrame(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("filterPanel"));
     setAutoFillBackground(true);
@@ -687,9 +676,8 @@ void FilterPanel::rebuild()
     clear->setToolTip(QStringLiteral("Sterge filtrul"));
     // Every change rebuilds this panel, so the changes wait until the
     // clicked box has finished its signal.
-    connect(clear, &QToolButton::clicked, m_grid, [g = m_grid] {
-        QTimer::singleShot(0, g, [g] { g->guarded([g] { g->clearFilter(); }); });
-    });
+    connect(clear, &QToolButton::clicked, m_grid,
+            [g = m_grid] { QTimer::singleShot(0, g, [g] { g->guarded([g] { g->clearFilter(); }); }); });
     m_row->addWidget(clear);
     auto* active = new QCheckBox(this);
     active->setObjectName(QStringLiteral("filterActive"));
@@ -706,14 +694,14 @@ void FilterPanel::rebuild()
         QString value = c.displayText.isEmpty() ? c.value.toString() : c.displayText;
         if (c.op == FilterOperator::IsNull || c.op == FilterOperator::IsNotNull)
             value.clear();
-        auto* box = new QCheckBox(
-            QStringLiteral("[%1] %2 %3").arg(caption, operatorText(c.op), value).trimmed(), this);
+        auto* box = new QCheckBox(QStringLiteral("[%1] %2 %3").arg(caption, operatorText(c.op), value).trimmed(), this);
         box->setObjectName(QStringLiteral("filterCondition_%1").arg(e.handle));
         box->setChecked(c.enabled);
         box->setEnabled(f.isActive());
         const FilterHandle handle = e.handle;
         connect(box, &QCheckBox::toggled, m_grid, [g = m_grid, handle](bool on) {
-            QTimer::singleShot(0, g, [g, handle, on] { g->guarded([g, handle, on] { g->setFilterConditionEnabled(handle, on); }); });
+            QTimer::singleShot(
+                0, g, [g, handle, on] { g->guarded([g, handle, on] { g->setFilterConditionEnabled(handle, on); }); });
         });
         m_row->addWidget(box);
     }
@@ -722,9 +710,7 @@ void FilterPanel::rebuild()
 
 // ================================================================ GroupByBox
 
-GroupByBox::GroupByBox(DataGrid* grid)
-    : QFrame(grid)
-    , m_grid(grid)
+GroupByBox::GroupByBox(DataGrid* grid) : QFrame(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("groupByBox"));
     setAutoFillBackground(true);

@@ -38,9 +38,7 @@ QList<Navigator::Button> Navigator::allButtons()
     return {First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh};
 }
 
-Navigator::Navigator(DataGrid* grid, QWidget* parent)
-    : QWidget(parent ? parent : grid)
-    , m_grid(grid)
+Navigator::Navigator(DataGrid* grid, QWidget* parent) : QWidget(parent ? parent : grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("navigator"));
     m_layout = new QHBoxLayout(this);
@@ -134,19 +132,37 @@ void Navigator::trigger(Button button)
         return;
     g->guarded([g, button] {
         switch (button) {
-        case First: g->first(); break;
-        case Prior: g->prior(); break;
-        case Next: g->next(); break;
-        case Last: g->last(); break;
+        case First:
+            g->first();
+            break;
+        case Prior:
+            g->prior();
+            break;
+        case Next:
+            g->next();
+            break;
+        case Last:
+            g->last();
+            break;
         case Insert:
             g->insertRecord();
             g->focusNewRecord(); // what is typed next goes into the new record
             break;
-        case Delete: g->deleteRecord(); break;
-        case Edit: g->editRecord(); break;
-        case Post: g->postRecord(); break;
-        case Cancel: g->cancelRecord(); break;
-        case Refresh: g->refreshData(); break;
+        case Delete:
+            g->deleteRecord();
+            break;
+        case Edit:
+            g->editRecord();
+            break;
+        case Post:
+            g->postRecord();
+            break;
+        case Cancel:
+            g->cancelRecord();
+            break;
+        case Refresh:
+            g->refreshData();
+            break;
         }
     });
     updateState();

@@ -200,7 +200,10 @@ LabelPrinter& labelPrinter()
     return *slot;
 }
 
-void setLabelPrinter(std::shared_ptr<LabelPrinter> printer) { printerSlot() = std::move(printer); }
+void setLabelPrinter(std::shared_ptr<LabelPrinter> printer)
+{
+    printerSlot() = std::move(printer);
+}
 
 bool PdfLabelPrinter::print(const LabelSheet& sheet, const QList<Label>& labels)
 {

@@ -16,12 +16,12 @@ class QPainter;
 namespace yrk::report {
 
 struct LabelSheet {
-    QString name;                      // the layout's name: "ZezezoS"
+    QString name; // the layout's name: "ZezezoS"
     QSizeF pageMm{210, 297};
     QMarginsF marginsMm{8, 10, 8, 10}; // left, top, right, bottom
     int across = 1;
     int down = 1;
-    double fontSize = 9;               // points
+    double fontSize = 9; // points
     // Text lines of a label: {field} and {field:format} of its row.
     QStringList lines;
     // The field holding the bar code (EAN-13); empty: no bar code.

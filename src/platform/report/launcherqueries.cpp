@@ -13,18 +13,18 @@ namespace {
 // together) and those charged in reverse among them.
 QString purchaseJournal(const char* order)
 {
-    return QStringLiteral(
-               "select j.*, (coalesce(j.val_baza_intracomunitara, 0) + coalesce(j.val_baza_intracomunitara_servicii, 0))"
-               "::numeric(18,2) as val_baza_intracom_total, (coalesce(j.val_tva_intracomunitara, 0) "
-               "+ coalesce(j.val_tva_intracomunitara_servicii, 0))::numeric(18,2) as val_tva_intracom_total "
-               "from view_jurnal_cump2007 j order by ")
-        + QString::fromLatin1(order);
+    return QStringLiteral("select j.*, (coalesce(j.val_baza_intracomunitara, 0) + "
+                          "coalesce(j.val_baza_intracomunitara_servicii, 0))"
+                          "::numeric(18,2) as val_baza_intracom_total, (coalesce(j.val_tva_intracomunitara, 0) "
+                          "+ coalesce(j.val_tva_intracomunitara_servicii, 0))::numeric(18,2) as val_tva_intracom_total "
+                          "from view_jurnal_cump2007 j order by ")
+           + QString::fromLatin1(order);
 }
 
 // The sales journal: every invoice of the period with its bases and VAT.
-const QString kSalesJournal = QStringLiteral(
-    "select j.*, e.eu from view_jurnal_vinz2007 j cross join (select eu from eu limit 1) e "
-    "order by j.data_doc, j.nr_doc, j.tip_doc");
+const QString kSalesJournal =
+    QStringLiteral("select j.*, e.eu from view_jurnal_vinz2007 j cross join (select eu from eu limit 1) e "
+                   "order by j.data_doc, j.nr_doc, j.tip_doc");
 
 const QHash<QString, QString>& queries()
 {
@@ -72,17 +72,26 @@ const QHash<QString, QString>& queries()
 const QStringList& journalCodes()
 {
     static const QStringList codes = {
-        QStringLiteral("JurnalCumparari"),          QStringLiteral("rFZJurnalCumpPL"),
-        QStringLiteral("rFZJurnalCumpCumulat"),     QStringLiteral("rFZJurnalCumpCuTVADeductibil"),
-        QStringLiteral("rFZJurnalCumpPLCercetare"), QStringLiteral("rCLJurnalVanzariCuTVAInclus"),
+        QStringLiteral("JurnalCumparari"),
+        QStringLiteral("rFZJurnalCumpPL"),
+        QStringLiteral("rFZJurnalCumpCumulat"),
+        QStringLiteral("rFZJurnalCumpCuTVADeductibil"),
+        QStringLiteral("rFZJurnalCumpPLCercetare"),
+        QStringLiteral("rCLJurnalVanzariCuTVAInclus"),
         QStringLiteral("rCLJurnalVanzariCuTVAInclus_UENEU"),
     };
     return codes;
 }
 
-bool isJournal(const QString& code) { return queries().contains(code); }
+bool isJournal(const QString& code)
+{
+    return queries().contains(code);
+}
 
-QString journalQuery(const QString& code) { return queries().value(code); }
+QString journalQuery(const QString& code)
+{
+    return queries().value(code);
+}
 
 QString byRateCaption(const QString& field)
 {

@@ -20,8 +20,7 @@ void RecordingReportRunner::run(const ReportRequest& request)
     m_runs.append(r);
 }
 
-InstallRecordingReportRunner::InstallRecordingReportRunner()
-    : m_previous(installedReportRunner())
+InstallRecordingReportRunner::InstallRecordingReportRunner() : m_previous(installedReportRunner())
 {
     setReportRunner(m_runner);
 }

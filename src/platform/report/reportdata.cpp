@@ -6,8 +6,7 @@
 namespace yrk::report {
 
 ReportData::ReportData(const QStringList& columns, QList<QVariantList> rows)
-    : m_columns(columns)
-    , m_rows(std::move(rows))
+    : m_columns(columns), m_rows(std::move(rows))
 {
     for (QVariantList& row : m_rows)
         row.resize(m_columns.size());

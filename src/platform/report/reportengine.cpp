@@ -37,7 +37,8 @@ bool isNumber(const QVariant& v)
     case QMetaType::Short:
     case QMetaType::UShort:
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -133,9 +134,7 @@ struct Context {
 class Builder {
 public:
     Builder(const ReportLayout& layout, const DataConnections& data, const ReportParams& params)
-        : m_layout(layout)
-        , m_data(data)
-        , m_params(params)
+        : m_layout(layout), m_data(data), m_params(params)
     {
     }
 
@@ -279,10 +278,7 @@ private:
         m_out.blocks.append(std::move(b));
     }
 
-    void addLine(const QString& text)
-    {
-        add(text.isEmpty() ? RenderedBlock::Gap : RenderedBlock::Text, text);
-    }
+    void addLine(const QString& text) { add(text.isEmpty() ? RenderedBlock::Gap : RenderedBlock::Text, text); }
 
     // ------------------------------------------------------------ sections
 
@@ -533,9 +529,8 @@ private:
         // A list run with its Lei conversion (parameter ConversieLei, the
         // heading's "-Conversie Lei-") holds every amount in Lei.
         const bool converted = !param(QStringLiteral("ConversieLei")).value_or(QString()).isEmpty();
-        const int currencyCol = section.currency.isEmpty() || converted
-            ? -1
-            : column(data, section.connection, section.currency);
+        const int currencyCol =
+            section.currency.isEmpty() || converted ? -1 : column(data, section.connection, section.currency);
         bool anyLei = false;
         for (const Column& c : cols)
             anyLei = anyLei || (c.sum && c.lei);
@@ -564,7 +559,7 @@ private:
                 Sums none;
                 none.reset(cols.size());
                 const bool named = section.currencyNamed && kind == RenderedBlock::Total && !tally.currencies.isEmpty()
-                    && !tally.currencies.first().isEmpty();
+                                   && !tally.currencies.first().isEmpty();
                 line(tally.currencies.isEmpty() ? none : tally.sums.value(tally.currencies.first()),
                      named ? caption + u' ' + tally.currencies.first() : caption, false);
                 return;
@@ -589,9 +584,10 @@ private:
                     // A group without a value is named by its `none` text in
                     // its footer too, whatever the footer would print.
                     const bool none = valueless(level, lastRow);
-                    const QString caption = none ? QStringLiteral("Total ") + g.none
-                        : g.footer               ? expand(*g.footer)
-                                                 : QStringLiteral("Total ") + groupValue(g, data, lastRow, groupCols[level]);
+                    const QString caption =
+                        none       ? QStringLiteral("Total ") + g.none
+                        : g.footer ? expand(*g.footer)
+                                   : QStringLiteral("Total ") + groupValue(g, data, lastRow, groupCols[level]);
                     addSums(RenderedBlock::GroupFooter, caption, groupSums[level]);
                 }
                 groupSums[level].reset();
@@ -629,14 +625,14 @@ private:
             const size_t headed = section.summary ? levels - 1 : levels;
             for (size_t level = changed; level < headed; ++level) {
                 const ReportGroupSpec& g = section.groups[level];
-                const QString header = valueless(level, r) ? g.none
-                    : g.header.isEmpty()
-                    ? data.caption(groupCols[level]) + QStringLiteral(": ") + groupValue(g, data, r, groupCols[level])
-                    : expand(g.header);
+                const QString header = valueless(level, r)  ? g.none
+                                       : g.header.isEmpty() ? data.caption(groupCols[level]) + QStringLiteral(": ")
+                                                                  + groupValue(g, data, r, groupCols[level])
+                                                            : expand(g.header);
                 add(RenderedBlock::GroupHeader, header, tableIndex);
             }
             const QString currency = currencyCol >= 0 ? data.value(r, currencyCol).toString().trimmed()
-                : converted                           ? QStringLiteral("Lei")
+                                     : converted      ? QStringLiteral("Lei")
                                                       : section.amountsIn;
             std::vector<Sums*> into;
             into.reserve(levels + 1);
@@ -732,7 +728,8 @@ QString formatValue(const QVariant& value, const QString& format)
         return value.toTime().toString(format.isEmpty() ? QStringLiteral("HH:mm") : format);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("Da") : QStringLiteral("Nu");
-    default: break;
+    default:
+        break;
     }
     if (isNumber(value)) {
         if (!format.isEmpty())

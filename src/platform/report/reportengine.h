@@ -16,12 +16,12 @@
 
 namespace yrk::report {
 
-using ReportParams = QList<QPair<QString, QString>>;  // name, value; names in any case
-using DataConnections = QMap<QString, ReportData>;    // name, rows; names in any case
+using ReportParams = QList<QPair<QString, QString>>; // name, value; names in any case
+using DataConnections = QMap<QString, ReportData>;   // name, rows; names in any case
 
 struct RenderedColumn {
     QString caption;
-    double weight = 1;   // share of the table's width
+    double weight = 1; // share of the table's width
     Qt::Alignment align = Qt::AlignLeft;
 };
 
@@ -32,18 +32,18 @@ struct RenderedTable {
 struct RenderedBlock {
     enum Kind { Title, Text, Heading, Row, GroupHeader, GroupFooter, Total, Gap, PageBreak };
     Kind kind = Text;
-    QString text;       // Title, Text, GroupHeader
-    QStringList cells;  // Row, GroupFooter, Total
-    int table = -1;     // Heading, Row, GroupHeader, GroupFooter, Total
+    QString text;           // Title, Text, GroupHeader
+    QStringList cells;      // Row, GroupFooter, Total
+    int table = -1;         // Heading, Row, GroupHeader, GroupFooter, Total
     int captionColumn = -1; // GroupFooter, Total: the cell holding the caption
 };
 
 struct RenderedReport {
     QString name;
-    QString title;        // expanded, for the PDF's properties
+    QString title; // expanded, for the PDF's properties
     PageSetup page;
     double fontSize = 9;
-    QString pageFooter;   // still holding {Pagina} and {Pagini}
+    QString pageFooter; // still holding {Pagina} and {Pagini}
     QList<RenderedTable> tables;
     QList<RenderedBlock> blocks;
 };

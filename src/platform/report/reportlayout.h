@@ -28,12 +28,12 @@ struct PageSetup {
 // One column of a tabular section.
 struct ReportColumnSpec {
     QString field;
-    QString caption;       // empty: the connection's caption for the field
-    double width = 0;      // relative weight; 0 sizes the column by its contents
-    Qt::Alignment align;   // empty: numbers right, everything else left
-    QString format;        // empty: the connection's format, else the default for the type
-    bool sum = false;      // summed in group footers and the total row
-    bool lei = false;      // an amount in Lei whatever the row's currency: its sums run across currencies
+    QString caption;     // empty: the connection's caption for the field
+    double width = 0;    // relative weight; 0 sizes the column by its contents
+    Qt::Alignment align; // empty: numbers right, everything else left
+    QString format;      // empty: the connection's format, else the default for the type
+    bool sum = false;    // summed in group footers and the total row
+    bool lei = false;    // an amount in Lei whatever the row's currency: its sums run across currencies
     // The field holds per row its amounts by key, as a JSON object
     // ({"21%": 500.0, "11%": 116.0}): the column prints once for each key the
     // section's rows hold (keys that read as numbers highest first), its
@@ -71,8 +71,8 @@ struct ReportSection {
     std::vector<ReportGroupSpec> groups;
     std::optional<QString> totals; // caption of the total row; unset: "Total" when a column sums
     bool noTotals = false;
-    bool newPage = false;          // every row after the first starts a new page
-    bool summary = false;          // only the sums: no rows, the last group a footer line each
+    bool newPage = false; // every row after the first starts a new page
+    bool summary = false; // only the sums: no rows, the last group a footer line each
     // The field naming each row's currency. Amounts of different currencies
     // are never added together: a footer or total over rows of several
     // currencies prints one line per currency ("Total general EUR"), then,
@@ -93,7 +93,7 @@ struct ReportSection {
     // heading over a zero total tells the reader nothing.
     QString emptyText;
     std::vector<QPair<QString, QString>> link; // detail field, master field
-    std::vector<ReportSection> detail;          // none or one
+    std::vector<ReportSection> detail;         // none or one
 
     bool isTabular() const { return !columns.empty() || lines.isEmpty(); }
 };

@@ -51,7 +51,7 @@ QPageLayout pageLayout(const PageSetup& page)
 bool isTableRow(RenderedBlock::Kind k)
 {
     return k == RenderedBlock::Row || k == RenderedBlock::GroupHeader || k == RenderedBlock::GroupFooter
-        || k == RenderedBlock::Total;
+           || k == RenderedBlock::Total;
 }
 
 // One line of text in a cell. An amount (right-aligned) is never cut, for a
@@ -66,8 +66,7 @@ void drawLine(QPainter& p, const QFontMetricsF& fm, const QRectF& cell, Qt::Alig
     QString shown = text;
     double width = fm.horizontalAdvance(shown);
     constexpr double kNarrowest = 0.6;
-    if (width > cell.width() && cell.width() > 0
-        && ((align & Qt::AlignRight) || cell.width() >= width * kNarrowest)) {
+    if (width > cell.width() && cell.width() > 0 && ((align & Qt::AlignRight) || cell.width() >= width * kNarrowest)) {
         const double baseline = cell.top() + (cell.height() - fm.height()) / 2 + fm.ascent();
         p.save();
         p.translate(cell.left(), baseline);
@@ -94,11 +93,8 @@ void drawLine(QPainter& p, const QFontMetricsF& fm, const QRectF& cell, Qt::Alig
 // ---------------------------------------------------------------- pages
 
 PagedReport::PagedReport(const RenderedReport& report)
-    : m_report(report)
-    , m_base(reportFont(report.fontSize, false))
-    , m_bold(reportFont(report.fontSize, true))
-    , m_title(reportFont(report.fontSize + 5, true))
-    , m_small(reportFont(std::max(5.0, report.fontSize - 2), false))
+    : m_report(report), m_base(reportFont(report.fontSize, false)), m_bold(reportFont(report.fontSize, true)),
+      m_title(reportFont(report.fontSize + 5, true)), m_small(reportFont(std::max(5.0, report.fontSize - 2), false))
 {
     m_pageSize = pageSizeUnits(m_report.page);
     const QMarginsF& mg = m_report.page.marginsMm;
@@ -166,22 +162,27 @@ double PagedReport::blockHeight(const RenderedBlock& b) const
     const double width = m_content.width();
     switch (b.kind) {
     case RenderedBlock::Title: {
-        const QRectF r = QFontMetricsF(m_title).boundingRect(QRectF(0, 0, width, 1e9),
-                                                                Qt::TextWordWrap | Qt::AlignHCenter, b.text);
+        const QRectF r =
+            QFontMetricsF(m_title).boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap | Qt::AlignHCenter, b.text);
         return r.height() + m_line * 0.5;
     }
     case RenderedBlock::Text: {
-        const QRectF r =
-            QFontMetricsF(m_base).boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, b.text);
+        const QRectF r = QFontMetricsF(m_base).boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, b.text);
         return std::max(m_line, r.height() + m_line * 0.2);
     }
-    case RenderedBlock::Heading: return m_line * 1.3;
-    case RenderedBlock::Row: return m_line;
-    case RenderedBlock::GroupHeader: return m_line * 1.2;
+    case RenderedBlock::Heading:
+        return m_line * 1.3;
+    case RenderedBlock::Row:
+        return m_line;
+    case RenderedBlock::GroupHeader:
+        return m_line * 1.2;
     case RenderedBlock::GroupFooter:
-    case RenderedBlock::Total: return m_line * 1.25;
-    case RenderedBlock::Gap: return m_line * 0.6;
-    case RenderedBlock::PageBreak: return 0;
+    case RenderedBlock::Total:
+        return m_line * 1.25;
+    case RenderedBlock::Gap:
+        return m_line * 0.6;
+    case RenderedBlock::PageBreak:
+        return 0;
     }
     return m_line;
 }
@@ -204,8 +205,7 @@ void PagedReport::paintItem(QPainter& p, const Item& item) const
         for (int c = 0; c < count; ++c) {
             if (texts[c].isEmpty())
                 continue;
-            Qt::Alignment align = captions && t.columns[c].align != Qt::AlignRight ? Qt::AlignLeft
-                                                                                   : t.columns[c].align;
+            Qt::Alignment align = captions && t.columns[c].align != Qt::AlignRight ? Qt::AlignLeft : t.columns[c].align;
             int last = c;
             if (c == spill) {
                 align = Qt::AlignLeft;
@@ -245,7 +245,9 @@ void PagedReport::paintItem(QPainter& p, const Item& item) const
         p.setFont(m_base);
         p.drawText(full, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), b.text);
         break;
-    case RenderedBlock::Row: cells(b.table, b.cells, m_base, item.y, item.height, false); break;
+    case RenderedBlock::Row:
+        cells(b.table, b.cells, m_base, item.y, item.height, false);
+        break;
     case RenderedBlock::GroupHeader:
         p.setFont(m_bold);
         drawLine(p, QFontMetricsF(m_bold), full.adjusted(pad, 0, -pad, 0), Qt::AlignLeft, b.text);
@@ -261,7 +263,8 @@ void PagedReport::paintItem(QPainter& p, const Item& item) const
     }
     case RenderedBlock::Heading:
     case RenderedBlock::Gap:
-    case RenderedBlock::PageBreak: break;
+    case RenderedBlock::PageBreak:
+        break;
     }
 }
 
@@ -280,8 +283,7 @@ void PagedReport::paintPage(QPainter& painter, int page, double dpi) const
         painter.setFont(m_small);
         painter.setPen(Qt::black);
         const double footTop = m_content.bottom() + mm(1);
-        const QRectF r(m_content.left(), footTop, m_content.width(),
-                       std::max(m_pageSize.height() - footTop, m_line));
+        const QRectF r(m_content.left(), footTop, m_content.width(), std::max(m_pageSize.height() - footTop, m_line));
         painter.drawText(r, int(Qt::AlignHCenter | Qt::AlignTop), footer);
     }
     painter.restore();
@@ -361,16 +363,15 @@ QString toHtml(const RenderedReport& report)
     QString h;
     h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"ro\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n")
              .arg((report.title.isEmpty() ? report.name : report.title).toHtmlEscaped());
-    h += QStringLiteral(
-             "<style>\nbody { font-family: \"DejaVu Sans\", sans-serif; font-size: %1pt; }\n"
-             "h1 { font-size: %2pt; text-align: center; }\n"
-             "table { border-collapse: collapse; margin: 0.5em 0; }\n"
-             "th, td { padding: 1px 6px; }\n"
-             "th { background: #e8e8e8; border-bottom: 1px solid #000; text-align: left; }\n"
-             ".r { text-align: right; }\n.c { text-align: center; }\n"
-             "tr.grup td { font-weight: bold; }\n"
-             "tr.subtotal td, tr.total td { font-weight: bold; border-top: 1px solid #000; }\n"
-             ".pagina { page-break-after: always; }\n</style>\n</head>\n<body>\n")
+    h += QStringLiteral("<style>\nbody { font-family: \"DejaVu Sans\", sans-serif; font-size: %1pt; }\n"
+                        "h1 { font-size: %2pt; text-align: center; }\n"
+                        "table { border-collapse: collapse; margin: 0.5em 0; }\n"
+                        "th, td { padding: 1px 6px; }\n"
+                        "th { background: #e8e8e8; border-bottom: 1px solid #000; text-align: left; }\n"
+                        ".r { text-align: right; }\n.c { text-align: center; }\n"
+                        "tr.grup td { font-weight: bold; }\n"
+                        "tr.subtotal td, tr.total td { font-weight: bold; border-top: 1px solid #000; }\n"
+                        ".pagina { page-break-after: always; }\n</style>\n</head>\n<body>\n")
              .arg(report.fontSize)
              .arg(report.fontSize + 5);
     int open = -1; // table whose element is open
@@ -409,21 +410,35 @@ QString toHtml(const RenderedReport& report)
         else if (isTableRow(b.kind) && b.table != open)
             openTable(b.table);
         switch (b.kind) {
-        case RenderedBlock::Title: h += QStringLiteral("<h1>%1</h1>\n").arg(b.text.toHtmlEscaped()); break;
+        case RenderedBlock::Title:
+            h += QStringLiteral("<h1>%1</h1>\n").arg(b.text.toHtmlEscaped());
+            break;
         case RenderedBlock::Text:
             h += QStringLiteral("<p>%1</p>\n").arg(b.text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
             break;
-        case RenderedBlock::Heading: openTable(b.table); break;
-        case RenderedBlock::Row: row(b, QString()); break;
+        case RenderedBlock::Heading:
+            openTable(b.table);
+            break;
+        case RenderedBlock::Row:
+            row(b, QString());
+            break;
         case RenderedBlock::GroupHeader:
             h += QStringLiteral("<tr class=\"grup\"><td colspan=\"%1\">%2</td></tr>\n")
                      .arg(report.tables[b.table].columns.size())
                      .arg(b.text.toHtmlEscaped());
             break;
-        case RenderedBlock::GroupFooter: row(b, QStringLiteral("subtotal")); break;
-        case RenderedBlock::Total: row(b, QStringLiteral("total")); break;
-        case RenderedBlock::Gap: h += QStringLiteral("<br>\n"); break;
-        case RenderedBlock::PageBreak: h += QStringLiteral("<div class=\"pagina\"></div>\n"); break;
+        case RenderedBlock::GroupFooter:
+            row(b, QStringLiteral("subtotal"));
+            break;
+        case RenderedBlock::Total:
+            row(b, QStringLiteral("total"));
+            break;
+        case RenderedBlock::Gap:
+            h += QStringLiteral("<br>\n");
+            break;
+        case RenderedBlock::PageBreak:
+            h += QStringLiteral("<div class=\"pagina\"></div>\n");
+            break;
         }
     }
     closeTable();
@@ -477,9 +492,10 @@ QByteArray toRtf(const RenderedReport& report)
     r += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}}"
          "{\\colortbl;\\red0\\green0\\blue0;\\red232\\green232\\blue232;}\n";
     r += "\\paperw" + QByteArray::number(twips(paper.width())) + "\\paperh" + QByteArray::number(twips(paper.height()))
-        + "\\margl" + QByteArray::number(twips(page.marginsMm.left())) + "\\margr"
-        + QByteArray::number(twips(page.marginsMm.right())) + "\\margt" + QByteArray::number(twips(page.marginsMm.top()))
-        + "\\margb" + QByteArray::number(twips(page.marginsMm.bottom()));
+         + "\\margl" + QByteArray::number(twips(page.marginsMm.left())) + "\\margr"
+         + QByteArray::number(twips(page.marginsMm.right())) + "\\margt"
+         + QByteArray::number(twips(page.marginsMm.top())) + "\\margb"
+         + QByteArray::number(twips(page.marginsMm.bottom()));
     if (page.orientation == QPageLayout::Landscape)
         r += "\\landscape";
     r += "\\f0\\fs" + QByteArray::number(fs) + '\n';
@@ -507,7 +523,7 @@ QByteArray toRtf(const RenderedReport& report)
             r += cellFormat + "\\cellx" + QByteArray::number(e);
         for (int c = 0; c < texts.size(); ++c)
             r += "\\pard\\intbl" + align(table, c) + (bold ? "\\b " : " ") + rtfText(texts[c]) + (bold ? "\\b0" : "")
-                + "\\cell";
+                 + "\\cell";
         r += "\\row\n";
     };
 
@@ -516,7 +532,9 @@ QByteArray toRtf(const RenderedReport& report)
         case RenderedBlock::Title:
             r += "{\\pard\\qc\\b\\fs" + QByteArray::number(fs + 10) + ' ' + rtfText(b.text) + "\\par}\n";
             break;
-        case RenderedBlock::Text: r += "{\\pard " + rtfText(b.text) + "\\par}\n"; break;
+        case RenderedBlock::Text:
+            r += "{\\pard " + rtfText(b.text) + "\\par}\n";
+            break;
         case RenderedBlock::Heading: {
             QStringList captions;
             for (const RenderedColumn& c : report.tables[b.table].columns)
@@ -524,15 +542,23 @@ QByteArray toRtf(const RenderedReport& report)
             tableRow(b.table, captions, "\\clcbpat2\\clbrdrb\\brdrs\\brdrw10", true);
             break;
         }
-        case RenderedBlock::Row: tableRow(b.table, b.cells, QByteArray(), false); break;
+        case RenderedBlock::Row:
+            tableRow(b.table, b.cells, QByteArray(), false);
+            break;
         case RenderedBlock::GroupHeader:
-            r += "\\trowd\\trgaph57\\cellx" + QByteArray::number(contentTwips) + "\\pard\\intbl\\b "
-                + rtfText(b.text) + "\\b0\\cell\\row\n";
+            r += "\\trowd\\trgaph57\\cellx" + QByteArray::number(contentTwips) + "\\pard\\intbl\\b " + rtfText(b.text)
+                 + "\\b0\\cell\\row\n";
             break;
         case RenderedBlock::GroupFooter:
-        case RenderedBlock::Total: tableRow(b.table, b.cells, "\\clbrdrt\\brdrs\\brdrw10", true); break;
-        case RenderedBlock::Gap: r += "{\\pard\\par}\n"; break;
-        case RenderedBlock::PageBreak: r += "\\page\n"; break;
+        case RenderedBlock::Total:
+            tableRow(b.table, b.cells, "\\clbrdrt\\brdrs\\brdrw10", true);
+            break;
+        case RenderedBlock::Gap:
+            r += "{\\pard\\par}\n";
+            break;
+        case RenderedBlock::PageBreak:
+            r += "\\page\n";
+            break;
         }
     }
     r += "}\n";
@@ -585,7 +611,9 @@ QString toText(const RenderedReport& report)
             lines.append(QString(b.text.size(), u'='));
             lines.append(QString());
             break;
-        case RenderedBlock::Text: lines.append(b.text); break;
+        case RenderedBlock::Text:
+            lines.append(b.text);
+            break;
         case RenderedBlock::Heading: {
             QStringList captions;
             for (const RenderedColumn& c : report.tables[b.table].columns)
@@ -598,14 +626,22 @@ QString toText(const RenderedReport& report)
             break;
         }
         case RenderedBlock::Row:
-        case RenderedBlock::GroupFooter: lines.append(tableLine(b.table, b.cells, false)); break;
-        case RenderedBlock::GroupHeader: lines.append(b.text); break;
+        case RenderedBlock::GroupFooter:
+            lines.append(tableLine(b.table, b.cells, false));
+            break;
+        case RenderedBlock::GroupHeader:
+            lines.append(b.text);
+            break;
         case RenderedBlock::Total:
             lines.append(QString(lineWidth(b.table), u'-'));
             lines.append(tableLine(b.table, b.cells, false));
             break;
-        case RenderedBlock::Gap: lines.append(QString()); break;
-        case RenderedBlock::PageBreak: lines.append(QStringLiteral("\f")); break;
+        case RenderedBlock::Gap:
+            lines.append(QString());
+            break;
+        case RenderedBlock::PageBreak:
+            lines.append(QStringLiteral("\f"));
+            break;
         }
     }
     while (!lines.isEmpty() && lines.last().isEmpty())
@@ -622,10 +658,18 @@ void writeReportFile(const RenderedReport& report, const QString& path)
     }
     QByteArray bytes;
     switch (*format) {
-    case FileFormat::Pdf: bytes = toPdf(report); break;
-    case FileFormat::Html: bytes = toHtml(report).toUtf8(); break;
-    case FileFormat::Rtf: bytes = toRtf(report); break;
-    case FileFormat::Text: bytes = toText(report).toUtf8(); break;
+    case FileFormat::Pdf:
+        bytes = toPdf(report);
+        break;
+    case FileFormat::Html:
+        bytes = toHtml(report).toUtf8();
+        break;
+    case FileFormat::Rtf:
+        bytes = toRtf(report);
+        break;
+    case FileFormat::Text:
+        bytes = toText(report).toUtf8();
+        break;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -30,8 +30,8 @@ public:
 
 private:
     struct Item {
-        int block = -1;       // index into the report's blocks
-        int headingOf = -1;   // >= 0: a repeated heading of this table
+        int block = -1;     // index into the report's blocks
+        int headingOf = -1; // >= 0: a repeated heading of this table
         double y = 0;
         double height = 0;
     };

@@ -18,9 +18,7 @@
 namespace yrk::report {
 
 ReportPreview::ReportPreview(const RenderedReport& report, QWidget* parent)
-    : ui::Form(parent)
-    , m_report(report)
-    , m_paged(m_report)
+    : ui::Form(parent), m_report(report), m_paged(m_report)
 {
     setWindowTitle(QStringLiteral("Previzualizare - %1").arg(report.title.isEmpty() ? report.name : report.title));
 
@@ -100,8 +98,9 @@ QString ReportPreview::saveAs()
     QString suggested = m_report.name.isEmpty() ? QStringLiteral("raport") : m_report.name;
     for (const QChar bad : QStringLiteral("<>:\"/\\|?*"))
         suggested.remove(bad);
-    QString path = ui::dialogs().saveFile(QStringLiteral("Salvare raport"), suggested + QStringLiteral(".pdf"),
-                                          QStringLiteral("PDF (*.pdf);;HTML (*.html *.htm);;RTF (*.rtf);;Text (*.txt)"));
+    QString path =
+        ui::dialogs().saveFile(QStringLiteral("Salvare raport"), suggested + QStringLiteral(".pdf"),
+                               QStringLiteral("PDF (*.pdf);;HTML (*.html *.htm);;RTF (*.rtf);;Text (*.txt)"));
     if (path.isEmpty())
         return {};
     if (QFileInfo(path).suffix().isEmpty())

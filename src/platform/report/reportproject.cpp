@@ -82,7 +82,8 @@ QStringList searchBases(const QString& normalized)
     // The folder the program was built from, which holds the projects: a
     // program started from any other folder still finds them.
     const QString built = QStringLiteral(YRK_REPORT_PROJECTS_BASE);
-    if (!built.isEmpty() && std::none_of(bases.cbegin(), bases.cend(), [&](const QString& b) { return QDir(b) == QDir(built); }))
+    if (!built.isEmpty()
+        && std::none_of(bases.cbegin(), bases.cend(), [&](const QString& b) { return QDir(b) == QDir(built); }))
         bases.append(built);
     return bases;
 }
@@ -135,10 +136,7 @@ void applyListHeading(ReportLayout& layout, ListHeading heading)
 
 class Parser {
 public:
-    explicit Parser(QString project)
-        : m_project(std::move(project))
-    {
-    }
+    explicit Parser(QString project) : m_project(std::move(project)) {}
 
     [[noreturn]] void fail(const QString& where, const QString& what) const
     {
@@ -219,8 +217,8 @@ public:
         allowOnly(o, pw, {QStringLiteral("size"), QStringLiteral("orientation"), QStringLiteral("margins")});
         const QString size = text(o, QStringLiteral("size"), pw).toLower();
         static const QHash<QString, QPageSize::PageSizeId> sizes{
-            {QStringLiteral("a3"), QPageSize::A3},         {QStringLiteral("a4"), QPageSize::A4},
-            {QStringLiteral("a5"), QPageSize::A5},         {QStringLiteral("letter"), QPageSize::Letter},
+            {QStringLiteral("a3"), QPageSize::A3},       {QStringLiteral("a4"), QPageSize::A4},
+            {QStringLiteral("a5"), QPageSize::A5},       {QStringLiteral("letter"), QPageSize::Letter},
             {QStringLiteral("legal"), QPageSize::Legal},
         };
         if (!size.isEmpty()) {
@@ -260,8 +258,7 @@ public:
         const QString cw = where + QStringLiteral(", coloana \"%1\"").arg(c.field);
         allowOnly(o, cw,
                   {QStringLiteral("field"), QStringLiteral("caption"), QStringLiteral("width"), QStringLiteral("align"),
-                   QStringLiteral("format"), QStringLiteral("sum"), QStringLiteral("lei"),
-                   QStringLiteral("keys")});
+                   QStringLiteral("format"), QStringLiteral("sum"), QStringLiteral("lei"), QStringLiteral("keys")});
         c.caption = text(o, QStringLiteral("caption"), cw);
         c.width = number(o, QStringLiteral("width"), cw, 0, 0, 1000);
         const QString align = text(o, QStringLiteral("align"), cw).toLower();
@@ -375,9 +372,12 @@ public:
         if (!o.contains(QStringLiteral("heading")))
             return fallback;
         static const QHash<QString, ListHeading> kinds{
-            {QStringLiteral("none"), ListHeading::None},          {QStringLiteral("commercial"), ListHeading::Commercial},
-            {QStringLiteral("financial"), ListHeading::Financial}, {QStringLiteral("balance"), ListHeading::Balance},
-            {QStringLiteral("atDate"), ListHeading::AtDate},       {QStringLiteral("noPeriod"), ListHeading::NoPeriod},
+            {QStringLiteral("none"), ListHeading::None},
+            {QStringLiteral("commercial"), ListHeading::Commercial},
+            {QStringLiteral("financial"), ListHeading::Financial},
+            {QStringLiteral("balance"), ListHeading::Balance},
+            {QStringLiteral("atDate"), ListHeading::AtDate},
+            {QStringLiteral("noPeriod"), ListHeading::NoPeriod},
         };
         const QString kind = text(o, QStringLiteral("heading"), where);
         if (!kinds.contains(kind)) {

@@ -85,10 +85,7 @@ void setReportRunner(std::shared_ptr<ReportRunner> runner)
 
 // ---------------------------------------------------------------- run
 
-ReportRun::ReportRun(const QString& project)
-    : m_project(project)
-{
-}
+ReportRun::ReportRun(const QString& project) : m_project(project) {}
 
 void ReportRun::setDataConnection(const QString& name, const db::Dataset* dataset, RowScope scope)
 {

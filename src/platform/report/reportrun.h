@@ -37,9 +37,9 @@ struct ReportRequest {
     DataConnections connections;
     QString outputFile;
 
-    QString param(const QString& name) const;                   // any case; empty when unset
+    QString param(const QString& name) const; // any case; empty when unset
     bool hasParam(const QString& name) const;
-    const ReportData* connection(const QString& name) const;    // any case; nullptr when not given
+    const ReportData* connection(const QString& name) const; // any case; nullptr when not given
 };
 
 class ReportRunner {

@@ -18,7 +18,7 @@ QString xmlSafe(const QString& text)
 {
     auto allowed = [](char32_t c) {
         return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-            || (c >= 0x10000 && c <= 0x10FFFF);
+               || (c >= 0x10000 && c <= 0x10FFFF);
     };
     bool clean = true;
     for (const QChar ch : text) {
@@ -45,8 +45,7 @@ QString xmlSafe(const QString& text)
 // ---------------------------------------------------------------- writing
 
 EnvelopeWriter::EnvelopeWriter(const QString& serviceNamespace, const QString& operation, EnvelopeStyle style)
-    : m_xml(new QXmlStreamWriter(&m_bytes))
-    , m_style(style)
+    : m_xml(new QXmlStreamWriter(&m_bytes)), m_style(style)
 {
     const QString& envelopeNs = style.version == SoapVersion::Soap12 ? kEnvelope12Namespace : kEnvelopeNamespace;
     m_xml->writeStartDocument();
@@ -137,8 +136,7 @@ void EnvelopeWriter::beginArray(const QString& name, const QString& itemType, in
 {
     m_xml->writeStartElement(name);
     writeTypeAttribute(QStringLiteral("soapenc:Array"));
-    m_xml->writeAttribute(QStringLiteral("soapenc:arrayType"),
-                          QStringLiteral("ns1:%1[%2]").arg(itemType).arg(count));
+    m_xml->writeAttribute(QStringLiteral("soapenc:arrayType"), QStringLiteral("ns1:%1[%2]").arg(itemType).arg(count));
 }
 
 QByteArray EnvelopeWriter::contentType(SoapVersion version, const QString& soapAction)
@@ -207,7 +205,7 @@ QString EnvelopeWriter::dateTimeText(const QDateTime& value)
     // The callers hand over calendar days: the date and time fields are
     // written as they are, whatever time zone the value carries.
     return value.date().toString(QStringLiteral("yyyy-MM-dd")) + u'T'
-        + value.time().toString(QStringLiteral("HH:mm:ss.zzz")) + u'Z';
+           + value.time().toString(QStringLiteral("HH:mm:ss.zzz")) + u'Z';
 }
 
 QByteArray faultEnvelope(const QString& faultCode, const QString& faultString, const QString& detailNamespace,
@@ -288,13 +286,19 @@ XmlElement readElement(QXmlStreamReader& xml)
     e.nil = nil == QLatin1String("true") || nil == QLatin1String("1");
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: e.children.append(readElement(xml)); break;
-        case QXmlStreamReader::Characters: e.text += xml.text(); break;
-        case QXmlStreamReader::EndElement: return e;
+        case QXmlStreamReader::StartElement:
+            e.children.append(readElement(xml));
+            break;
+        case QXmlStreamReader::Characters:
+            e.text += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            return e;
         case QXmlStreamReader::DTD:
             xml.raiseError(QStringLiteral("declaratiile DTD nu sunt permise"));
             return e;
-        default: break;
+        default:
+            break;
         }
     }
     return e;

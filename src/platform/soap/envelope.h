@@ -96,9 +96,8 @@ private:
 
 // A fault answer. With a detail element, the detail holds that element in
 // `detailNamespace` with one unqualified child per field, in order.
-QByteArray faultEnvelope(const QString& faultCode, const QString& faultString,
-                         const QString& detailNamespace = {}, const QString& detailElement = {},
-                         const QList<QPair<QString, QString>>& detailFields = {});
+QByteArray faultEnvelope(const QString& faultCode, const QString& faultString, const QString& detailNamespace = {},
+                         const QString& detailElement = {}, const QList<QPair<QString, QString>>& detailFields = {});
 
 // The element inside the body of an envelope: the operation of a request,
 // the answer or the fault of a response. Throws MalformedMessage.

@@ -126,8 +126,7 @@ const QString kCancelled = QStringLiteral("Apelul serviciului web a fost anulat.
 
 } // namespace
 
-Cancellation::Cancellation()
-    : m_outer(innermost())
+Cancellation::Cancellation() : m_outer(innermost())
 {
     innermost() = this;
 }
@@ -153,7 +152,8 @@ QByteArray HttpSoapTransport::post(const QUrl& url, const QString& soapAction, c
                                    int timeoutMs, SoapVersion version)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         throw TransportError(TransportError::NotConfigured,
                              QStringLiteral("Adresa serviciului web nu este completa: \"%1\".").arg(url.toString()));
     }

@@ -28,8 +28,8 @@ public:
     // address, the status's reason phrase or the network's own words. A
     // request is sent once: a connection closed before the answer ends the
     // call. The wait is told to the server (X-Client-Timeout-Ms).
-    virtual QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
-                            int timeoutMs, SoapVersion version = SoapVersion::Soap11) = 0;
+    virtual QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope, int timeoutMs,
+                            SoapVersion version = SoapVersion::Soap11) = 0;
 };
 
 // Lets the user end the calls made while it exists (the innermost one

@@ -161,7 +161,9 @@ bool DateBox::event(QEvent* event)
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
-        case Qt::Key_PageDown: event->accept(); return true; // the box reads the date itself
+        case Qt::Key_PageDown:
+            event->accept();
+            return true; // the box reads the date itself
         case Qt::Key_Shift:
         case Qt::Key_Control:
         case Qt::Key_Alt:
@@ -174,7 +176,8 @@ bool DateBox::event(QEvent* event)
             // A modifier pressed alone is the start of a key (Shift for ":"),
             // never a shortcut: the typing goes on.
             return QDateEdit::event(event);
-        default: break;
+        default:
+            break;
         }
         const bool handled = QDateEdit::event(event);
         if (event->isAccepted())

@@ -61,8 +61,8 @@ private:
     void forward(QKeyEvent* event);
 
     QString m_caption;
-    bool m_typing = false;     // a whole date is being typed as free text
-    bool m_reading = false;    // the date typed is being set
+    bool m_typing = false;  // a whole date is being typed as free text
+    bool m_reading = false; // the date typed is being set
 };
 
 // A date box shown as `format` ("dd.MM.yyyy" unless a screen asks for a month

@@ -1,20 +1,20 @@
 #include "dbcontrols.h"
 
+#include "fieldcaption.h"
+#include "form.h"
 #include "platform/db/error.h"
 #include "platform/db/errortext.h"
 #include "platform/db/typedtext.h"
 #include "platform/grid/formatfloat.h"
-#include "fieldcaption.h"
-#include "form.h"
 #include "services.h"
 
-#include <cmath>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTimer>
+#include <cmath>
 
 namespace yrk::ui {
 
@@ -60,14 +60,17 @@ QString fieldText(const QVariant& v, FieldType type, const QString& mask)
     if (!v.isValid() || v.isNull())
         return {};
     switch (type) {
-    case FieldType::Date: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    case FieldType::Date:
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case FieldType::DateTime:
+        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     case FieldType::Float:
     case FieldType::Numeric:
         if (!mask.isEmpty())
             return grid::formatFloat(mask, v.toDouble());
         return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default: return v.toString();
+    default:
+        return v.toString();
     }
 }
 
@@ -106,7 +109,8 @@ QVariant parseFieldText(const QString& raw, FieldType type, bool& ok)
         const qlonglong n = text.toLongLong(&ok);
         return ok ? QVariant(n) : QVariant();
     }
-    default: return raw;
+    default:
+        return raw;
     }
 }
 
@@ -396,7 +400,8 @@ bool FieldBinder::write(QWidget* w)
                                                           : qobject_cast<QComboBox*>(w)->currentText();
         const QString caption = captionOfBox(w, *m_ds, field);
         if (type == FieldType::Date || type == FieldType::DateTime)
-            dialogs().error(QStringLiteral("'%1' nu este o data valida pentru campul %2").arg(typed.trimmed(), caption));
+            dialogs().error(
+                QStringLiteral("'%1' nu este o data valida pentru campul %2").arg(typed.trimmed(), caption));
         else
             dialogs().error(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(typed, caption));
         keepForCorrection(w);
@@ -422,7 +427,6 @@ bool FieldBinder::write(QWidget* w)
         return false;
     }
 }
-
 
 bool FieldBinder::commit(QWidget* w)
 {
@@ -492,8 +496,8 @@ bool DbEdit::commit()
         const QVariant typed = parseFieldText(text(), f ? f->type() : db::FieldType::String, ok);
         const bool hasRow = dataset()->currentRow() >= 0 || dataset()->isEditing();
         const QVariant stored = f && hasRow ? f->value() : QVariant();
-        const bool same = ok && ((typed.isNull() && (stored.isNull() || !stored.isValid()))
-                                 || (!typed.isNull() && typed == stored));
+        const bool same =
+            ok && ((typed.isNull() && (stored.isNull() || !stored.isValid())) || (!typed.isNull() && typed == stored));
         if (!same)
             m_binder->markTyped(this);
     }
@@ -572,9 +576,16 @@ RecordNavigator::RecordNavigator(Dataset* ds, QWidget* parent) : QWidget(parent)
     // In the order of Button; the moving and editing buttons are shown only
     // where the header is a list (setVisibleButtons).
     static const char* const texts[] = {"+", "-", "\u2713", "\u2717", "\u21bb", "|<", "<", ">", ">|", "\u270e"};
-    static const char* const hints[] = {"Adaugare", "Stergere", "Salvare", "Anulare", "Reimprospatare",
-                                        "Prima inregistrare", "Inregistrarea anterioara", "Inregistrarea urmatoare",
-                                        "Ultima inregistrare", "Modificare"};
+    static const char* const hints[] = {"Adaugare",
+                                        "Stergere",
+                                        "Salvare",
+                                        "Anulare",
+                                        "Reimprospatare",
+                                        "Prima inregistrare",
+                                        "Inregistrarea anterioara",
+                                        "Inregistrarea urmatoare",
+                                        "Ultima inregistrare",
+                                        "Modificare"};
     static const Button order[] = {First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh};
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -658,23 +669,40 @@ void RecordNavigator::trigger(Button b)
                 if (!box->commit())
                     return;
         switch (b) {
-        case Insert: m_ds->insert(); break;
+        case Insert:
+            m_ds->insert();
+            break;
         case Delete:
             if (confirmDelete ? confirmDelete() : dialogs().question(QStringLiteral("Stergeti inregistrarea?")))
                 m_ds->deleteRecord();
             break;
-        case Post: m_ds->post(); break;
+        case Post:
+            m_ds->post();
+            break;
         case Cancel:
             if (!confirmCancel || confirmCancel())
                 m_ds->cancel();
             break;
-        case Refresh: m_ds->refresh(); break;
-        case First: m_ds->first(); break;
-        case Prior: m_ds->prior(); break;
-        case Next: m_ds->next(); break;
-        case Last: m_ds->last(); break;
-        case Edit: m_ds->edit(); break;
-        case kButtons: break;
+        case Refresh:
+            m_ds->refresh();
+            break;
+        case First:
+            m_ds->first();
+            break;
+        case Prior:
+            m_ds->prior();
+            break;
+        case Next:
+            m_ds->next();
+            break;
+        case Last:
+            m_ds->last();
+            break;
+        case Edit:
+            m_ds->edit();
+            break;
+        case kButtons:
+            break;
         }
     });
     updateState();

@@ -2,16 +2,16 @@
 
 #include "platform/db/dataset.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QCloseEvent>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QToolButton>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QtDebug>
 #include <algorithm>
 #include <exception>
@@ -96,7 +96,10 @@ void ensureActivationWatcher()
 
 } // namespace
 
-void setExceptionReporter(ExceptionReporter reporter) { reporterSlot() = std::move(reporter); }
+void setExceptionReporter(ExceptionReporter reporter)
+{
+    reporterSlot() = std::move(reporter);
+}
 
 void reportUnhandledException(std::exception_ptr error, const char* where)
 {
@@ -121,8 +124,7 @@ void reportUnhandledException(std::exception_ptr error, const char* where)
 
 // ---------------------------------------------------------------------------
 
-Form::Form(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     ensureActivationWatcher();
     ensureWriteWaitCursor();
@@ -289,8 +291,8 @@ void Form::keyPressEvent(QKeyEvent* e)
     if (enter) {
         QWidget* const focus = QApplication::focusWidget();
         auto* const button = qobject_cast<QAbstractButton*>(focus);
-        if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))
-            && button->isVisible() && button->isEnabled()) {
+        if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) && button->isVisible()
+            && button->isEnabled()) {
             e->accept();
             button->click();
             return;
@@ -364,8 +366,8 @@ void notifyActivated(QWidget* w)
     const auto snapshot = hookList().hooks;
     for (const auto& [handle, hook] : snapshot) {
         const auto& current = hookList().hooks;
-        const bool stillThere = std::any_of(current.begin(), current.end(),
-                                            [h = handle](const auto& entry) { return entry.first == h; });
+        const bool stillThere =
+            std::any_of(current.begin(), current.end(), [h = handle](const auto& entry) { return entry.first == h; });
         if (!stillThere || !hook)
             continue;
         try {
@@ -389,9 +391,15 @@ void FormRegistry::registerForm(const QString& className, Factory factory)
     m_factories.insert(className, std::move(factory));
 }
 
-bool FormRegistry::isRegistered(const QString& className) const { return m_factories.contains(className); }
+bool FormRegistry::isRegistered(const QString& className) const
+{
+    return m_factories.contains(className);
+}
 
-Form* FormRegistry::existing(const QString& className) const { return m_instances.value(className).data(); }
+Form* FormRegistry::existing(const QString& className) const
+{
+    return m_instances.value(className).data();
+}
 
 Form* FormRegistry::get(const QString& className)
 {

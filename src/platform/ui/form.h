@@ -115,8 +115,8 @@ public:
 
     void registerForm(const QString& className, Factory factory);
     bool isRegistered(const QString& className) const;
-    Form* existing(const QString& className) const;   // nullptr when not yet created
-    Form* get(const QString& className);              // creates on first use; nullptr when unknown
+    Form* existing(const QString& className) const; // nullptr when not yet created
+    Form* get(const QString& className);            // creates on first use; nullptr when unknown
     template <class T> T* get(const QString& className) { return qobject_cast<T*>(get(className)); }
     QStringList registeredNames() const;
     // Drops every created form (tests only; the program never frees forms).

@@ -9,11 +9,7 @@
 
 namespace yrk::ui {
 
-ProgressBarMotion::ProgressBarMotion(int width)
-    : m_width(std::max(width, 0))
-    , m_step(m_width / 50)
-{
-}
+ProgressBarMotion::ProgressBarMotion(int width) : m_width(std::max(width, 0)), m_step(m_width / 50) {}
 
 void ProgressBarMotion::advance()
 {
@@ -50,11 +46,8 @@ void ProgressBarMotion::advance()
 }
 
 ProgressBarWidget::ProgressBarWidget(QWidget* panel, const QRect& paintRect, const QColor& background,
-                                   const QColor& bar, int intervalMs)
-    : QWidget(panel)
-    , m_motion(paintRect.width())
-    , m_background(background)
-    , m_bar(bar)
+                                     const QColor& bar, int intervalMs)
+    : QWidget(panel), m_motion(paintRect.width()), m_background(background), m_bar(bar)
 {
     setObjectName(QStringLiteral("progressBar"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -89,15 +82,18 @@ TAnimationThread::TAnimationThread(QWidget* panel, const QColor& bar, int interv
 {
 }
 
-TAnimationThread::TAnimationThread(QWidget* panel, const QRect& paintRect, const QColor& background,
-                                   const QColor& bar, int intervalMs)
+TAnimationThread::TAnimationThread(QWidget* panel, const QRect& paintRect, const QColor& background, const QColor& bar,
+                                   int intervalMs)
 {
     // Widgets live on the UI thread; elsewhere there is simply no bar.
     if (panel && detail::onUiThread())
         m_bar = new ProgressBarWidget(panel, paintRect, background, bar, intervalMs);
 }
 
-TAnimationThread::~TAnimationThread() { stop(); }
+TAnimationThread::~TAnimationThread()
+{
+    stop();
+}
 
 void TAnimationThread::stop()
 {

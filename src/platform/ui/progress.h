@@ -14,8 +14,14 @@ namespace yrk::ui {
 
 // Bar colours the screens use: orange for postings and analyses, blue for the
 // grid export.
-inline QColor progressOrange() { return QColor(0xFF, 0x80, 0x40); }
-inline QColor progressBlue() { return QColor(0x00, 0x00, 0xFF); }
+inline QColor progressOrange()
+{
+    return QColor(0xFF, 0x80, 0x40);
+}
+inline QColor progressBlue()
+{
+    return QColor(0x00, 0x00, 0xFF);
+}
 
 // Where the bar is, frame by frame, over a strip `width` pixels wide. It grows
 // from the left edge to full width, shrinks towards the right edge, grows back
@@ -79,7 +85,7 @@ public:
     TAnimationThread(const TAnimationThread&) = delete;
     TAnimationThread& operator=(const TAnimationThread&) = delete;
 
-    void stop(); // removes the bar now
+    void stop();                                            // removes the bar now
     ProgressBarWidget* bar() const { return m_bar.data(); } // nullptr once stopped or without a panel
 
 private:
@@ -106,8 +112,8 @@ void runOffUiThread(const std::function<void()>& task);
 // nothing on the UI thread (a timer, a queued call) may use that connection
 // until runWithProgress returns. Called off the UI thread, `work` simply runs
 // in place.
-template <class F>
-auto runWithProgress(QWidget* panel, const QColor& bar, F&& work) -> std::decay_t<std::invoke_result_t<F&>>
+template <class F> auto runWithProgress(QWidget* panel, const QColor& bar, F&& work)
+    -> std::decay_t<std::invoke_result_t<F&>>
 {
     using R = std::decay_t<std::invoke_result_t<F&>>;
     std::exception_ptr error;

@@ -25,11 +25,17 @@ namespace {
 // Title of every box that is not given one.
 const QString kDefaultTitle = QStringLiteral("Furnizori");
 
-QString titleOr(const QString& title) { return title.isEmpty() ? kDefaultTitle : title; }
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? kDefaultTitle : title;
+}
 
 // Boxes belong to the window the user is working in, so they stay on top of it
 // and block only what a modal box should block.
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+QWidget* dialogParent()
+{
+    return QApplication::activeWindow();
+}
 
 // Qt's file list writes sizes and days in the operating system's locale
 // ("17 Dec 2026", "3.75 KiB"), whatever the program speaks: in a Romanian
@@ -87,9 +93,9 @@ public:
     }
     bool question(const QString& text, const QString& title) override
     {
-        return QMessageBox::question(dialogParent(), titleOr(title), text,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-            == QMessageBox::Yes;
+        return QMessageBox::question(dialogParent(), titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes)
+               == QMessageBox::Yes;
     }
     bool inputBox(const QString& title, const QString& prompt, QString& value) override
     {
@@ -152,7 +158,10 @@ QString localPath(const QString& file)
 
 // Stored paths and screens use Windows separators; a backslash in a real file
 // name is not worth supporting.
-QString withSlashes(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QString withSlashes(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
 
 // Resolves `file` the way the desktop's opener does: against the working
 // folder when given, else the current folder; a bare program name is also
@@ -208,8 +217,7 @@ int missingCode(const QString& path)
 
 class DesktopShell final : public Shell {
 public:
-    int execute(const QString& verb, const QString& file, const QString& parameters,
-                const QString& directory) override
+    int execute(const QString& verb, const QString& file, const QString& parameters, const QString& directory) override
     {
         const QString v = verb.trimmed().toLower();
         const bool open = v.isEmpty() || v == QLatin1String("open");
@@ -233,8 +241,7 @@ public:
 
         if (info.isFile() && info.isExecutable()) {
             const QString workDir = directory.isEmpty() ? QString() : withSlashes(directory);
-            return QProcess::startDetached(path, splitParameters(parameters), workDir) ? kSuccess
-                                                                                               : kAccessDenied;
+            return QProcess::startDetached(path, splitParameters(parameters), workDir) ? kSuccess : kAccessDenied;
         }
         // A document opens in its application; parameters mean nothing to it.
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? kSuccess : kNoAssociation;
@@ -350,15 +357,39 @@ std::shared_ptr<Waits> installedWaits()
     return slot;
 }
 
-Dialogs& dialogs() { return *installedDialogs(); }
-Waits& waits() { return *installedWaits(); }
-Shell& shell() { return *installedShell(); }
-Clock& clock() { return *installedClock(); }
+Dialogs& dialogs()
+{
+    return *installedDialogs();
+}
+Waits& waits()
+{
+    return *installedWaits();
+}
+Shell& shell()
+{
+    return *installedShell();
+}
+Clock& clock()
+{
+    return *installedClock();
+}
 
-void setDialogs(std::shared_ptr<Dialogs> d) { dialogsSlot() = std::move(d); }
-void setShell(std::shared_ptr<Shell> s) { shellSlot() = std::move(s); }
-void setClock(std::shared_ptr<Clock> c) { clockSlot() = std::move(c); }
-void setWaits(std::shared_ptr<Waits> w) { waitsSlot() = std::move(w); }
+void setDialogs(std::shared_ptr<Dialogs> d)
+{
+    dialogsSlot() = std::move(d);
+}
+void setShell(std::shared_ptr<Shell> s)
+{
+    shellSlot() = std::move(s);
+}
+void setClock(std::shared_ptr<Clock> c)
+{
+    clockSlot() = std::move(c);
+}
+void setWaits(std::shared_ptr<Waits> w)
+{
+    waitsSlot() = std::move(w);
+}
 
 WaitCursor::WaitCursor()
 {
@@ -394,9 +425,12 @@ QString shellErrorMessage(int code, ShellWording wording)
         return QStringLiteral("Aplicatie asocitata in mod eronat!");
     case 31:
         switch (wording) {
-        case ShellWording::A: return QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!");
-        case ShellWording::B: return QStringLiteral("Nu exista nicio aplicatie asociata acestui tip de fisier!");
-        case ShellWording::C: return QStringLiteral("Nu exista nici o aplicatie asociata acestui tip de fisier!");
+        case ShellWording::A:
+            return QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!");
+        case ShellWording::B:
+            return QStringLiteral("Nu exista nicio aplicatie asociata acestui tip de fisier!");
+        case ShellWording::C:
+            return QStringLiteral("Nu exista nici o aplicatie asociata acestui tip de fisier!");
         }
         return {};
     default:

@@ -19,20 +19,28 @@ namespace {
 QString zipReason(int code)
 {
     switch (code) {
-    case ZIP_ER_NOZIP: return QStringLiteral("nu este o arhiva zip, cum este orice fisier .xlsx");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("nu este o arhiva zip, cum este orice fisier .xlsx");
     case ZIP_ER_INCONS:
     case ZIP_ER_CRC:
-    case ZIP_ER_ZLIB: return QStringLiteral("arhiva este deteriorata");
+    case ZIP_ER_ZLIB:
+        return QStringLiteral("arhiva este deteriorata");
     case ZIP_ER_READ:
     case ZIP_ER_EOF:
-    case ZIP_ER_SEEK: return QStringLiteral("fisierul nu poate fi citit pana la capat");
-    case ZIP_ER_OPEN: return QStringLiteral("fisierul nu poate fi deschis");
-    case ZIP_ER_MEMORY: return QStringLiteral("memoria nu ajunge");
-    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("arhiva este comprimata intr-un fel necunoscut");
+    case ZIP_ER_SEEK:
+        return QStringLiteral("fisierul nu poate fi citit pana la capat");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("fisierul nu poate fi deschis");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("memoria nu ajunge");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("arhiva este comprimata intr-un fel necunoscut");
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD: return QStringLiteral("fisierul este protejat cu parola");
-    default: return QStringLiteral("eroare la citirea arhivei (cod %1)").arg(code);
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("fisierul este protejat cu parola");
+    default:
+        return QStringLiteral("eroare la citirea arhivei (cod %1)").arg(code);
     }
 }
 
@@ -40,7 +48,6 @@ QString zipReason(zip_error_t* e)
 {
     return zipReason(e ? zip_error_code_zip(e) : ZIP_ER_INTERNAL);
 }
-
 
 // One member of the archive as a sequential device, so that the XML reader
 // pulls it in small pieces however large the sheet is. A large member (a
@@ -50,8 +57,7 @@ QString zipReason(zip_error_t* e)
 // read by that thread alone until it ends.
 class ZipEntryDevice final : public QIODevice {
 public:
-    explicit ZipEntryDevice(zip_file_t* file, bool readAhead = false)
-        : m_file(file)
+    explicit ZipEntryDevice(zip_file_t* file, bool readAhead = false) : m_file(file)
     {
         QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         if (readAhead && m_file)
@@ -161,8 +167,7 @@ private:
 
 } // namespace
 
-Archive::Archive(const QString& path)
-    : m_path(path)
+Archive::Archive(const QString& path) : m_path(path)
 {
     if (!QFile::exists(path))
         throw Error(QStringLiteral("Fisierul %1 nu exista").arg(QDir::toNativeSeparators(path)));
@@ -201,14 +206,13 @@ bool Archive::scanPart(const QString& part, bool required, const std::function<v
     }
     zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(i), 0);
     if (!f)
-        malformed(QStringLiteral("partea %1 nu poate fi citita: %2")
-                      .arg(part, zipReason(zip_get_error(m_zip))));
+        malformed(QStringLiteral("partea %1 nu poate fi citita: %2").arg(part, zipReason(zip_get_error(m_zip))));
     // a member of a megabyte or more is unzipped ahead (its size is
     // trusted for this choice only)
     zip_stat_t st;
     zip_stat_init(&st);
-    const bool large = zip_stat_index(m_zip, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
-                       && st.size >= (1u << 20);
+    const bool large =
+        zip_stat_index(m_zip, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size >= (1u << 20);
     ZipEntryDevice dev(f, large);
     PartScanner sc(dev, part);
     auto unzipFailed = [&] {

@@ -67,10 +67,13 @@ public:
     template <typename OnStart>
     void scanStartTags(const QString& part, bool required, const char* root, OnStart onStart) const
     {
-        walk(part, required, root, [&](PartScanner& sc) {
-            onStart(sc);
-            return true;
-        }, [](PartScanner&) { return true; });
+        walk(
+            part, required, root,
+            [&](PartScanner& sc) {
+                onStart(sc);
+                return true;
+            },
+            [](PartScanner&) { return true; });
     }
 
 private:

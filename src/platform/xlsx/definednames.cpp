@@ -16,7 +16,8 @@ QByteArray readEntry(const QString& path, const char* entry)
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!z)
-        throw Error(QStringLiteral("Fisierul %1 nu este un registru Excel (.xlsx)").arg(QDir::toNativeSeparators(path)));
+        throw Error(
+            QStringLiteral("Fisierul %1 nu este un registru Excel (.xlsx)").arg(QDir::toNativeSeparators(path)));
     QByteArray out;
     zip_stat_t st;
     zip_stat_init(&st);
@@ -31,8 +32,8 @@ QByteArray readEntry(const QString& path, const char* entry)
     }
     zip_close(z);
     if (out.isEmpty())
-        throw Error(QStringLiteral("Fisierul %1 nu are lista foilor (xl/workbook.xml)")
-                        .arg(QDir::toNativeSeparators(path)));
+        throw Error(
+            QStringLiteral("Fisierul %1 nu are lista foilor (xl/workbook.xml)").arg(QDir::toNativeSeparators(path)));
     return out;
 }
 
@@ -92,8 +93,8 @@ std::vector<DefinedName> definedNames(const QString& path)
         names.push_back(d);
     }
     if (r.hasError())
-        throw Error(QStringLiteral("Fisierul %1 este deteriorat: %2")
-                        .arg(QDir::toNativeSeparators(path), r.errorString()));
+        throw Error(
+            QStringLiteral("Fisierul %1 este deteriorat: %2").arg(QDir::toNativeSeparators(path), r.errorString()));
     return names;
 }
 

@@ -2,10 +2,6 @@
 
 namespace yrk::xlsx {
 
-Error::Error(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
+Error::Error(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
 } // namespace yrk::xlsx

@@ -57,8 +57,7 @@ QString readStringItem(PartScanner& sc, const char* end)
                             text += sc.text();
                         if (text.size() > kMaxCellChars)
                             sc.tooLong();
-                    }
-                    else if (t == PartScanner::Start)
+                    } else if (t == PartScanner::Start)
                         sc.skipElement();
                 }
             }

@@ -114,15 +114,10 @@ public:
     bool selfClosing() const { return m_selfClosing; }
     bool nameIs(const char* name) const { return nameIs(name, qsizetype(qstrlen(name))); }
     bool nameIs(QByteArrayView name) const { return nameIs(name.data(), name.size()); }
-    template <size_t N>
-    bool nameIs(const char (&name)[N]) const
-    {
-        return nameIs(name, qsizetype(N - 1));
-    }
+    template <size_t N> bool nameIs(const char (&name)[N]) const { return nameIs(name, qsizetype(N - 1)); }
     // An attribute of the current start tag by local name, decoded; null
     // when absent.
-    template <size_t N>
-    QString attribute(const char (&name)[N])
+    template <size_t N> QString attribute(const char (&name)[N])
     {
         qsizetype b = 0, e = 0;
         return findAttribute(name, qsizetype(N - 1), b, e) ? decode(b, e) : QString();
@@ -145,8 +140,7 @@ public:
     // text token (text(), textBytes()) and the scanner stands past CLOSE.
     // False, with nothing read, for anything else (a formula, rich text,
     // spaces between the tags), which the tokens read as before.
-    template <size_t O, size_t C>
-    bool plainContent(const char (&open)[O], const char (&close)[C])
+    template <size_t O, size_t C> bool plainContent(const char (&open)[O], const char (&close)[C])
     {
         constexpr qsizetype kOpen = qsizetype(O - 1), kClose = qsizetype(C - 1);
         if (!ensure(m_pos + kOpen + kClose) || std::memcmp(m_buf.constData() + m_pos, open, size_t(kOpen)) != 0)
@@ -173,16 +167,17 @@ public:
                 if (!m_selfClosing)
                     ++depth;
                 break;
-            case End: --depth; break;
-            case Text: break;
-            case Eof: incomplete();
+            case End:
+                --depth;
+                break;
+            case Text:
+                break;
+            case Eof:
+                incomplete();
             }
         }
     }
-    [[noreturn]] void incomplete() const
-    {
-        throw Malformed{QStringLiteral("partea %1 este incompleta").arg(m_part)};
-    }
+    [[noreturn]] void incomplete() const { throw Malformed{QStringLiteral("partea %1 este incompleta").arg(m_part)}; }
     [[noreturn]] void tooLong() const
     {
         throw Malformed{QStringLiteral("partea %1, linia %2: o valoare are mai mult de %3 caractere")
@@ -231,8 +226,7 @@ private:
     // Calls ON(local name, value begin, value end) for each attribute of the
     // current start tag but the namespace declarations, until it returns
     // false. One pass over the tag, whatever the number of attributes asked.
-    template <typename On>
-    void forEachAttribute(On on) const
+    template <typename On> void forEachAttribute(On on) const
     {
         const char* const buf = m_buf.constData();
         const char* p = buf + m_nameEnd;
@@ -436,7 +430,6 @@ private:
     bool m_selfClosing = false;
     bool m_raw = false; // the text token is a character data section
 };
-
 
 // Texts may carry characters XML cannot hold as "_xHHHH_".
 QString decodeEscapes(const QString& s);

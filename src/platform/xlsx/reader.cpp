@@ -62,11 +62,18 @@ DateKind classifyFormatCode(const QString& code)
             break; // the first section decides
         switch (c.toLower().unicode()) {
         case u'd':
-        case u'y': hasDate = true; break;
+        case u'y':
+            hasDate = true;
+            break;
         case u'h':
-        case u's': hasTime = true; break;
-        case u'm': hasMonthOrMinute = true; break;
-        default: break;
+        case u's':
+            hasTime = true;
+            break;
+        case u'm':
+            hasMonthOrMinute = true;
+            break;
+        default:
+            break;
         }
     }
     if (hasDate && hasTime)
@@ -86,15 +93,18 @@ DateKind classifyBuiltin(int id)
     case 14:
     case 15:
     case 16:
-    case 17: return DateKind::Date;
+    case 17:
+        return DateKind::Date;
     case 18:
     case 19:
     case 20:
     case 21:
     case 45:
     case 46:
-    case 47: return DateKind::Time;
-    case 22: return DateKind::DateTime;
+    case 47:
+        return DateKind::Time;
+    case 22:
+        return DateKind::DateTime;
     default:
         if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))
             return DateKind::Date;
@@ -167,8 +177,7 @@ char16_t unit(char c)
     return char16_t(uchar(c));
 }
 
-template <typename View>
-bool parseReference(View ref, int& row, int& column)
+template <typename View> bool parseReference(View ref, int& row, int& column)
 {
     auto at = [&](qsizetype i) { return unit(ref[i]); };
     auto isUpper = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
@@ -225,8 +234,7 @@ QByteArrayView trimmedBytes(QByteArrayView s)
 
 // A number or an index from the digits as they stand; the rarer forms (a
 // sign, other blanks) are read as text. False when it is none.
-template <typename T>
-bool readNumber(QByteArrayView digits, T& out)
+template <typename T> bool readNumber(QByteArrayView digits, T& out)
 {
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out);
     if (r.ec == std::errc() && r.ptr == digits.data() + digits.size())
@@ -249,7 +257,6 @@ struct CellRef {
         return written.isEmpty() ? QStringLiteral("R%1C%2").arg(row + 1).arg(column + 1) : QString::fromLatin1(written);
     }
 };
-
 
 // A text with "_xHHHH_" escapes, which only the text's characters resolve.
 bool hasEscape(QByteArrayView s)
@@ -277,10 +284,14 @@ QVariant CellRows::value(int r, int c) const
 {
     const Cell& x = cell(r, c);
     switch (x.kind) {
-    case Empty: return {};
-    case Text: return QString::fromUtf8(m_text.constData() + x.at, x.size); // empty, not null, when empty
-    case Number: return x.number;
-    case Other: return m_values[size_t(x.at)];
+    case Empty:
+        return {};
+    case Text:
+        return QString::fromUtf8(m_text.constData() + x.at, x.size); // empty, not null, when empty
+    case Number:
+        return x.number;
+    case Other:
+        return m_values[size_t(x.at)];
     }
     return {};
 }
@@ -310,7 +321,7 @@ CellRows::Cell* CellRows::place(int column, bool valid)
     if (column < r.count)
         return &m_cells[size_t(r.first + column)];
     if (!valid)
-        return nullptr; // the columns past the last value are empty anyway
+        return nullptr;                           // the columns past the last value are empty anyway
     m_cells.resize(size_t(r.first + column + 1)); // the columns skipped are empty
     r.count = column + 1;
     return &m_cells.back();
@@ -548,7 +559,8 @@ struct Reader::Impl {
         }
         if (sameBytes(type, "b")) {
             const QString t = QString::fromUtf8(text).trimmed();
-            out.setValue(col, QVariant(t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0));
+            out.setValue(
+                col, QVariant(t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0));
             return;
         }
         if (sameBytes(type, "d")) {
@@ -567,8 +579,9 @@ struct Reader::Impl {
             }
             invalid("celula %1 are o data invalida (%2)");
         }
-        if (digits.isEmpty() || (std::any_of(digits.begin(), digits.end(), [](char c) { return uchar(c) >= 0x80; })
-                                 && QString::fromUtf8(digits).trimmed().isEmpty())) {
+        if (digits.isEmpty()
+            || (std::any_of(digits.begin(), digits.end(), [](char c) { return uchar(c) >= 0x80; })
+                && QString::fromUtf8(digits).trimmed().isEmpty())) {
             out.setValue(col, QVariant());
             return;
         }
@@ -576,7 +589,8 @@ struct Reader::Impl {
         // "inf" and "nan" read as numbers, but no cell of a sheet holds one
         if (!readNumber(digits, d) || !std::isfinite(d))
             invalid("celula %1 are un numar invalid (%2)");
-        const DateKind kind = style >= 0 && size_t(style) < styleKinds.size() ? styleKinds[size_t(style)] : DateKind::None;
+        const DateKind kind =
+            style >= 0 && size_t(style) < styleKinds.size() ? styleKinds[size_t(style)] : DateKind::None;
         if (kind != DateKind::None)
             out.setValue(col, serialToDate(d, kind, date1904));
         else
@@ -627,7 +641,8 @@ struct Reader::Impl {
         const QByteArrayView type(typeBuf, typeAttr.size());
         const bool inlineType = sameBytes(type, "inlineStr");
         int style = -1;
-        if (!attrs[2].isEmpty() && std::from_chars(attrs[2].data(), attrs[2].data() + attrs[2].size(), style).ec != std::errc())
+        if (!attrs[2].isEmpty()
+            && std::from_chars(attrs[2].data(), attrs[2].data() + attrs[2].size(), style).ec != std::errc())
             style = 0;
 
         QByteArray scratch;
@@ -700,7 +715,9 @@ struct Reader::Impl {
     void forEachCells(int index, const std::function<bool(const CellRows&)>& onRow)
     {
         if (index < 0 || size_t(index) >= sheets.size())
-            throw Error(QStringLiteral("Fisierul %1 nu are foaia numarul %2").arg(QDir::toNativeSeparators(path)).arg(index + 1));
+            throw Error(QStringLiteral("Fisierul %1 nu are foaia numarul %2")
+                            .arg(QDir::toNativeSeparators(path))
+                            .arg(index + 1));
         std::optional<SharedStringsAhead> ahead;
         if (!sharedStringsRead) {
             sharedStrings = SharedStrings(); // what an interrupted reading left
@@ -784,9 +801,7 @@ struct Reader::Impl {
     }
 };
 
-Reader::Reader(const QString& path)
-    : d(std::make_unique<Impl>())
-    , m_path(path)
+Reader::Reader(const QString& path) : d(std::make_unique<Impl>()), m_path(path)
 {
     d->path = path;
     d->archive.emplace(path);

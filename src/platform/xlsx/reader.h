@@ -44,8 +44,8 @@ public:
     void setTextFrom(int column, qsizetype at);
     void setNumber(int column, double d);
     void setValue(int column, const QVariant& v); // any value, as value() gives it back
-    bool endRow(); // false when the row was dropped
-    void appendRows(const CellRows& other); // the rows of OTHER after these
+    bool endRow();                                // false when the row was dropped
+    void appendRows(const CellRows& other);       // the rows of OTHER after these
     void appendRow(int number, const QVariantList& values);
 
 private:

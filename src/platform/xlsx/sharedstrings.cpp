@@ -160,9 +160,7 @@ bool SharedStrings::writeAll(QStringView text, QString& why)
 }
 
 SharedStringsAhead::SharedStringsAhead(const QString& path, const QString& part, SharedStrings& table)
-    : m_table(table)
-    , m_path(path)
-    , m_part(part)
+    : m_table(table), m_path(path), m_part(part)
 {
     m_thread = std::thread([this] { readAll(m_path, m_part); });
 }

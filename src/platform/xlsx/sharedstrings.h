@@ -45,8 +45,8 @@ private:
     bool writeAll(QStringView text, QString& why); // at the end of the file
 
     std::deque<qint64> m_offsets{0}; // grows without moving: no large block left behind
-    QString m_memory; // the texts past those in the file
-    qint64 m_inFile = 0; // characters in the file, whole blocks
+    QString m_memory;                // the texts past those in the file
+    qint64 m_inFile = 0;             // characters in the file, whole blocks
     std::unique_ptr<QTemporaryFile> m_file;
     mutable std::vector<std::pair<qint64, QString>> m_blocks; // the most recent last
 };

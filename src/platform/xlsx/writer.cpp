@@ -73,14 +73,9 @@ struct Writer::Impl {
     bool closed = false;
 };
 
-Writer::Writer(const QString& path)
-    : Writer(path, Options{})
-{
-}
+Writer::Writer(const QString& path) : Writer(path, Options{}) {}
 
-Writer::Writer(const QString& path, Options options)
-    : d(std::make_unique<Impl>())
-    , m_path(path)
+Writer::Writer(const QString& path, Options options) : d(std::make_unique<Impl>()), m_path(path)
 {
     const QFileInfo target(path);
     const QDir dir = target.absoluteDir();
@@ -142,8 +137,8 @@ void Writer::addSheet(const QString& name)
     const QByteArray utf8 = unique.toUtf8();
     d->sheet = workbook_add_worksheet(d->workbook, utf8.constData());
     if (!d->sheet)
-        throw Error(QStringLiteral("Fisierul %1: foaia %2 nu poate fi adaugata")
-                        .arg(QDir::toNativeSeparators(m_path), unique));
+        throw Error(
+            QStringLiteral("Fisierul %1: foaia %2 nu poate fi adaugata").arg(QDir::toNativeSeparators(m_path), unique));
     d->sheetNames << unique;
 }
 
@@ -225,8 +220,8 @@ void Writer::writeString(int row, int col, const QString& text, int fmt)
 void Writer::writeNumber(int row, int col, double value, int fmt)
 {
     ensureSheet();
-    check(worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(col), value, lookup(d->formats, fmt)), m_path,
-          row, col);
+    check(worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(col), value, lookup(d->formats, fmt)), m_path, row,
+          col);
 }
 
 void Writer::writeBool(int row, int col, bool value, int fmt)
@@ -264,8 +259,7 @@ void Writer::writeDateTime(int row, int col, const QDateTime& moment, int fmt)
 void Writer::writeBlank(int row, int col, int fmt)
 {
     ensureSheet();
-    check(worksheet_write_blank(d->sheet, lxw_row_t(row), lxw_col_t(col), lookup(d->formats, fmt)), m_path, row,
-          col);
+    check(worksheet_write_blank(d->sheet, lxw_row_t(row), lxw_col_t(col), lookup(d->formats, fmt)), m_path, row, col);
 }
 
 void Writer::write(int row, int col, const QVariant& value, int fmt)
@@ -283,12 +277,24 @@ void Writer::write(int row, int col, const QVariant& value, int fmt)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Double:
-    case QMetaType::Float: writeNumber(row, col, value.toDouble(), fmt); break;
-    case QMetaType::Bool: writeBool(row, col, value.toBool(), fmt); break;
-    case QMetaType::QDate: writeDate(row, col, value.toDate(), fmt); break;
-    case QMetaType::QDateTime: writeDateTime(row, col, value.toDateTime(), fmt); break;
-    case QMetaType::QByteArray: writeString(row, col, QString::fromUtf8(value.toByteArray()), fmt); break;
-    default: writeString(row, col, value.toString(), fmt); break;
+    case QMetaType::Float:
+        writeNumber(row, col, value.toDouble(), fmt);
+        break;
+    case QMetaType::Bool:
+        writeBool(row, col, value.toBool(), fmt);
+        break;
+    case QMetaType::QDate:
+        writeDate(row, col, value.toDate(), fmt);
+        break;
+    case QMetaType::QDateTime:
+        writeDateTime(row, col, value.toDateTime(), fmt);
+        break;
+    case QMetaType::QByteArray:
+        writeString(row, col, QString::fromUtf8(value.toByteArray()), fmt);
+        break;
+    default:
+        writeString(row, col, value.toString(), fmt);
+        break;
     }
 }
 
@@ -306,10 +312,10 @@ void Writer::freezeRows(int rows)
 
 void Writer::defineName(const QString& name, const QString& range)
 {
-    if (workbook_define_name(d->workbook, name.toUtf8().constData(), ('=' + range).toUtf8().constData()) !=
-        LXW_NO_ERROR)
-        throw Error(QStringLiteral("Fisierul %1: numele %2 nu poate fi definit")
-                        .arg(QDir::toNativeSeparators(m_path), name));
+    if (workbook_define_name(d->workbook, name.toUtf8().constData(), ('=' + range).toUtf8().constData())
+        != LXW_NO_ERROR)
+        throw Error(
+            QStringLiteral("Fisierul %1: numele %2 nu poate fi definit").arg(QDir::toNativeSeparators(m_path), name));
 }
 
 void Writer::close()
@@ -323,7 +329,8 @@ void Writer::close()
     d->closed = true;
     if (e != LXW_NO_ERROR) {
         QFile::remove(d->tempPath);
-        throw Error(QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(QDir::toNativeSeparators(m_path), describe(e)));
+        throw Error(
+            QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(QDir::toNativeSeparators(m_path), describe(e)));
     }
     // rename() does not replace; the earlier file goes only once the new one
     // is complete.

@@ -171,7 +171,8 @@ void AnafVatClient::verificareANAF(QString& message, QStringList& lines, const Q
     auto flag = [&](const char* name) {
         // Only the JSON value true counts; the text "true" does not.
         const QJsonValue v = member(name);
-        return QString::fromLatin1(name) + (v.isBool() && v.toBool() ? QStringLiteral(":True") : QStringLiteral(":False"));
+        return QString::fromLatin1(name)
+               + (v.isBool() && v.toBool() ? QStringLiteral(":True") : QStringLiteral(":False"));
     };
     auto plain = [&](const char* name) { return QString::fromLatin1(name) + u':' + valueText(member(name)); };
 
@@ -215,11 +216,10 @@ QString EliminaDiacritice(const QString& text)
     // Names whose UTF-8 bytes were read as single-byte characters first,
     // then the letters themselves.
     static const std::pair<const char16_t*, const char16_t*> replacements[] = {
-        {u"\u00C5\u009E", u"S"}, {u"\u00C5\u00A2", u"T"}, {u"\u00C5", u"S"},  {u"\u00C8\u0098", u"S"},
-        {u"\u00C4", u"A"},       {u"\u00C3", u"I"},       {u"\u00C8", u"S"},  {u"\u0102", u"A"},
-        {u"\u00C2", u"A"},       {u"\u00CE", u"I"},       {u"\u0162", u"T"},  {u"\u0218", u"S"},
-        {u"\u015E", u"S"},       {u"\u0219", u"s"},       {u"\u0103", u"a"},  {u"\u021B", u"t"},
-        {u"\u00EE", u"i"},       {u"\u00E2", u"a"},       {u"\u015F", u"s"},
+        {u"\u00C5\u009E", u"S"}, {u"\u00C5\u00A2", u"T"}, {u"\u00C5", u"S"}, {u"\u00C8\u0098", u"S"}, {u"\u00C4", u"A"},
+        {u"\u00C3", u"I"},       {u"\u00C8", u"S"},       {u"\u0102", u"A"}, {u"\u00C2", u"A"},       {u"\u00CE", u"I"},
+        {u"\u0162", u"T"},       {u"\u0218", u"S"},       {u"\u015E", u"S"}, {u"\u0219", u"s"},       {u"\u0103", u"a"},
+        {u"\u021B", u"t"},       {u"\u00EE", u"i"},       {u"\u00E2", u"a"}, {u"\u015F", u"s"},
     };
     for (const auto& [from, to] : replacements)
         s.replace(QString::fromUtf16(from), QString::fromUtf16(to));

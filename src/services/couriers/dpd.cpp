@@ -5,8 +5,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -45,8 +45,7 @@ QList<QPair<QString, QJsonValue>> membersInOrder(const QByteArray& json)
             if (c == '"') {
                 inString = false;
                 if (readingKey) {
-                    const QString name =
-                        QJsonDocument::fromJson("[\"" + key + "\"]").array().at(0).toString();
+                    const QString name = QJsonDocument::fromJson("[\"" + key + "\"]").array().at(0).toString();
                     members.append({name, object.value(name)});
                     readingKey = false;
                 }
@@ -72,12 +71,15 @@ QList<QPair<QString, QJsonValue>> membersInOrder(const QByteArray& json)
                 expectKey = true;
             break;
         case '}':
-        case ']': --depth; break;
+        case ']':
+            --depth;
+            break;
         case ',':
             if (depth == 1)
                 expectKey = true;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return members;
@@ -143,26 +145,26 @@ DpdResult TfrmProc::awbDPD_ins(const QString& clientDen, const DpdShipment& s, c
     const ContFirma cont = contFirma(kFirmaDpd, clientDen);
     // Every value is encoded on its own, so that "&" inside a name stays in it.
     HttpRequest request = dpdGet(cont, QStringLiteral("/shipment?"),
-        UrlQuery()
-              .add(QStringLiteral("username"), cont.user_name)
-              .addSecret(QStringLiteral("password"), cont.user_pass)
-              .add(QStringLiteral("sender_id"), cont.client_id)
-              .add(QStringLiteral("recipient_name"), s.name1)
-              .add(QStringLiteral("recipient_contact"), name2)
-              .add(QStringLiteral("recipient_private_person"), QStringLiteral("true"))
-              .add(QStringLiteral("recipient_address_site_name"), s.city)
-              .add(QStringLiteral("recipient_address_note"), s.street)
-              .add(QStringLiteral("recipient_address_postcode"), s.pcode)
-              .add(QStringLiteral("recipient_email"), s.email)
-              .add(QStringLiteral("recipient_phone"), s.phone)
-              .add(QStringLiteral("service_id"), s.service_id)
-              .add(QStringLiteral("total_weight"), s.weight)
-              .add(QStringLiteral("parcels_count"), s.num_of_parcel)
-              .add(QStringLiteral("recipient_private_person"), QStringLiteral("False"))
-              .add(QStringLiteral("third_party_client_id"), cont.client_id)
-              .add(QStringLiteral("contents"), QStringLiteral("box"))
-              .add(QStringLiteral("courier_service_payer"), QStringLiteral("THIRD_PARTY"))
-              .add(QStringLiteral("package"), QStringLiteral("box")));
+                                 UrlQuery()
+                                     .add(QStringLiteral("username"), cont.user_name)
+                                     .addSecret(QStringLiteral("password"), cont.user_pass)
+                                     .add(QStringLiteral("sender_id"), cont.client_id)
+                                     .add(QStringLiteral("recipient_name"), s.name1)
+                                     .add(QStringLiteral("recipient_contact"), name2)
+                                     .add(QStringLiteral("recipient_private_person"), QStringLiteral("true"))
+                                     .add(QStringLiteral("recipient_address_site_name"), s.city)
+                                     .add(QStringLiteral("recipient_address_note"), s.street)
+                                     .add(QStringLiteral("recipient_address_postcode"), s.pcode)
+                                     .add(QStringLiteral("recipient_email"), s.email)
+                                     .add(QStringLiteral("recipient_phone"), s.phone)
+                                     .add(QStringLiteral("service_id"), s.service_id)
+                                     .add(QStringLiteral("total_weight"), s.weight)
+                                     .add(QStringLiteral("parcels_count"), s.num_of_parcel)
+                                     .add(QStringLiteral("recipient_private_person"), QStringLiteral("False"))
+                                     .add(QStringLiteral("third_party_client_id"), cont.client_id)
+                                     .add(QStringLiteral("contents"), QStringLiteral("box"))
+                                     .add(QStringLiteral("courier_service_payer"), QStringLiteral("THIRD_PARTY"))
+                                     .add(QStringLiteral("package"), QStringLiteral("box")));
     request.contentType = QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8");
 
     DpdResult result;
@@ -185,13 +187,12 @@ DpdResult TfrmProc::awbDPD_ins(const QString& clientDen, const DpdShipment& s, c
     }
     const QString first = members.first().first;
     if (first == QLatin1String("error")) {
-        result.errLog =
-            maskSecrets(secondMember(members.first().second), request.secrets) + u'\r' + request.shownUrl();
+        result.errLog = maskSecrets(secondMember(members.first().second), request.secrets) + u'\r' + request.shownUrl();
         return result;
     }
     if (first != QLatin1String("id")) {
-        throw db::UserError(
-            QStringLiteral("Raspuns json de la DPD trebuie sa fie error sau id. Acualmente este=") + first);
+        throw db::UserError(QStringLiteral("Raspuns json de la DPD trebuie sa fie error sau id. Acualmente este=")
+                            + first);
     }
     result.awb = jsonText(members.first().second);
     QStringList colete;
@@ -203,8 +204,8 @@ DpdResult TfrmProc::awbDPD_ins(const QString& clientDen, const DpdShipment& s, c
                 colete.append(jsonText(p.first().second));
         }
     }
-    inregistreazaAwb(result.awb, kFirmaDpd, dataDoc, tipDoc, nrDoc, QStringLiteral("trimitere"), s.parcel_type, clientDen,
-                     colete);
+    inregistreazaAwb(result.awb, kFirmaDpd, dataDoc, tipDoc, nrDoc, QStringLiteral("trimitere"), s.parcel_type,
+                     clientDen, colete);
     result.errLog.clear();
     result.status = QStringLiteral("ok");
     return result;
@@ -293,10 +294,11 @@ DpdResult TfrmProc::awbDPD_del(const QString& clientDen, const QString& nrColet)
 DpdResult TfrmProc::awbDPD_dataSend(const QString& clientDen)
 {
     const ContFirma cont = contFirma(kFirmaDpd, clientDen);
-    const QByteArray answer =
-        sendHttp(dpdGet(cont, QStringLiteral("/parcel_interface/parcel_datasend.php?"),
-                        UrlQuery().add(QStringLiteral("username"), cont.user_name).addSecret(QStringLiteral("password"), cont.user_pass)))
-            .body;
+    const QByteArray answer = sendHttp(dpdGet(cont, QStringLiteral("/parcel_interface/parcel_datasend.php?"),
+                                              UrlQuery()
+                                                  .add(QStringLiteral("username"), cont.user_name)
+                                                  .addSecret(QStringLiteral("password"), cont.user_pass)))
+                                  .body;
     if (!isJsonObject(answer))
         throw db::UserError(QStringLiteral("Mesaj de la DPD:\r") + QString::fromUtf8(answer));
     const QJsonObject o = QJsonDocument::fromJson(answer).object();
@@ -305,7 +307,7 @@ DpdResult TfrmProc::awbDPD_dataSend(const QString& clientDen)
     result.errLog = jsonText(o.value(QStringLiteral("errlog")));
     if (result.status == QLatin1String("ok"))
         result.awb = QStringLiteral("Au fost transferate ") + jsonText(o.value(QStringLiteral("parcels")))
-            + QStringLiteral(" colete");
+                     + QStringLiteral(" colete");
     return result;
 }
 

@@ -6,9 +6,9 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/db/result.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QStringDecoder>
 #include <QUrl>
@@ -60,10 +60,9 @@ static HostKeyCheck hostKeyCheck(db::Connection& conn, const Server& server)
 {
     return [&conn, server](const QString& keyType, const QString& fingerprint) {
         const db::Params key{{QStringLiteral("host"), server.host}, {QStringLiteral("port"), server.port}};
-        const db::Result known =
-            conn.exec(QStringLiteral("select key_type, fingerprint from servicii_ssh_host_key "
-                                     "where host = :host and port = :port"),
-                      key);
+        const db::Result known = conn.exec(QStringLiteral("select key_type, fingerprint from servicii_ssh_host_key "
+                                                          "where host = :host and port = :port"),
+                                           key);
         if (known.rowCount() == 0) {
             db::Params p = key;
             p.set(QStringLiteral("key_type"), keyType).set(QStringLiteral("fingerprint"), fingerprint);
@@ -74,12 +73,12 @@ static HostKeyCheck hostKeyCheck(db::Connection& conn, const Server& server)
         }
         const QString expected = known.value(0, QStringLiteral("fingerprint")).toString();
         if (expected != fingerprint) {
-            throw SftpError(QStringLiteral("Cheia serverului SFTP %1:%2 s-a schimbat (%3 %4, cunoscuta %5 %6); "
-                                           "conexiunea a fost refuzata.")
-                                .arg(server.host)
-                                .arg(server.port)
-                                .arg(keyType, fingerprint, known.value(0, QStringLiteral("key_type")).toString(),
-                                     expected));
+            throw SftpError(
+                QStringLiteral("Cheia serverului SFTP %1:%2 s-a schimbat (%3 %4, cunoscuta %5 %6); "
+                               "conexiunea a fost refuzata.")
+                    .arg(server.host)
+                    .arg(server.port)
+                    .arg(keyType, fingerprint, known.value(0, QStringLiteral("key_type")).toString(), expected));
         }
     };
 }
@@ -95,9 +94,8 @@ static std::unique_ptr<SftpSession> connectDsv(db::Connection& conn, SftpTranspo
 
 void TfrmProc::trimite_XML_comanda_livrare_DSV(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc)
 {
-    const db::Params docKey{{QStringLiteral("data_doc"), dataDoc},
-                            {QStringLiteral("tip_doc"), tipDoc},
-                            {QStringLiteral("nr_doc"), nrDoc}};
+    const db::Params docKey{
+        {QStringLiteral("data_doc"), dataDoc}, {QStringLiteral("tip_doc"), tipDoc}, {QStringLiteral("nr_doc"), nrDoc}};
     const db::Result doc = m_conn.exec(
         QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
         docKey);
@@ -113,11 +111,14 @@ void TfrmProc::trimite_XML_comanda_livrare_DSV(const QDate& dataDoc, const QStri
             + magazie);
     }
     requireCredentials(cont);
-    const db::Result aviz = m_conn.exec(
-        QStringLiteral("select * from o_externalizare_aviz_dsv(:pdatadoc, :ptipdoc, :pnrdoc)"),
-        {{QStringLiteral("pdatadoc"), dataDoc}, {QStringLiteral("ptipdoc"), tipDoc}, {QStringLiteral("pnrdoc"), nrDoc}});
+    const db::Result aviz =
+        m_conn.exec(QStringLiteral("select * from o_externalizare_aviz_dsv(:pdatadoc, :ptipdoc, :pnrdoc)"),
+                    {{QStringLiteral("pdatadoc"), dataDoc},
+                     {QStringLiteral("ptipdoc"), tipDoc},
+                     {QStringLiteral("pnrdoc"), nrDoc}});
     if (!aviz.value(0, QStringLiteral("perr")).isNull())
-        throw db::UserError(QStringLiteral("Eroare din procedura =") + aviz.value(0, QStringLiteral("perr")).toString());
+        throw db::UserError(QStringLiteral("Eroare din procedura =")
+                            + aviz.value(0, QStringLiteral("perr")).toString());
     const QByteArray xml = aviz.value(0, QStringLiteral("aviz_xml_dsv")).toString().toUtf8();
 
     try {
@@ -130,7 +131,8 @@ values (:data_doc, :tip_doc, :nr_doc, 'DSV')
 on conflict (data_doc, tip_doc, nr_doc) do update set firma_externalizare_stoc = excluded.firma_externalizare_stoc)"),
                     docKey);
         const QString path = QStringLiteral("/inbox/DSV_INSDES0100_") + docId + u'_'
-            + ui::clock().now().toString(QStringLiteral("yyyyMMddHHmmss")) + u'_' + docId + QStringLiteral(".xml");
+                             + ui::clock().now().toString(QStringLiteral("yyyyMMddHHmmss")) + u'_' + docId
+                             + QStringLiteral(".xml");
         session->upload(path, xml);
         tx.commit();
     } catch (const std::exception& e) {
@@ -140,10 +142,12 @@ on conflict (data_doc, tip_doc, nr_doc) do update set firma_externalizare_stoc =
 
 void TfrmProc::preluare_mesaje_DSV()
 {
-    const db::Result cont = m_conn.exec(QStringLiteral("select * from firma_servicii_web where firma = :pFirma limit 1"),
-                                        {{QStringLiteral("pFirma"), QStringLiteral("DSV")}});
+    const db::Result cont =
+        m_conn.exec(QStringLiteral("select * from firma_servicii_web where firma = :pFirma limit 1"),
+                    {{QStringLiteral("pFirma"), QStringLiteral("DSV")}});
     if (cont.rowCount() == 0)
-        throw db::UserError(QStringLiteral("La firma externalizatoare DSV (tabela firma_servicii_web) nu aveti firma DSV."));
+        throw db::UserError(
+            QStringLiteral("La firma externalizatoare DSV (tabela firma_servicii_web) nu aveti firma DSV."));
     requireCredentials(cont);
     // Files the database refuses stay in the out-box and are named at the end.
     QStringList notTaken;
@@ -170,10 +174,10 @@ void TfrmProc::preluare_mesaje_DSV()
         throw db::UserError(QStringLiteral("Err SFTP:") + failureText(e));
     }
 
-    const db::Result pending = m_conn.exec(QStringLiteral(
-        "select data_preluare_fisier::text as cheie, nume_fisier from mesaje_externe "
-        "where de_la_cine = 'DSV' and data_preluare_in_yrk is null and nume_fisier ilike '%DESADV%' "
-        "order by data_preluare_fisier"));
+    const db::Result pending = m_conn.exec(
+        QStringLiteral("select data_preluare_fisier::text as cheie, nume_fisier from mesaje_externe "
+                       "where de_la_cine = 'DSV' and data_preluare_in_yrk is null and nume_fisier ilike '%DESADV%' "
+                       "order by data_preluare_fisier"));
     QStringList failures;
     for (int r = 0; r < pending.rowCount(); ++r) {
         const QString key = pending.value(r, QStringLiteral("cheie")).toString();

@@ -63,8 +63,8 @@ QString TfrmProc::fncFanCourierScrieAWB(const FanCourierAwbCsv& awb, const QStri
     // The courier reads the workstation's Windows code page.
     QStringEncoder encoder("windows-1250");
     const QByteArray csv = encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toUtf8();
-    const QString fileName = QStringLiteral("eboda")
-        + ui::clock().now().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QStringLiteral("awb.csv");
+    const QString fileName = QStringLiteral("eboda") + ui::clock().now().toString(QStringLiteral("yyyyMMddHHmmsszzz"))
+                             + QStringLiteral("awb.csv");
     writeFile(fncGetTempDirectory() + fileName, csv);
 
     MultipartForm form(multipartBoundary);
@@ -93,9 +93,9 @@ QString TfrmProc::fncFanCourierPrintAWB(const QString& pNrAWB, const QString& pC
 QString TfrmProc::fncFanCourierStergeAWB(const QString& pNrAWB, const QString& pClientDen)
 {
     const ContFirma cont = contFirma(kFirmaFan, pClientDen);
-    const QString answer = QString::fromUtf8(
-        sendHttp(fanForm(cont, QStringLiteral("/delete_awb_integrat.php"), QStringLiteral("AWB"), pNrAWB, multipartBoundary))
-            .body);
+    const QString answer = QString::fromUtf8(sendHttp(fanForm(cont, QStringLiteral("/delete_awb_integrat.php"),
+                                                              QStringLiteral("AWB"), pNrAWB, multipartBoundary))
+                                                 .body);
     return fanCancelled(pNrAWB, answer, pNrAWB + QStringLiteral(" DELETED"));
 }
 
@@ -115,11 +115,12 @@ QString TfrmProc::GetTokenFanCourierApi(const QString& pUserName, const QString&
     QString address = urlLoginFanCourier;
     if (address.isEmpty()) {
         const db::Result r = m_conn.exec(
-            QStringLiteral("select protocol_transmisie, adresa_ip from firma_servicii_web where firma = :firma limit 1"),
+            QStringLiteral(
+                "select protocol_transmisie, adresa_ip from firma_servicii_web where firma = :firma limit 1"),
             {{QStringLiteral("firma"), kFirmaFan}});
         if (r.rowCount() > 0) {
             address = r.value(0, QStringLiteral("protocol_transmisie")).toString() + QStringLiteral("://")
-                + r.value(0, QStringLiteral("adresa_ip")).toString() + QStringLiteral("/login");
+                      + r.value(0, QStringLiteral("adresa_ip")).toString() + QStringLiteral("/login");
         }
     }
     MultipartForm form(multipartBoundary);
@@ -189,21 +190,20 @@ QString TfrmProc::fncFanCourierScrieAWBApi(const QString& pClientDen, const FanC
     return QString::fromUtf8(sendHttp(request).body);
 }
 
-QString TfrmProc::fncFanCourierPrintAWBApi(const QString& pNrAWB, const QString& pClientDen,
-                                           const QString& pPageFormat)
+QString TfrmProc::fncFanCourierPrintAWBApi(const QString& pNrAWB, const QString& pClientDen, const QString& pPageFormat)
 {
     const ContFirma cont = contFirma(kFirmaFan, pClientDen);
     GetTokenFanCourierApi(cont.user_name, cont.user_pass);
     HttpRequest request;
     request.method = HttpMethod::Get;
     request.url = cont.url(QStringLiteral("/awb/label?"))
-        + UrlQuery()
-              .add(QStringLiteral("clientId"), cont.client_id)
-              .add(QStringLiteral("awbs[]"), pNrAWB)
-              .add(QStringLiteral("pdf"), QStringLiteral("1"))
-              .add(QStringLiteral("language"), QStringLiteral("ro"))
-              .add(QStringLiteral("format"), pPageFormat)
-              .text();
+                  + UrlQuery()
+                        .add(QStringLiteral("clientId"), cont.client_id)
+                        .add(QStringLiteral("awbs[]"), pNrAWB)
+                        .add(QStringLiteral("pdf"), QStringLiteral("1"))
+                        .add(QStringLiteral("language"), QStringLiteral("ro"))
+                        .add(QStringLiteral("format"), pPageFormat)
+                        .text();
     request.contentType = QByteArrayLiteral("application/json");
     request.setBearer(vTokenFanCourier);
     const QByteArray pdf = sendHttp(request).body;
@@ -218,7 +218,8 @@ QString TfrmProc::fncFanCourierStergeAWBApi(const QString& pNrAWB, const QString
     GetTokenFanCourierApi(cont.user_name, cont.user_pass);
     HttpRequest request;
     request.method = HttpMethod::Delete;
-    request.url = cont.url(QStringLiteral("/awb?"))
+    request.url =
+        cont.url(QStringLiteral("/awb?"))
         + UrlQuery().add(QStringLiteral("clientId"), cont.client_id).add(QStringLiteral("awb"), pNrAWB).text();
     request.setBearer(vTokenFanCourier);
     return fanCancelled(pNrAWB, QString::fromUtf8(sendHttp(request).body), kDeleted);

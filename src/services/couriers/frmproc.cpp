@@ -3,8 +3,8 @@
 #include "core/frmprocedures.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
-#include "platform/soap/soaperror.h"
 #include "platform/db/result.h"
+#include "platform/soap/soaperror.h"
 #include "platform/ui/services.h"
 
 namespace yrk::services::couriers {
@@ -16,18 +16,42 @@ QString ContFirma::url(const QString& path) const
 
 QStringList FanCourierAwbCsv::values() const
 {
-    return {pTypeOfService, pBank, pIBAN, pNrOfEnvelopes, pNrOfParcels, pWeight, pPaymentOfShipment,
-            pReimbursement, pReimbursementTransportPayment, pDeclaredValue, pContactPerson1, pObservations, pContains,
-            pRecipientName, pContactPerson2, pPhone, pFax, pEmail, pCounty, pTown, pStreet, pNumber, pPostalCode,
-            pBlockBuilding, pEntrance, pFloor, pFlat, pHeightOfPacket, pWidthOfPacket, pLenghtOfPacket};
+    return {pTypeOfService,
+            pBank,
+            pIBAN,
+            pNrOfEnvelopes,
+            pNrOfParcels,
+            pWeight,
+            pPaymentOfShipment,
+            pReimbursement,
+            pReimbursementTransportPayment,
+            pDeclaredValue,
+            pContactPerson1,
+            pObservations,
+            pContains,
+            pRecipientName,
+            pContactPerson2,
+            pPhone,
+            pFax,
+            pEmail,
+            pCounty,
+            pTown,
+            pStreet,
+            pNumber,
+            pPostalCode,
+            pBlockBuilding,
+            pEntrance,
+            pFloor,
+            pFlat,
+            pHeightOfPacket,
+            pWidthOfPacket,
+            pLenghtOfPacket};
 }
 
-TfrmProc::TfrmProc(db::Connection& conn, std::shared_ptr<HttpTransport> http,
-                   std::shared_ptr<soap::SoapTransport> soap, std::shared_ptr<SftpTransport> sftp)
-    : m_conn(conn)
-    , m_http(http ? std::move(http) : std::make_shared<CurlHttpTransport>())
-    , m_soap(std::move(soap))
-    , m_sftp(sftp ? std::move(sftp) : std::make_shared<LibsshSftpTransport>())
+TfrmProc::TfrmProc(db::Connection& conn, std::shared_ptr<HttpTransport> http, std::shared_ptr<soap::SoapTransport> soap,
+                   std::shared_ptr<SftpTransport> sftp)
+    : m_conn(conn), m_http(http ? std::move(http) : std::make_shared<CurlHttpTransport>()), m_soap(std::move(soap)),
+      m_sftp(sftp ? std::move(sftp) : std::make_shared<LibsshSftpTransport>())
 {
 }
 
@@ -94,8 +118,7 @@ QString TfrmProc::fncGetTempDirectory() const
 }
 
 void TfrmProc::InsertActiuneBD(const QString& actiune, const QString& emitent, const QString& eu_punct_lucru,
-                               const QString& obs, const QDate& data_doc, const QString& tip_doc,
-                               const QString& nr_doc)
+                               const QString& obs, const QDate& data_doc, const QString& tip_doc, const QString& nr_doc)
 {
     const auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     m_conn.exec(QStringLiteral(R"(
@@ -132,10 +155,9 @@ ContFirma TfrmProc::contFirma(const QString& firma, const QString& clientDen) co
     return c;
 }
 
-void TfrmProc::inregistreazaAwb(const QString& awb, const QString& firma, const QDate& dataDoc,
-                                const QString& tipDoc, const QString& nrDoc, const QString& tipFlux,
-                                const std::optional<QString>& tipAwb, const QString& clientDen,
-                                const QStringList& colete)
+void TfrmProc::inregistreazaAwb(const QString& awb, const QString& firma, const QDate& dataDoc, const QString& tipDoc,
+                                const QString& nrDoc, const QString& tipFlux, const std::optional<QString>& tipAwb,
+                                const QString& clientDen, const QStringList& colete)
 {
     db::Transaction tx(m_conn);
     m_conn.exec(QStringLiteral(R"(
@@ -151,8 +173,9 @@ values (:awb, :firma, :data_doc, :tip_doc, :nr_doc, :data_awb, :tip_flux, :tip_a
                  {QStringLiteral("tip_awb"), tipAwb ? QVariant(*tipAwb) : QVariant()},
                  {QStringLiteral("loc"), clientDen}});
     for (const QString& colet : colete) {
-        m_conn.exec(QStringLiteral("insert into awb_colete (awb, firma_curier, nr_colet) values (:awb, :firma, :colet)"),
-                    {{QStringLiteral("awb"), awb}, {QStringLiteral("firma"), firma}, {QStringLiteral("colet"), colet}});
+        m_conn.exec(
+            QStringLiteral("insert into awb_colete (awb, firma_curier, nr_colet) values (:awb, :firma, :colet)"),
+            {{QStringLiteral("awb"), awb}, {QStringLiteral("firma"), firma}, {QStringLiteral("colet"), colet}});
     }
     tx.commit();
 }
@@ -161,9 +184,9 @@ void TfrmProc::stergeAwb(const QString& firma, const QString& awb)
 {
     const db::Params p{{QStringLiteral("firma"), firma}, {QStringLiteral("awb"), awb}};
     db::Transaction tx(m_conn);
-    m_conn.exec(QStringLiteral(
-                    "update doc_poz set awb = null, firma_curier = null where firma_curier = :firma and awb = :awb"),
-                p);
+    m_conn.exec(
+        QStringLiteral("update doc_poz set awb = null, firma_curier = null where firma_curier = :firma and awb = :awb"),
+        p);
     m_conn.exec(QStringLiteral("delete from awb where firma_curier = :firma and awb = :awb"), p);
     tx.commit();
 }

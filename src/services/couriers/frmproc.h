@@ -38,10 +38,10 @@ struct ContFirma {
 
 // The older Fan Courier interface's 30 CSV columns, in the file's order.
 struct FanCourierAwbCsv {
-    QString pTypeOfService, pBank, pIBAN, pNrOfEnvelopes, pNrOfParcels, pWeight, pPaymentOfShipment,
-        pReimbursement, pReimbursementTransportPayment, pDeclaredValue, pContactPerson1, pObservations, pContains,
-        pRecipientName, pContactPerson2, pPhone, pFax, pEmail, pCounty, pTown, pStreet, pNumber, pPostalCode,
-        pBlockBuilding, pEntrance, pFloor, pFlat, pHeightOfPacket, pWidthOfPacket, pLenghtOfPacket;
+    QString pTypeOfService, pBank, pIBAN, pNrOfEnvelopes, pNrOfParcels, pWeight, pPaymentOfShipment, pReimbursement,
+        pReimbursementTransportPayment, pDeclaredValue, pContactPerson1, pObservations, pContains, pRecipientName,
+        pContactPerson2, pPhone, pFax, pEmail, pCounty, pTown, pStreet, pNumber, pPostalCode, pBlockBuilding, pEntrance,
+        pFloor, pFlat, pHeightOfPacket, pWidthOfPacket, pLenghtOfPacket;
     QStringList values() const;
 };
 
@@ -51,8 +51,7 @@ struct FanCourierAwbApi {
         pPersoanaContact, pTelefon, pEmail, pJudet, pLocalitatea, pStrada, pNr, pCodPostal, pRestituire, pCentruCost,
         pOptiuni;
     int pNrPlicuri = 0, pNrColete = 0;
-    double pGreutate = 0, pCod = 0, pValoareDeclarata = 0, pInaltimePachet = 0, pLatimePachet = 0,
-           pLungimePachet = 0;
+    double pGreutate = 0, pCod = 0, pValoareDeclarata = 0, pInaltimePachet = 0, pLatimePachet = 0, pLungimePachet = 0;
 };
 
 struct DpdShipment {
@@ -182,8 +181,7 @@ public:
     void preluare_mesaje_DSV();
 
     // ------------------------------------------------------------ look-ups (lookups.cpp)
-    QList<CodPostal> openapi_cauta_cod_postal(const QString& judet, const QString& localitate,
-                                              const QString& strada);
+    QList<CodPostal> openapi_cauta_cod_postal(const QString& judet, const QString& localitate, const QString& strada);
     // The rows of the last postal-code lookup, sorted by locality, then address.
     QList<CodPostal> dxMemDataCodPostal;
     QString urlCodPostal = QStringLiteral("http://127.0.0.1:18096");

@@ -18,11 +18,11 @@ QList<CodPostal> TfrmProc::openapi_cauta_cod_postal(const QString& judet, const 
     HttpRequest request;
     request.method = HttpMethod::Get;
     request.url = urlCodPostal + QStringLiteral("/api/addresses.json?")
-        + UrlQuery()
-              .add(QStringLiteral("description"), strada)
-              .add(QStringLiteral("location"), localitate)
-              .add(QStringLiteral("county"), judet)
-              .text();
+                  + UrlQuery()
+                        .add(QStringLiteral("description"), strada)
+                        .add(QStringLiteral("location"), localitate)
+                        .add(QStringLiteral("county"), judet)
+                        .text();
     const QByteArray body = sendHttp(request).body;
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(body, &error);

@@ -38,7 +38,8 @@ int integerValue(const QString& value, const QString& argument)
     bool ok = false;
     const int v = value.trimmed().toInt(&ok);
     if (!ok || v < 0)
-        throw db::UserError(QStringLiteral("Valoarea \"%1\" a parametrului %2 nu este un numar intreg.").arg(value, argument));
+        throw db::UserError(
+            QStringLiteral("Valoarea \"%1\" a parametrului %2 nu este un numar intreg.").arg(value, argument));
     return v;
 }
 
@@ -74,10 +75,12 @@ static soap::XmlElement callMemex(db::Connection& conn, soap::SoapTransport& tra
                                   int timeoutMs)
 {
     const QString sql = QStringLiteral("insert into log_soap_memex (actiune, xml) values (:actiune, :xml)");
-    conn.exec(sql, {{QStringLiteral("actiune"), QStringLiteral("Request")}, {QStringLiteral("xml"), QString::fromUtf8(logged)}});
+    conn.exec(sql, {{QStringLiteral("actiune"), QStringLiteral("Request")},
+                    {QStringLiteral("xml"), QString::fromUtf8(logged)}});
     const QByteArray answer =
         transport.post(QUrl(address), kNamespaceMemex + operation, envelope, timeoutMs, soap::SoapVersion::Soap12);
-    conn.exec(sql, {{QStringLiteral("actiune"), QStringLiteral("Response")}, {QStringLiteral("xml"), QString::fromUtf8(answer)}});
+    conn.exec(sql, {{QStringLiteral("actiune"), QStringLiteral("Response")},
+                    {QStringLiteral("xml"), QString::fromUtf8(answer)}});
     const soap::XmlElement response = soap::readResponseElement(answer, operation);
     const soap::XmlElement* result = response.child(operation + QStringLiteral("Result"));
     if (!result)
@@ -160,8 +163,8 @@ void TfrmProc::awbMemex_print(const QString& clientDen, const QString& awb)
             w.endElement();
             return w.finish();
         };
-        const soap::XmlElement result = callMemex(m_conn, soap(), cont.adresa_ip, QStringLiteral("GetLabel"),
-                                                  build(false), build(true), timeoutMs);
+        const soap::XmlElement result =
+            callMemex(m_conn, soap(), cont.adresa_ip, QStringLiteral("GetLabel"), build(false), build(true), timeoutMs);
         QList<QByteArray> labels;
         if (const soap::XmlElement* data = result.child(QStringLiteral("LabelData"))) {
             for (const soap::XmlElement* label : data->childrenNamed(QStringLiteral("Label"))) {

@@ -99,10 +99,11 @@ QString TfrmProc::awbNemoExpres_ins(const QString& clientDen, const NemoExpresAw
         {QStringLiteral("extra_1"), a.extra_1},
         {QStringLiteral("extra_2"), a.extra_2},
     });
-    const QJsonObject answer = answerObject(
-        sendHttp(nemoPost(cont.url(QStringLiteral("/newawb.php?")) + UrlQuery().add(QStringLiteral("key"), cont.user_pass).text(),
-                          cont.user_pass, json))
-            .body);
+    const QJsonObject answer =
+        answerObject(sendHttp(nemoPost(cont.url(QStringLiteral("/newawb.php?"))
+                                           + UrlQuery().add(QStringLiteral("key"), cont.user_pass).text(),
+                                       cont.user_pass, json))
+                         .body);
     const QJsonValue results = answer.value(QStringLiteral("results"));
     if (answer.value(QStringLiteral("isError")).toBool() || results.isNull() || results.isUndefined()
         || !results.isArray() || results.toArray().isEmpty()) {
@@ -115,23 +116,22 @@ QString TfrmProc::awbNemoExpres_ins(const QString& clientDen, const NemoExpresAw
 void TfrmProc::awbNemoExpres_print(const QString& clientDen, const QString& awb)
 {
     const ContFirma cont = contFirma(kFirmaNemo, clientDen);
-    ui::shell().execute(QStringLiteral("open"),
-                        cont.url(QStringLiteral("/label.php?"))
-                            + UrlQuery()
-                                  .add(QStringLiteral("code"), awb)
-                                  .add(QStringLiteral("awb-only"), QStringLiteral("true"))
-                                  .add(QStringLiteral("output"), QStringLiteral("pdf"))
-                                  .text());
+    ui::shell().execute(QStringLiteral("open"), cont.url(QStringLiteral("/label.php?"))
+                                                    + UrlQuery()
+                                                          .add(QStringLiteral("code"), awb)
+                                                          .add(QStringLiteral("awb-only"), QStringLiteral("true"))
+                                                          .add(QStringLiteral("output"), QStringLiteral("pdf"))
+                                                          .text());
 }
 
 QString TfrmProc::awbNemoExpres_del(const QString& clientDen, const QString& awb)
 {
     const ContFirma cont = contFirma(kFirmaNemo, clientDen);
     const QByteArray json = orderedList({{QStringLiteral("awb"), awb}});
-    const QByteArray body =
-        sendHttp(nemoPost(cont.url(QStringLiteral("/deleteawb.php?")) + UrlQuery().add(QStringLiteral("key"), cont.user_pass).text(),
-                          cont.user_pass, json))
-            .body;
+    const QByteArray body = sendHttp(nemoPost(cont.url(QStringLiteral("/deleteawb.php?"))
+                                                  + UrlQuery().add(QStringLiteral("key"), cont.user_pass).text(),
+                                              cont.user_pass, json))
+                                .body;
     const QJsonObject answer = answerObject(body);
     const QJsonValue data = answer.value(QStringLiteral("data"));
     if (data.isArray() && !data.toArray().isEmpty())
@@ -146,7 +146,8 @@ QPair<QString, QString> TfrmProc::awbNemoExpres_status(const QString& clientDen,
     const ContFirma cont = contFirma(kFirmaNemo, clientDen);
     const QByteArray json = orderedList({{QStringLiteral("awb"), awb}});
     const QByteArray body =
-        sendHttp(nemoPost(cont.url(QStringLiteral("/statusawb/")) + UrlQuery::encode(cont.user_pass), cont.user_pass, json))
+        sendHttp(
+            nemoPost(cont.url(QStringLiteral("/statusawb/")) + UrlQuery::encode(cont.user_pass), cont.user_pass, json))
             .body;
     const QJsonValue data = answerObject(body).value(QStringLiteral("data"));
     if (!data.isArray() || data.toArray().isEmpty())

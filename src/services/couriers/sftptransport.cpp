@@ -7,21 +7,13 @@
 
 namespace yrk::services::couriers {
 
-SftpError::SftpError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
+SftpError::SftpError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
 namespace {
 
 class LibsshSession : public SftpSession {
 public:
-    LibsshSession(ssh_session ssh, sftp_session sftp)
-        : m_ssh(ssh)
-        , m_sftp(sftp)
-    {
-    }
+    LibsshSession(ssh_session ssh, sftp_session sftp) : m_ssh(ssh), m_sftp(sftp) {}
     ~LibsshSession() override
     {
         sftp_free(m_sftp);
@@ -37,7 +29,8 @@ public:
             fail(QStringLiteral("nu se poate scrie fisierul %1").arg(path));
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = sftp_write(f, bytes.constData() + done, size_t(std::min<qsizetype>(bytes.size() - done, 32768)));
+            const ssize_t n =
+                sftp_write(f, bytes.constData() + done, size_t(std::min<qsizetype>(bytes.size() - done, 32768)));
             if (n <= 0) {
                 sftp_close(f);
                 fail(QStringLiteral("scrierea fisierului %1 s-a intrerupt").arg(path));
@@ -146,7 +139,8 @@ std::unique_ptr<SftpSession> LibsshSftpTransport::connect(const QString& host, i
     ssh_key_free(key);
     if (rc != SSH_OK)
         failWith(QStringLiteral("Cheia serverului SFTP %1 nu poate fi citita").arg(host));
-    const QString fingerprint = QStringLiteral("SHA256:")
+    const QString fingerprint =
+        QStringLiteral("SHA256:")
         + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), qsizetype(hashLength))
                                   .toBase64(QByteArray::OmitTrailingEquals));
     ssh_clean_pubkey_hash(&hash);
@@ -175,10 +169,7 @@ namespace {
 
 class FakeSession : public SftpSession {
 public:
-    explicit FakeSession(FakeSftpTransport& server)
-        : m_server(server)
-    {
-    }
+    explicit FakeSession(FakeSftpTransport& server) : m_server(server) {}
     void upload(const QString& path, const QByteArray& bytes) override
     {
         if (!m_server.failUploadWith.isEmpty())
@@ -227,7 +218,8 @@ std::unique_ptr<SftpSession> FakeSftpTransport::connect(const QString& host, int
 {
     connections.append(QStringLiteral("%1@%2:%3").arg(user, host).arg(port));
     if (unreachable)
-        throw SftpError(QStringLiteral("Serverul SFTP %1:%2 nu poate fi contactat (Connection refused)").arg(host).arg(port));
+        throw SftpError(
+            QStringLiteral("Serverul SFTP %1:%2 nu poate fi contactat (Connection refused)").arg(host).arg(port));
     check(keyType, fingerprint);
     if (pass != password)
         throw SftpError(QStringLiteral("Serverul SFTP %1 a refuzat utilizatorul %2").arg(host, user));

@@ -44,33 +44,32 @@ class SftpTransport {
 public:
     virtual ~SftpTransport() = default;
     virtual std::unique_ptr<SftpSession> connect(const QString& host, int port, const QString& user,
-                                                 const QString& password, const HostKeyCheck& check,
-                                                 int timeoutMs) = 0;
+                                                 const QString& password, const HostKeyCheck& check, int timeoutMs) = 0;
 };
 
 // libssh: password login, SHA-256 fingerprint of the host key.
 class LibsshSftpTransport : public SftpTransport {
 public:
-    std::unique_ptr<SftpSession> connect(const QString& host, int port, const QString& user,
-                                         const QString& password, const HostKeyCheck& check, int timeoutMs) override;
+    std::unique_ptr<SftpSession> connect(const QString& host, int port, const QString& user, const QString& password,
+                                         const HostKeyCheck& check, int timeoutMs) override;
 };
 
 // A server in memory for tests: its files by full path, one host key, a
 // password, and failures to inject.
 class FakeSftpTransport : public SftpTransport {
 public:
-    std::unique_ptr<SftpSession> connect(const QString& host, int port, const QString& user,
-                                         const QString& password, const HostKeyCheck& check, int timeoutMs) override;
+    std::unique_ptr<SftpSession> connect(const QString& host, int port, const QString& user, const QString& password,
+                                         const HostKeyCheck& check, int timeoutMs) override;
 
-    QMap<QString, QByteArray> files;  // "/outbox/a.xml" -> bytes
+    QMap<QString, QByteArray> files; // "/outbox/a.xml" -> bytes
     QStringList folders{QStringLiteral("/inbox"), QStringLiteral("/outbox"), QStringLiteral("/outbox_archive")};
     QString password = QStringLiteral("dsv_demo");
     QString keyType = QStringLiteral("ssh-ed25519");
     QString fingerprint = QStringLiteral("SHA256:demo-host-key");
     bool unreachable = false;
-    QString failUploadWith;               // non-empty: the upload fails with this text
-    QString failRenameOf;                 // a path whose rename fails
-    QStringList connections;              // "user@host:port" per connect
+    QString failUploadWith;  // non-empty: the upload fails with this text
+    QString failRenameOf;    // a path whose rename fails
+    QStringList connections; // "user@host:port" per connect
 };
 
 } // namespace yrk::services::couriers

@@ -85,9 +85,8 @@ QString TfrmProc::awbUrgentCurier_ins(const QString& clientDen, const UrgentCuri
         w.nilElement(QStringLiteral("StreetId"));
         w.textElement(QStringLiteral("StreetName"), a.strada);
         w.textElement(QStringLiteral("BuildingNumber"), a.nrStrada);
-        w.textElement(QStringLiteral("Address"),
-                      QStringLiteral("strada ") + a.strada + QStringLiteral(", nr.") + a.nrStrada + QStringLiteral(", ")
-                          + a.adresa);
+        w.textElement(QStringLiteral("Address"), QStringLiteral("strada ") + a.strada + QStringLiteral(", nr.")
+                                                     + a.nrStrada + QStringLiteral(", ") + a.adresa);
         w.textElement(QStringLiteral("ContactPerson"), a.persoanaContact);
         w.textElement(QStringLiteral("PhoneNumber"), a.persoanaContactTel);
         w.textElement(QStringLiteral("Email"), a.persoanaContactEmail);
@@ -124,8 +123,9 @@ void TfrmProc::awbUrgentCurier_print(const QString& clientDen, const QString& aw
     try {
         const ContFirma cont = contFirma(kFirma, clientDen);
         const QString token = loginUrgent(soap(), cont, timeoutMs);
-        const soap::XmlElement result = callUrgent(soap(), cont, QStringLiteral("PrintLabels"),
-                                                   barCodesEnvelope(QStringLiteral("PrintLabels"), token, awb), timeoutMs);
+        const soap::XmlElement result =
+            callUrgent(soap(), cont, QStringLiteral("PrintLabels"),
+                       barCodesEnvelope(QStringLiteral("PrintLabels"), token, awb), timeoutMs);
         const QByteArray pdf = QByteArray::fromBase64(result.text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (pdf.isEmpty() && !result.text.trimmed().isEmpty())
             throw soap::MalformedMessage(QStringLiteral("Eticheta primita de la UrgentCurier nu este base64."));
@@ -145,8 +145,9 @@ void TfrmProc::awbUrgentCurier_del(const QString& clientDen, const QString& awb)
     try {
         const ContFirma cont = contFirma(kFirma, clientDen);
         const QString token = loginUrgent(soap(), cont, timeoutMs);
-        const soap::XmlElement result = callUrgent(soap(), cont, QStringLiteral("DeleteAwb"),
-                                                   barCodesEnvelope(QStringLiteral("DeleteAwb"), token, awb), timeoutMs);
+        const soap::XmlElement result =
+            callUrgent(soap(), cont, QStringLiteral("DeleteAwb"),
+                       barCodesEnvelope(QStringLiteral("DeleteAwb"), token, awb), timeoutMs);
         if (result.text.trimmed() == QLatin1String("true"))
             stergeAwb(kFirma, awb);
         else

@@ -30,7 +30,7 @@ QString decodeEntities(const QString& text)
         if (name.startsWith(u'#')) {
             bool ok = false;
             const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                                                                                          : name.mid(1).toUInt(&ok);
+                                                                                        : name.mid(1).toUInt(&ok);
             if (ok) {
                 const char32_t c = code;
                 out += QString::fromUcs4(&c, 1);
@@ -92,17 +92,17 @@ QList<Tag> tags(const QString& html)
     auto it = tag.globalMatch(html);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        out.append(Tag{!m.captured(1).isEmpty(), m.captured(2).toLower(), m.captured(3), m.capturedStart(),
-                       m.capturedEnd()});
+        out.append(
+            Tag{!m.captured(1).isEmpty(), m.captured(2).toLower(), m.captured(3), m.capturedStart(), m.capturedEnd()});
     }
     return out;
 }
 
 QString attribute(const QString& attributes, const QString& name)
 {
-    const QRegularExpression re(QStringLiteral("(?:^|\\s)%1\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))")
-                                    .arg(QRegularExpression::escape(name)),
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(
+        QStringLiteral("(?:^|\\s)%1\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))").arg(QRegularExpression::escape(name)),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(attributes);
     if (!m.hasMatch())
         return {};
@@ -115,8 +115,8 @@ QString attribute(const QString& attributes, const QString& name)
 
 QDate readDate(const QString& text, bool& ok)
 {
-    for (const QString& format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"), QStringLiteral("dd/MM/yyyy"),
-                                  QStringLiteral("yyyy-MM-dd")}) {
+    for (const QString& format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"),
+                                  QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
         const QDate d = QDate::fromString(text, format);
         if (d.isValid()) {
             ok = true;
@@ -147,7 +147,7 @@ QList<QStringList> htmlTableRows(const QString& html, int tableIndex)
     const QList<Tag> all = tags(html);
     QList<QStringList> rows;
     int tablesSeen = 0;
-    int depth = 0;      // open tables
+    int depth = 0; // open tables
     int targetDepth = -1;
     bool inCell = false;
     qsizetype textFrom = 0;
@@ -242,8 +242,11 @@ RaspunsOpenApi CuiLookup::CuiOpenAPI(const QString& pCui)
                     first.insert(name, text.value(name));
             }
             break;
-        case QXmlStreamReader::DTD: xml.raiseError(QStringLiteral("DTD")); break;
-        default: break;
+        case QXmlStreamReader::DTD:
+            xml.raiseError(QStringLiteral("DTD"));
+            break;
+        default:
+            break;
         }
     }
     if (body.isEmpty() || xml.hasError() || !haveRoot) {
@@ -287,8 +290,9 @@ RaspunsMfin CuiLookup::readResultPage(const QString& pCui, const HttpResponse& p
     const auto value = [&](int row) {
         return row < rows.size() && rows.at(row).size() > 1 ? rows.at(row).at(1).trimmed() : QString();
     };
-    QString* texts[] = {&r.partener, &r.adresa, &r.judetul, &r.nrRegCom, &r.actAutorizatie, &r.codPostal,
-                        &r.telefon, &r.fax, &r.stareSocietate, &r.observatiiPrivindSocietateaComerciala};
+    QString* texts[] = {
+        &r.partener,  &r.adresa,  &r.judetul, &r.nrRegCom,       &r.actAutorizatie,
+        &r.codPostal, &r.telefon, &r.fax,     &r.stareSocietate, &r.observatiiPrivindSocietateaComerciala};
     for (int i = 0; i < 10; ++i)
         *texts[i] = value(i);
     QDate* dates[] = {&r.impozitPeProfit,
@@ -331,7 +335,8 @@ RaspunsMfin CuiLookup::CuiMfinNew(const QString& pCui)
     try {
         HttpRequest request;
         request.method = HttpMethod::Get;
-        request.url = urlMfin + QStringLiteral("infocodfiscal.html?")
+        request.url =
+            urlMfin + QStringLiteral("infocodfiscal.html?")
             + UrlQuery().add(QStringLiteral("captcha"), QStringLiteral("null")).add(QStringLiteral("cod"), pCui).text();
         request.timeoutMs = timeoutMs;
         const HttpResponse response = m_transport->send(request);

@@ -20,8 +20,7 @@ QLineEdit* box(QWidget* parent)
 
 } // namespace
 
-TfrmCuiRezultat::TfrmCuiRezultat(bool withLocality, QWidget* parent)
-    : ui::Form(parent)
+TfrmCuiRezultat::TfrmCuiRezultat(bool withLocality, QWidget* parent) : ui::Form(parent)
 {
     auto* grid = new QGridLayout(this);
     int row = 0;
@@ -80,8 +79,7 @@ void TfrmCuiRezultat::setRegistration(const QString& nr, const QString& j, const
     edData->setText(!j.isEmpty() && date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString());
 }
 
-TfrmCuiOpenApi::TfrmCuiOpenApi(QWidget* parent)
-    : TfrmCuiRezultat(true, parent)
+TfrmCuiOpenApi::TfrmCuiOpenApi(QWidget* parent) : TfrmCuiRezultat(true, parent)
 {
     setWindowTitle(formName());
 }
@@ -100,8 +98,7 @@ void TfrmCuiOpenApi::fill(const RaspunsOpenApi& r)
     edCodPostal->setText(r.raspunsCodPostal);
 }
 
-TfrmCuiMinisterulFinantelorPublice::TfrmCuiMinisterulFinantelorPublice(QWidget* parent)
-    : TfrmCuiRezultat(false, parent)
+TfrmCuiMinisterulFinantelorPublice::TfrmCuiMinisterulFinantelorPublice(QWidget* parent) : TfrmCuiRezultat(false, parent)
 {
     setWindowTitle(formName());
 }
@@ -120,8 +117,8 @@ void TfrmCuiMinisterulFinantelorPublice::fill(const QString& pCui, const Raspuns
     };
     const QStringList pieces = r.nrRegCom.split(u'/');
     const QString year = piece(pieces, 2).trimmed();
-    const QDate date = year.size() >= 2 ? QDate::fromString(year + QStringLiteral("-01-01"), QStringLiteral("yyyy-MM-dd"))
-                                        : QDate();
+    const QDate date =
+        year.size() >= 2 ? QDate::fromString(year + QStringLiteral("-01-01"), QStringLiteral("yyyy-MM-dd")) : QDate();
     setRegistration(r.nrRegCom, piece(pieces, 0), piece(pieces, 1), date);
     edNrAutorizatie->setText(r.actAutorizatie);
     edJudet->setText(r.judetul);

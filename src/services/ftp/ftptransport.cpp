@@ -7,11 +7,7 @@
 
 namespace yrk::services::ftp {
 
-FtpError::FtpError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
+FtpError::FtpError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
 namespace {
 
@@ -37,8 +33,7 @@ size_t feed(char* buffer, size_t size, size_t n, void* user)
 
 class CurlSession : public FtpSession {
 public:
-    explicit CurlSession(const FtpSettings& s)
-        : m_settings(s)
+    explicit CurlSession(const FtpSettings& s) : m_settings(s)
     {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

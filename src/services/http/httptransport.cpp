@@ -131,8 +131,12 @@ HttpResponse CurlHttpTransport::send(const HttpRequest& request)
 
     curl_easy_setopt(h.curl, CURLOPT_URL, url.constData());
     switch (request.method) {
-    case HttpMethod::Get: curl_easy_setopt(h.curl, CURLOPT_HTTPGET, 1L); break;
-    case HttpMethod::Delete: curl_easy_setopt(h.curl, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
+    case HttpMethod::Get:
+        curl_easy_setopt(h.curl, CURLOPT_HTTPGET, 1L);
+        break;
+    case HttpMethod::Delete:
+        curl_easy_setopt(h.curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
     case HttpMethod::Post:
         curl_easy_setopt(h.curl, CURLOPT_POST, 1L);
         curl_easy_setopt(h.curl, CURLOPT_POSTFIELDS, request.body.constData());
@@ -183,9 +187,9 @@ HttpResponse FakeHttpTransport::send(const HttpRequest& request)
     request.requireSafeHeaders();
     m_requests.append(request);
     if (m_script.isEmpty()) {
-        throw HttpTransportError(HttpTransportError::Unreachable,
-                                 QStringLiteral("Serviciul web %1 nu poate fi contactat: niciun raspuns pregatit")
-                                     .arg(request.shownUrl()));
+        throw HttpTransportError(
+            HttpTransportError::Unreachable,
+            QStringLiteral("Serviciul web %1 nu poate fi contactat: niciun raspuns pregatit").arg(request.shownUrl()));
     }
     auto next = m_script.dequeue();
     if (auto* error = std::get_if<HttpTransportError>(&next))
@@ -213,8 +217,7 @@ UrlQuery& UrlQuery::addSecret(const QString& name, const QString& value)
     return add(name, value);
 }
 
-MultipartForm::MultipartForm(QByteArray boundary)
-    : m_boundary(std::move(boundary))
+MultipartForm::MultipartForm(QByteArray boundary) : m_boundary(std::move(boundary))
 {
     if (m_boundary.isEmpty()) {
         m_boundary = QByteArrayLiteral("----YrkFormBoundary");
@@ -238,8 +241,8 @@ QByteArray dispositionText(const QString& text)
 
 MultipartForm& MultipartForm::addField(const QString& name, const QString& value)
 {
-    m_parts += "--" + m_boundary + "\r\nContent-Disposition: form-data; name=\"" + dispositionText(name)
-        + "\"\r\n\r\n" + value.toUtf8() + "\r\n";
+    m_parts += "--" + m_boundary + "\r\nContent-Disposition: form-data; name=\"" + dispositionText(name) + "\"\r\n\r\n"
+               + value.toUtf8() + "\r\n";
     return *this;
 }
 
@@ -247,8 +250,8 @@ MultipartForm& MultipartForm::addFile(const QString& name, const QString& fileNa
                                       const QByteArray& bytes)
 {
     m_parts += "--" + m_boundary + "\r\nContent-Disposition: form-data; name=\"" + dispositionText(name)
-        + "\"; filename=\"" + dispositionText(fileName) + "\"\r\nContent-Type: " + contentType + "\r\n\r\n" + bytes
-        + "\r\n";
+               + "\"; filename=\"" + dispositionText(fileName) + "\"\r\nContent-Type: " + contentType + "\r\n\r\n"
+               + bytes + "\r\n";
     return *this;
 }
 
@@ -266,10 +269,9 @@ void requireSuccess(const HttpRequest& request, const HttpResponse& response)
 {
     if (response.status >= 200 && response.status < 300)
         return;
-    throw HttpTransportError(HttpTransportError::Other,
-                             QStringLiteral("Serviciul web %1 a raspuns cu eroarea HTTP %2.")
-                                 .arg(request.shownUrl())
-                                 .arg(response.status));
+    throw HttpTransportError(
+        HttpTransportError::Other,
+        QStringLiteral("Serviciul web %1 a raspuns cu eroarea HTTP %2.").arg(request.shownUrl()).arg(response.status));
 }
 
 } // namespace yrk::services

@@ -14,13 +14,13 @@ namespace yrk::services {
 enum class HttpMethod { Get, Post, Delete };
 
 struct HttpRequest {
-    QString url;               // every query value already encoded (UrlQuery)
-    QByteArray contentType;    // empty: no Content-Type header
+    QString url;            // every query value already encoded (UrlQuery)
+    QByteArray contentType; // empty: no Content-Type header
     QByteArray body;
-    int timeoutMs = 60000;     // 0 or less: no limit
+    int timeoutMs = 60000; // 0 or less: no limit
     HttpMethod method = HttpMethod::Post;
     QList<QPair<QByteArray, QByteArray>> headers; // further headers, in order
-    QStringList secrets;       // values never shown: passwords and keys inside the address
+    QStringList secrets;                          // values never shown: passwords and keys inside the address
 
     void setBearer(const QString& token);
     void setBasicAuth(const QString& user, const QString& password);

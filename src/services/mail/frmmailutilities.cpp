@@ -80,12 +80,10 @@ void TfrmMailUtilities::send(SmtpTls tls, const QString& Host, int Port, bool ss
         emailServerMessage << QStringLiteral("Conectat");
     if (!error.isNull()) {
         // The password never goes into the log.
-        emailServerMessage << QStringLiteral("ERROR: ") + error
-                           << QStringLiteral("ERROR: HOST ") + Host
+        emailServerMessage << QStringLiteral("ERROR: ") + error << QStringLiteral("ERROR: HOST ") + Host
                            << QStringLiteral("ERROR: PORT ") + QString::number(Port)
                            << QStringLiteral("ERROR: SSL  ") + (sslOption ? QStringLiteral("-1") : QStringLiteral("0"))
-                           << QStringLiteral("ERROR: USER ") + User
-                           << QStringLiteral("ERROR: FROM ") + From
+                           << QStringLiteral("ERROR: USER ") + User << QStringLiteral("ERROR: FROM ") + From
                            << QStringLiteral("ERROR: DESTINATION ") + Destination;
         msgErrSendMail.clear();
         for (const QString& line : std::as_const(emailServerMessage))
@@ -126,13 +124,15 @@ void TfrmMailUtilities::InsertDocEmail(const QDate& pDataDoc, const QString& pTi
                                        const QString& pEmitent, const QString& pEmailAdr)
 {
     db::Connection* conn = m_conn ? m_conn : core::dmYRK->pgConn;
-    conn->exec(QStringLiteral(R"(insert into doc_email (data_doc, tip_doc, nr_doc, emitent, email_adr) values (:pDataDoc, :pTipDoc, :pNrDoc, :pEmitent, :pEmailAdr))"),
-               db::Params()
-                   .set(QStringLiteral("pDataDoc"), pDataDoc, db::ParamType::Date)
-                   .set(QStringLiteral("pTipDoc"), pTipDoc)
-                   .set(QStringLiteral("pNrDoc"), pNrDoc)
-                   .set(QStringLiteral("pEmitent"), pEmitent)
-                   .set(QStringLiteral("pEmailAdr"), pEmailAdr));
+    conn->exec(
+        QStringLiteral(
+            R"(insert into doc_email (data_doc, tip_doc, nr_doc, emitent, email_adr) values (:pDataDoc, :pTipDoc, :pNrDoc, :pEmitent, :pEmailAdr))"),
+        db::Params()
+            .set(QStringLiteral("pDataDoc"), pDataDoc, db::ParamType::Date)
+            .set(QStringLiteral("pTipDoc"), pTipDoc)
+            .set(QStringLiteral("pNrDoc"), pNrDoc)
+            .set(QStringLiteral("pEmitent"), pEmitent)
+            .set(QStringLiteral("pEmailAdr"), pEmailAdr));
 }
 
 TfrmMailUtilities& mailUtilities()

@@ -40,13 +40,13 @@ public:
     // 587 STARTTLS required, any other port the mode the last 465 or 587
     // call set (none before). `sslOption` only appears in the error lines.
     void SendMail_New(const QString& Host, int Port, bool sslOption, const QString& Password, const QString& User,
-                      const QString& From, const QString& Destination, const QString& Subject,
-                      const QString& Body, const QString& fileAttachment);
+                      const QString& From, const QString& Destination, const QString& Subject, const QString& Body,
+                      const QString& fileAttachment);
 
     // Records that a document was mailed to an address; commits at once.
     // A database error reaches the caller.
-    void InsertDocEmail(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
-                        const QString& pEmitent, const QString& pEmailAdr);
+    void InsertDocEmail(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc, const QString& pEmitent,
+                        const QString& pEmailAdr);
 
     // ---- seams
     void setTransport(std::shared_ptr<SmtpTransport> transport); // nullptr: the real one
@@ -57,9 +57,9 @@ public:
 private:
     bool validate(const QString& Host, int Port, const QString& Destination, const QString& Subject,
                   const QString& Body);
-    void send(SmtpTls tls, const QString& Host, int Port, bool sslOption, const QString& Password,
-              const QString& User, const QString& From, const QString& Destination, const QString& Subject,
-              const QString& Body, const QString& fileAttachment, bool logDisconnect);
+    void send(SmtpTls tls, const QString& Host, int Port, bool sslOption, const QString& Password, const QString& User,
+              const QString& From, const QString& Destination, const QString& Subject, const QString& Body,
+              const QString& fileAttachment, bool logDisconnect);
 
     std::shared_ptr<SmtpTransport> m_transport;
     db::Connection* m_conn = nullptr;

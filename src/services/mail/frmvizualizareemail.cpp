@@ -16,9 +16,12 @@ nomenclatures::NomenclatureSpec specTfrmVizualizareEmail()
     s.sql = QStringLiteral(R"(select * from cron_mail_log order by data_log desc)");
     s.readOnly = true;
     s.navigatorButtons = NavMoves | NavRefresh;
-    s.columns = {col("data_log", "DataLog"),   col("lista", "Lista"),
-                 col("email_adr", "EmailAdr"), col("partener", "Partener"),
-                 col("periodicitate", "Periodicitate"), col("eroare", "Eroare")};
+    s.columns = {col("data_log", "DataLog"),
+                 col("lista", "Lista"),
+                 col("email_adr", "EmailAdr"),
+                 col("partener", "Partener"),
+                 col("periodicitate", "Periodicitate"),
+                 col("eroare", "Eroare")};
     s.inactiveFilter = InactiveFilter::None;
     s.okButton = false;
     s.translate = false;

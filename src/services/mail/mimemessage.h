@@ -9,7 +9,7 @@ namespace yrk::services::mail {
 // A plain-text mail with at most one file attached.
 struct MailContent {
     QString from;
-    QString to;         // the recipients as typed: addresses separated by "," or ";"
+    QString to; // the recipients as typed: addresses separated by "," or ";"
     QString subject;
     QString body;
     QString attachment; // full file name, or empty

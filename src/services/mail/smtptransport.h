@@ -18,10 +18,10 @@ struct SmtpDelivery {
     QString host;
     int port = 25;
     SmtpTls tls = SmtpTls::None;
-    bool verifyPeer = false;   // check the server's certificate and name
-    QString user;              // empty: no authentication
+    bool verifyPeer = false; // check the server's certificate and name
+    QString user;            // empty: no authentication
     QString password;
-    QByteArray mailFrom;       // bare address
+    QByteArray mailFrom;          // bare address
     QList<QByteArray> recipients; // bare addresses
     QByteArray message;
     int timeoutMs = 60000;

@@ -8,9 +8,7 @@ namespace yrk::services::registers {
 
 YrkContabFormulareWebService::YrkContabFormulareWebService(QUrl address, QString serviceNamespace,
                                                            std::shared_ptr<soap::SoapTransport> transport)
-    : m_address(std::move(address))
-    , m_namespace(std::move(serviceNamespace))
-    , m_transport(std::move(transport))
+    : m_address(std::move(address)), m_namespace(std::move(serviceNamespace)), m_transport(std::move(transport))
 {
 }
 
@@ -49,17 +47,15 @@ std::optional<QByteArray> YrkContabFormulareWebService::bilantScurt(const QStrin
                                                                        {QStringLiteral("perioada"), perioada}});
     if (!v.present || v.nil)
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(v.text.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(v.text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw soap::MalformedMessage(QStringLiteral("Fisierul primit de la bilantScurt nu este codificat base64."));
     return *decoded;
 }
 
 ServiceERPSoap::ServiceERPSoap(QUrl address, QString serviceNamespace, std::shared_ptr<soap::SoapTransport> transport)
-    : m_address(std::move(address))
-    , m_namespace(std::move(serviceNamespace))
-    , m_transport(std::move(transport))
+    : m_address(std::move(address)), m_namespace(std::move(serviceNamespace)), m_transport(std::move(transport))
 {
 }
 

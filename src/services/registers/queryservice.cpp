@@ -37,8 +37,7 @@ double real(const XmlElement& e, const QString& name)
 }
 
 // An optional structure: read when its element is there and not nil.
-template <typename T, typename F>
-std::optional<T> object(const XmlElement& e, const QString& name, F read)
+template <typename T, typename F> std::optional<T> object(const XmlElement& e, const QString& name, F read)
 {
     const XmlElement* c = e.child(name);
     if (!c || c->nil)
@@ -46,8 +45,7 @@ std::optional<T> object(const XmlElement& e, const QString& name, F read)
     return read(*c);
 }
 
-template <typename T, typename F>
-std::vector<T> list(const XmlElement& e, const QString& name, F read)
+template <typename T, typename F> std::vector<T> list(const XmlElement& e, const QString& name, F read)
 {
     std::vector<T> items;
     for (const XmlElement* c : e.childrenNamed(name)) {
@@ -69,9 +67,9 @@ std::optional<CurrencyValue> currency(const XmlElement& e, const QString& name)
 
 Address readAddress(const XmlElement& e)
 {
-    return Address{opt(e, QStringLiteral("street")),  opt(e, QStringLiteral("city")),
-                   opt(e, QStringLiteral("county")),  opt(e, QStringLiteral("sector")),
-                   opt(e, QStringLiteral("country")), opt(e, QStringLiteral("zipCode")),
+    return Address{opt(e, QStringLiteral("street")),        opt(e, QStringLiteral("city")),
+                   opt(e, QStringLiteral("county")),        opt(e, QStringLiteral("sector")),
+                   opt(e, QStringLiteral("country")),       opt(e, QStringLiteral("zipCode")),
                    opt(e, QStringLiteral("additionalInfo"))};
 }
 
@@ -218,14 +216,13 @@ void readCompany(const XmlElement& e, Company& c)
         p.numberOfShares = integer(i, QStringLiteral("numberOfShares"));
         return p;
     });
-    c.associateCompanyList =
-        list<AssociateCompany>(e, QStringLiteral("associateCompanyList"), [](const XmlElement& i) {
-            AssociateCompany a;
-            readCompany(i, a);
-            a.contributionToCapital = currency(i, QStringLiteral("contributionToCapital"));
-            a.percentageShareInBenefitsAndLosses = real(i, QStringLiteral("percentageShareInBenefitsAndLosses"));
-            return a;
-        });
+    c.associateCompanyList = list<AssociateCompany>(e, QStringLiteral("associateCompanyList"), [](const XmlElement& i) {
+        AssociateCompany a;
+        readCompany(i, a);
+        a.contributionToCapital = currency(i, QStringLiteral("contributionToCapital"));
+        a.percentageShareInBenefitsAndLosses = real(i, QStringLiteral("percentageShareInBenefitsAndLosses"));
+        return a;
+    });
     c.associateGroupList = list<AssociateGroup>(e, QStringLiteral("associateGroupList"), [](const XmlElement& i) {
         AssociateGroup g;
         g.totalNumber = integer(i, QStringLiteral("totalNumber"));
@@ -254,15 +251,12 @@ QString intText(int v)
 } // namespace
 
 InsufficientFundsException::InsufficientFundsException(const soap::SoapFault& fault, std::optional<RecomPrice> price)
-    : SoapFault(fault)
-    , m_recomPrice(std::move(price))
+    : SoapFault(fault), m_recomPrice(std::move(price))
 {
 }
 
 QueryService::QueryService(QUrl address, QString serviceNamespace, std::shared_ptr<soap::SoapTransport> transport)
-    : m_address(std::move(address))
-    , m_namespace(std::move(serviceNamespace))
-    , m_transport(std::move(transport))
+    : m_address(std::move(address)), m_namespace(std::move(serviceNamespace)), m_transport(std::move(transport))
 {
 }
 
@@ -272,7 +266,8 @@ std::optional<soap::XmlElement> QueryService::call(const QString& operation, con
     for (const Param& p : params) {
         if (p.request) {
             w.beginElement(p.name);
-            w.textElement(QStringLiteral("requestShortInfo"), soap::EnvelopeWriter::boolText(p.request->requestShortInfo));
+            w.textElement(QStringLiteral("requestShortInfo"),
+                          soap::EnvelopeWriter::boolText(p.request->requestShortInfo));
             w.textElement(QStringLiteral("requestExtenedInfo"),
                           soap::EnvelopeWriter::boolText(p.request->requestExtenedInfo));
             w.endElement();
@@ -297,8 +292,8 @@ std::optional<soap::XmlElement> QueryService::call(const QString& operation, con
         if (kind == QLatin1String("ProcessingErrorException"))
             throw ProcessingErrorException(fault);
         if (kind == QLatin1String("InsufficientFundsException"))
-            throw InsufficientFundsException(fault, object<RecomPrice>(fault.detail(), QStringLiteral("recomPrice"),
-                                                                       readRecomPrice));
+            throw InsufficientFundsException(
+                fault, object<RecomPrice>(fault.detail(), QStringLiteral("recomPrice"), readRecomPrice));
         throw;
     }
 }
@@ -353,8 +348,8 @@ SearchResults QueryService::searchCompanies(SearchBy by, const SearchQuery& q, c
         params.append({QStringLiteral("matchingRule"), q.matchingRule});
         if (op.birthDate)
             params.append({QStringLiteral("birthDate"), q.birthDate});
-        params += QList<Param>{{QStringLiteral("county"), q.county},
-                               {QStringLiteral("pageNumber"), intText(q.pageNumber)}};
+        params +=
+            QList<Param>{{QStringLiteral("county"), q.county}, {QStringLiteral("pageNumber"), intText(q.pageNumber)}};
     }
     params += QList<Param>{{QStringLiteral("username"), username}, {QStringLiteral("password"), password}};
     const std::optional<XmlElement> r = call(QString::fromLatin1(op.operation), params);
@@ -363,15 +358,15 @@ SearchResults QueryService::searchCompanies(SearchBy by, const SearchQuery& q, c
 
 QString QueryService::textOf(TextOperation operation, const QString& username, const QString& password)
 {
-    const std::optional<XmlElement> r = call(QString::fromLatin1(textOperation(operation)),
-                                             {{QStringLiteral("username"), username},
-                                              {QStringLiteral("password"), password}});
+    const std::optional<XmlElement> r =
+        call(QString::fromLatin1(textOperation(operation)),
+             {{QStringLiteral("username"), username}, {QStringLiteral("password"), password}});
     return r ? r->text : QString();
 }
 
 std::optional<soap::XmlElement> QueryService::dataCall(const QString& operation, const QString& recomCompanyId,
-                                                      const DataRequest& dataRequest, const QString& username,
-                                                      const QString& password)
+                                                       const DataRequest& dataRequest, const QString& username,
+                                                       const QString& password)
 {
     return call(operation, {{QStringLiteral("recomCompanyId"), recomCompanyId},
                             {QStringLiteral("dataRequest"), QString(), &dataRequest},
@@ -398,8 +393,7 @@ Company QueryService::getData(const QString& recomCompanyId, const DataRequest& 
 // ---------------------------------------------------------------- company lookup
 
 WsYRK_ONRC::WsYRK_ONRC(QUrl address, std::shared_ptr<soap::SoapTransport> transport)
-    : m_address(std::move(address))
-    , m_transport(std::move(transport))
+    : m_address(std::move(address)), m_transport(std::move(transport))
 {
 }
 

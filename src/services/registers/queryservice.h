@@ -143,24 +143,15 @@ struct AdministratorCompany : Company {
 // The service's faults, raised from the fault's detail.
 class LoginFailedException : public soap::SoapFault {
 public:
-    explicit LoginFailedException(const soap::SoapFault& fault)
-        : SoapFault(fault)
-    {
-    }
+    explicit LoginFailedException(const soap::SoapFault& fault) : SoapFault(fault) {}
 };
 class InvalidInputException : public soap::SoapFault {
 public:
-    explicit InvalidInputException(const soap::SoapFault& fault)
-        : SoapFault(fault)
-    {
-    }
+    explicit InvalidInputException(const soap::SoapFault& fault) : SoapFault(fault) {}
 };
 class ProcessingErrorException : public soap::SoapFault {
 public:
-    explicit ProcessingErrorException(const soap::SoapFault& fault)
-        : SoapFault(fault)
-    {
-    }
+    explicit ProcessingErrorException(const soap::SoapFault& fault) : SoapFault(fault) {}
 };
 class InsufficientFundsException : public soap::SoapFault {
 public:

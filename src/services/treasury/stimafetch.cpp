@@ -108,8 +108,7 @@ QString tableName(const db::Connection& conn, const QString& name)
 } // namespace
 
 StimaFetch::StimaFetch(db::Connection& conn, std::shared_ptr<soap::SoapTransport> transport)
-    : m_conn(conn)
-    , m_transport(std::move(transport))
+    : m_conn(conn), m_transport(std::move(transport))
 {
 }
 
@@ -135,12 +134,10 @@ QString StimaFetch::dataEndText(const QDate& date)
 
 void StimaFetch::StimaGetR38R39(const QDate& pDataEnd, const QString& pNumeTabelaTemp)
 {
-    const db::Result service =
-        m_conn.exec(QStringLiteral("select * from web_service where web_service = :web_service"),
-                    {{QStringLiteral("web_service"), kServiceRowStima}});
+    const db::Result service = m_conn.exec(QStringLiteral("select * from web_service where web_service = :web_service"),
+                                           {{QStringLiteral("web_service"), kServiceRowStima}});
     if (service.rowCount() == 0) {
-        throw db::UserError(
-            QStringLiteral("In tabela web_service nu este configurat serviciul \"StimaSoft R38R39\"."));
+        throw db::UserError(QStringLiteral("In tabela web_service nu este configurat serviciul \"StimaSoft R38R39\"."));
     }
     if (pNumeTabelaTemp.trimmed().isEmpty())
         throw db::UserError(QStringLiteral("Numele tabelei pentru rapoartele R38 si R39 lipseste."));
@@ -161,8 +158,8 @@ void StimaFetch::StimaGetR38R39(const QDate& pDataEnd, const QString& pNumeTabel
     db::Transaction tx(m_conn);
     m_conn.exec(QStringLiteral("drop table if exists ") + table);
     QString create = QStringLiteral("create table ") + table
-        + QStringLiteral(" (stima_cont character varying(20), stima_cont_nume character varying(500), "
-                         "stima_sursa character varying(100)");
+                     + QStringLiteral(" (stima_cont character varying(20), stima_cont_nume character varying(500), "
+                                      "stima_sursa character varying(100)");
     QString columns = QStringLiteral("stima_cont, stima_cont_nume, stima_sursa");
     QString values = QStringLiteral(":cont, :cont_nume, :sursa");
     for (const Column& c : kAmounts) {
@@ -172,8 +169,8 @@ void StimaFetch::StimaGetR38R39(const QDate& pDataEnd, const QString& pNumeTabel
     }
     create += QStringLiteral(", data_end date)");
     m_conn.exec(create);
-    const QString insert = QStringLiteral("insert into %1 (%2, data_end) values (%3, :data_end)")
-                               .arg(table, columns, values);
+    const QString insert =
+        QStringLiteral("insert into %1 (%2, data_end) values (%3, :data_end)").arg(table, columns, values);
     for (const Row& r : rows) {
         db::Params p{{QStringLiteral("cont"), r.cont},
                      {QStringLiteral("cont_nume"), r.contNume},

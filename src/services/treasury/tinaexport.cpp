@@ -82,8 +82,8 @@ const QString kSqlOutcome = QStringLiteral(R"(
 insert into doc_web_service (data_doc, tip_doc, nr_doc, web_service, metoda, web_service_err)
 values (:data_doc, :tip_doc, :nr_doc, 'Tina', :metoda, left(:err, 255)))");
 
-const QString kSqlLog = QStringLiteral(
-    R"(select o_genereaza_log_tina(:pdata_doc, :ptip_doc, :pnr_doc, :ptip_cerere, :pcerere))");
+const QString kSqlLog =
+    QStringLiteral(R"(select o_genereaza_log_tina(:pdata_doc, :ptip_doc, :pnr_doc, :ptip_cerere, :pcerere))");
 
 QString dateText(const QVariant& v)
 {
@@ -126,8 +126,7 @@ struct Message {
 } // namespace
 
 TinaExport::TinaExport(db::Connection& conn, std::shared_ptr<soap::SoapTransport> transport)
-    : m_conn(conn)
-    , m_transport(std::move(transport))
+    : m_conn(conn), m_transport(std::move(transport))
 {
 }
 
@@ -210,11 +209,11 @@ QString TinaExport::docFinUpdInsTina(const QDate& data_doc, const QString& tip_d
         return {};
     if (!kAcceptedTypes.contains(tip_doc)) {
         return QStringLiteral("Web_Service err(YRK): ") + key
-            + QStringLiteral(" nu se poate face conversia la tipul de document din serviciul WEB");
+               + QStringLiteral(" nu se poate face conversia la tipul de document din serviciul WEB");
     }
 
-    const QString tipDocCom = docFin.rowCount() > 0 ? docFin.value(0, QStringLiteral("tip_doc_com")).toString()
-                                                    : QString();
+    const QString tipDocCom =
+        docFin.rowCount() > 0 ? docFin.value(0, QStringLiteral("tip_doc_com")).toString() : QString();
     const bool incoming = tip_doc.contains(QLatin1String("INC")) || tip_doc.contains(QLatin1String("PVC"));
     const bool outgoing = !incoming && tip_doc.contains(QLatin1String("PL"));
     if (!incoming && !outgoing)
@@ -304,16 +303,16 @@ QString TinaExport::send(bool collection)
 
     for (const Message& m : messages) {
         const bool cancel = m.invoices.isEmpty();
-        const QString operation = collection ? (cancel ? QStringLiteral("docIncasareCancel")
-                                                       : QStringLiteral("docIncasareInsert"))
-                                             : (cancel ? QStringLiteral("docPlataCancel")
-                                                       : QStringLiteral("docPlataInsert"));
+        const QString operation =
+            collection ? (cancel ? QStringLiteral("docIncasareCancel") : QStringLiteral("docIncasareInsert"))
+                       : (cancel ? QStringLiteral("docPlataCancel") : QStringLiteral("docPlataInsert"));
         // The log keeps the request as sent, save the account's password.
         const auto build = [&](bool masked) {
             soap::EnvelopeWriter w(kNamespace, operation, soap::EnvelopeStyle{soap::SoapVersion::Soap11, true, false});
             w.beginStruct(QStringLiteral("auth"), QStringLiteral("auth"));
             w.typedElement(QStringLiteral("username"), QStringLiteral("string"), user);
-            w.typedElement(QStringLiteral("password"), QStringLiteral("string"), masked ? QStringLiteral("***") : password);
+            w.typedElement(QStringLiteral("password"), QStringLiteral("string"),
+                           masked ? QStringLiteral("***") : password);
             w.endElement();
             const QString id = baseId + m.suffix;
             if (cancel) {
@@ -328,13 +327,15 @@ QString TinaExport::send(bool collection)
                     numberText = collection && !m.suffix.isEmpty() ? QString::number(number.toLongLong() * 10)
                                                                    : number.toString() + m.suffix;
                 }
-                w.typedElement(QStringLiteral("docNumber"), collection ? QStringLiteral("long") : QStringLiteral("string"),
+                w.typedElement(QStringLiteral("docNumber"),
+                               collection ? QStringLiteral("long") : QStringLiteral("string"),
                                collection && numberText.isEmpty() ? QStringLiteral("0") : numberText);
                 if (collection)
                     w.typedElement(QStringLiteral("docSeries"), QStringLiteral("string"), QString());
                 w.typedElement(QStringLiteral("docDate"), QStringLiteral("date"), docDate);
                 w.typedElement(QStringLiteral("currency"), QStringLiteral("string"), currency);
-                w.typedElement(QStringLiteral("value"), QStringLiteral("double"), soap::EnvelopeWriter::doubleText(m.value));
+                w.typedElement(QStringLiteral("value"), QStringLiteral("double"),
+                               soap::EnvelopeWriter::doubleText(m.value));
                 w.typedElement(QStringLiteral("bankAccount"), QStringLiteral("string"),
                                text(doc, QStringLiteral("bank_account_doc_info")));
                 w.typedElement(QStringLiteral("explanations"), QStringLiteral("string"),
@@ -399,8 +400,8 @@ QString TinaExport::send(bool collection)
         QString errorCode;
         QString message;
         try {
-            const QByteArray answer = transport().post(QUrl(address), QStringLiteral("urn:YrkTinaImport#") + operation,
-                                                       request, timeoutMs);
+            const QByteArray answer =
+                transport().post(QUrl(address), QStringLiteral("urn:YrkTinaImport#") + operation, request, timeoutMs);
             if (address.contains(QLatin1String("/tina/")))
                 log(QStringLiteral("R"), answer);
             const soap::XmlElement response = soap::readResponseElement(answer, operation);

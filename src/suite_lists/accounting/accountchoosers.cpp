@@ -54,7 +54,8 @@ void AccountSelection::applyTo(db::Dataset& ds) const
         for (const auto& [column, value] : term) {
             const db::Field* f = ds.findField(column);
             if (!f)
-                throw db::UserError(QStringLiteral("Lista nu are coloana %1: selectia nu i se poate aplica.").arg(column));
+                throw db::UserError(
+                    QStringLiteral("Lista nu are coloana %1: selectia nu i se poate aplica.").arg(column));
             cols.append({f->index(), value});
         }
         terms.append(cols);
@@ -157,9 +158,8 @@ void TAccountChooser::search(const QString& text)
     }
     // A prefix of the synthetic account, compared as text.
     const int col = dsGrid->field(QStringLiteral("conts")).index();
-    dsGrid->setFilter([col, text](const db::Dataset& ds, int raw) {
-        return ds.rawValue(raw, col).toString().startsWith(text);
-    });
+    dsGrid->setFilter(
+        [col, text](const db::Dataset& ds, int raw) { return ds.rawValue(raw, col).toString().startsWith(text); });
 }
 
 AccountSelection TAccountChooser::selection() const
@@ -337,8 +337,9 @@ AccountChooserDescription TfrmConta_select::describe()
     fise.layout = [](const TAccountChooser& c) {
         if (c.dsGrid->isOpen() && !c.dsGrid->isEmpty() && c.dsGrid->value(QStringLiteral("moneda")).toString() != "Lei")
             return QStringLiteral("FisaContValutaPortret");
-        return listbase::currentCatalogueRow().raport == QLatin1String("FiseAnaliticeFSPg") ? QStringLiteral("FisaContFSPg")
-                                                                                           : QStringLiteral("FisaContPortret");
+        return listbase::currentCatalogueRow().raport == QLatin1String("FiseAnaliticeFSPg")
+                   ? QStringLiteral("FisaContFSPg")
+                   : QStringLiteral("FisaContPortret");
     };
     d.actions = {
         runOn(codes({"MiFixContInvD"}), "TfrmListe_Intr_MiFix", {QStringLiteral("dsView_MiFix_Amo")}, "MiFixContInvD"),
@@ -369,8 +370,8 @@ AccountChooserDescription TfrmConts_select::describe()
     d.columns[1].width = 320;
     d.keys = {QStringLiteral("conts")};
     d.memo = kAccountMemo;
-    ChooserAction ledger = runOn(codes({"ListCM"}), "TfrmListeContabileAn",
-                                 {QStringLiteral("dsview_contab_carte_mare")}, "Carte_Mare");
+    ChooserAction ledger =
+        runOn(codes({"ListCM"}), "TfrmListeContabileAn", {QStringLiteral("dsview_contab_carte_mare")}, "Carte_Mare");
     ledger.exportAllowed = false;
     d.actions = {handOverFor(codes({"ListaBal", "ListaBalGr"})), ledger};
     return d;
@@ -415,8 +416,8 @@ order by conts, conta)");
                              "SHIFT+Mouse left"),
               QStringLiteral("click."), kAccountMemo.at(2)};
     // The special accounts list exports without this chooser.
-    ChooserAction sheet = runOn({}, "TfrmListeContabileSpec", {QStringLiteral("dsview_conta_spec_fisa_cont")},
-                                "Fisa_cont");
+    ChooserAction sheet =
+        runOn({}, "TfrmListeContabileSpec", {QStringLiteral("dsview_conta_spec_fisa_cont")}, "Fisa_cont");
     sheet.exportAllowed = false;
     d.actions = {sheet};
     return d;

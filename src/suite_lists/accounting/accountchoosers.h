@@ -85,9 +85,9 @@ struct AccountChooserDescription {
     QString datasetName = QStringLiteral("dsconta_select");
     QString sql;
     std::vector<grid::ColumnSpec> columns;
-    QStringList keys;       // the columns of a selected row's term, in order
-    QStringList memo;       // the instruction lines
-    bool search = true;     // "Cautare Cont: " over the synthetic account
+    QStringList keys;   // the columns of a selected row's term, in order
+    QStringList memo;   // the instruction lines
+    bool search = true; // "Cautare Cont: " over the synthetic account
     QList<ChooserAction> actions;
 };
 

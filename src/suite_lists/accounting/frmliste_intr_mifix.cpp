@@ -170,8 +170,8 @@ FilterCondition filterCondition(const QString& column, const QStringList& items,
 
 QList<FixedAssetList> TfrmListe_Intr_MiFix::lists()
 {
-    FixedAssetList amoGD = amo({"MiFixAmoGD"}, "select * from view_mifix_amo  order by gr_mif,nr_inv", kAmortizari,
-                               "MiFixAmoGD", Xls);
+    FixedAssetList amoGD =
+        amo({"MiFixAmoGD"}, "select * from view_mifix_amo  order by gr_mif,nr_inv", kAmortizari, "MiFixAmoGD", Xls);
     amoGD.dateTexts = true;
     FixedAssetList fisa = amo({"MiFixFisaMF"}, "select * from view_mifix_amo as a where {F1} order by nr_inv ",
                               kEvidenta, "MiFixFisaMF", Xls);
@@ -185,10 +185,12 @@ QList<FixedAssetList> TfrmListe_Intr_MiFix::lists()
         dated(row({"MiFixIntrAniLuniGC", "MiFixIntrAniLuniGD"}, kCurent,
                   kEntries + QStringLiteral(" order by an_intr, luna_intr, gr_mif, nr_inv, data_intrare, tip_intrare "),
                   kIntrari, "", Xls)),
-        dated(row({"MiFixIntrLD"}, kCurent,
-                  kEntries + QStringLiteral(
-                                 " order by data_punere_funct, conts_db_mif, conta_db_mif, nr_inv, data_intrare, tip_intrare "),
-                  kIntrari, "MiFixIntrLD", NoXls)),
+        dated(
+            row({"MiFixIntrLD"}, kCurent,
+                kEntries
+                    + QStringLiteral(
+                        " order by data_punere_funct, conts_db_mif, conta_db_mif, nr_inv, data_intrare, tip_intrare "),
+                kIntrari, "MiFixIntrLD", NoXls)),
         amoGD,
         row({"MiFixAmoCodClas"}, kAmo, kAmoCodClas, kAmortizari, "MiFixAmoCodClas", Xls),
         amo({"MiFixAmoObiectD"}, "select * from view_mifix_amo order by tip_obiect_urm_chelt,nr_obiect,nr_inv",
@@ -228,11 +230,12 @@ QList<FixedAssetList> TfrmListe_Intr_MiFix::lists()
         amo({"MiFixInvRLD"},
             "select * from view_mifix_amo as a where {F1} and {F2} order by respons_mif, cod_locm, nr_inv", kEvidenta,
             "MiFixInvRLD", Xls),
-        amo({"MiFixInvLGC"}, "select * from view_mifix_amo  order by cod_locm, gr_mif,nr_inv", kEvidenta,
-            "MiFixInvLGC", NoXls),
+        amo({"MiFixInvLGC"}, "select * from view_mifix_amo  order by cod_locm, gr_mif,nr_inv", kEvidenta, "MiFixInvLGC",
+            NoXls),
         row({"MiFixInventar"}, kInventar, QString(), kEvidenta, "MiFixInventar", Xls),
-        amo({"MiFixNeaAmoLD"}, "select * from view_mifix_amo where rest_amortiz_sold <> 0 order by cod_locm, gr_mif,nr_inv",
-            kEvidenta, "MiFixNeaAmoLD", NoXls),
+        amo({"MiFixNeaAmoLD"},
+            "select * from view_mifix_amo where rest_amortiz_sold <> 0 order by cod_locm, gr_mif,nr_inv", kEvidenta,
+            "MiFixNeaAmoLD", NoXls),
         amo({"MiFixLGDD"}, "select * from view_mifix_amo  as a where {F1} order by den_mif, cod_locm, gr_mif,nr_inv",
             kEvidenta, "MiFixLGDD", NoXls),
         amo({"MiFixLGNrInvD"}, "select * from view_mifix_amo order by cod_locm, gr_mif, nr_inv", kEvidenta,
@@ -259,7 +262,8 @@ const QList<FixedAssetFilter>& TfrmListe_Intr_MiFix::firstFilters()
                "nr_inv", "Filtru NumarInventar"),
         filter({"MiFixGNrInvD", "MiFixGNrInv1D", "MiFixAmoCodClas", "MiFixLGDD", "MiFixDNrInvD"},
                "select distinct gr_mif as filtru from mifix order by gr_mif ", "gr_mif", "Filtru GrupaMifix"),
-        filter({"MiFixInvLpostc"}, "select distinct loc_chelt_postcalc as filtru from mifix order by loc_chelt_postcalc",
+        filter({"MiFixInvLpostc"},
+               "select distinct loc_chelt_postcalc as filtru from mifix order by loc_chelt_postcalc",
                "loc_chelt_postcalc", "Filtru LocCheltPostcalc"),
     };
     return filters;
@@ -359,8 +363,8 @@ QStringList TfrmListe_Intr_MiFix::selectedItems(const QListWidget* list)
     return out;
 }
 
-void TfrmListe_Intr_MiFix::showFilter(const FixedAssetFilter* filter, QLabel* label, QListWidget* list,
-                                      db::Dataset* ds, QString& column, void (TfrmListe_Intr_MiFix::*load)())
+void TfrmListe_Intr_MiFix::showFilter(const FixedAssetFilter* filter, QLabel* label, QListWidget* list, db::Dataset* ds,
+                                      QString& column, void (TfrmListe_Intr_MiFix::*load)())
 {
     label->setVisible(filter != nullptr);
     list->setVisible(filter != nullptr);
@@ -392,9 +396,15 @@ void loadItems(db::Dataset* ds, QListWidget* list)
 
 } // namespace
 
-void TfrmListe_Intr_MiFix::IncarcaFiltru() { loadItems(dsfiltru, lstFiltru); }
+void TfrmListe_Intr_MiFix::IncarcaFiltru()
+{
+    loadItems(dsfiltru, lstFiltru);
+}
 
-void TfrmListe_Intr_MiFix::IncarcaFiltru2() { loadItems(dsfiltru2, LstFiltru2); }
+void TfrmListe_Intr_MiFix::IncarcaFiltru2()
+{
+    loadItems(dsfiltru2, LstFiltru2);
+}
 
 void TfrmListe_Intr_MiFix::formShow()
 {
@@ -416,7 +426,7 @@ void TfrmListe_Intr_MiFix::formShow()
 void TfrmListe_Intr_MiFix::writePeriod(db::Connection& conn)
 {
     core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_incep"), cxDateEdit1->date()},
-                         {QStringLiteral("data_sf"), cxDateEdit2->date()}});
+                                                    {QStringLiteral("data_sf"), cxDateEdit2->date()}});
 }
 
 db::Dataset* TfrmListe_Intr_MiFix::prepare(const FixedAssetList& r)
@@ -479,7 +489,13 @@ void TfrmListe_Intr_MiFix::runOk()
     dseu()->requery();
     db::Dataset* ds = prepare(*r);
     if (exportHere) {
-        listbase::writeWorkbook(this, ds, file, [ds] { ds->open(); return true; }, lblexport);
+        listbase::writeWorkbook(
+            this, ds, file,
+            [ds] {
+                ds->open();
+                return true;
+            },
+            lblexport);
         return;
     }
     ds->open();
@@ -487,7 +503,8 @@ void TfrmListe_Intr_MiFix::runOk()
         freshDataset(name)->open();
     reportRun() = report::ReportRun(projectPath(*code));
     if (r->dateTexts) {
-        reportRun().setParam(QStringLiteral("data_incep"), QLocale().toString(cxDateEdit1->date(), QLocale::ShortFormat));
+        reportRun().setParam(QStringLiteral("data_incep"),
+                             QLocale().toString(cxDateEdit1->date(), QLocale::ShortFormat));
         reportRun().setParam(QStringLiteral("data_sf"), QLocale().toString(cxDateEdit2->date(), QLocale::ShortFormat));
     }
     if (chooser) {

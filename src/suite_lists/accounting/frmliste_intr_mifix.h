@@ -74,12 +74,12 @@ public:
     // The selected items of a filter list, in the list's order.
     static QStringList selectedItems(const QListWidget* list);
 
-    QLabel* Label3 = nullptr;        // first filter's caption
+    QLabel* Label3 = nullptr; // first filter's caption
     QListWidget* lstFiltru = nullptr;
-    QLabel* Label4 = nullptr;        // second filter's caption
+    QLabel* Label4 = nullptr; // second filter's caption
     QListWidget* LstFiltru2 = nullptr;
-    db::Dataset* dsfiltru = nullptr;  // owned (child)
-    db::Dataset* dsfiltru2 = nullptr; // owned (child)
+    db::Dataset* dsfiltru = nullptr;   // owned (child)
+    db::Dataset* dsfiltru2 = nullptr;  // owned (child)
     db::Dataset* dsData_amo = nullptr; // owned (child)
 
 protected:
@@ -89,8 +89,8 @@ protected:
 
 private:
     static listbase::ListFormDescription describeLists(const QList<FixedAssetList>& rows);
-    void showFilter(const FixedAssetFilter* filter, QLabel* label, QListWidget* list, db::Dataset* ds,
-                    QString& column, void (TfrmListe_Intr_MiFix::*load)());
+    void showFilter(const FixedAssetFilter* filter, QLabel* label, QListWidget* list, db::Dataset* ds, QString& column,
+                    void (TfrmListe_Intr_MiFix::*load)());
     // The row's dataset with its statement, the filters' conditions and the
     // period bound; not opened.
     db::Dataset* prepare(const FixedAssetList& row);

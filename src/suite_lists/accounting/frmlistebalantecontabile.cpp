@@ -2,9 +2,9 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/listsql.h"
 #include "nomenclatures/chooser.h"
 #include "payments/frmcontaredoc.h"
-#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/errorreport.h"
@@ -14,8 +14,8 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QGridLayout>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,8 +54,8 @@ const QString kQA = QStringLiteral(R"(select a.*, left(a.conts, 1)::varchar(1) a
   left join conts c on c.conts = a.conts)");
 
 const QString kQALang = QStringLiteral("select ") + kAnalyticLangColumns
-                        + QStringLiteral(R"(, left(a.conts, 1)::varchar(1) as clasa, c.clasa_conts, )") + kSyntheticColumns
-                        + QStringLiteral(R"(, c.den_conts
+                        + QStringLiteral(R"(, left(a.conts, 1)::varchar(1) as clasa, c.clasa_conts, )")
+                        + kSyntheticColumns + QStringLiteral(R"(, c.den_conts
   from view_contab_bal_balanta_a_cu_s a
   left join conta_lang cl on cl.conts = a.conts and cl.conta = a.conta and cl.lang = :lang
   left join conts c on c.conts = a.conts)");
@@ -198,11 +198,9 @@ const QList<BalanceCode>& balanceCodes()
                 {step("Balanta_A", {"Intocmit", "DirectorEconomic"}),
                  step("Balanta_A_fara_recalc", {"erbal", "Intocmit", "DirectorEconomic"})}),
         balance({"ListaBalASoldAnt"}, Q::A, E::A2, C::Accounts, true,
-                {step("Balanta_A", {"Intocmit", "DirectorEconomic"}),
-                 step("Balanta_A_SolduriPrecedente", {"erbal"})}),
+                {step("Balanta_A", {"Intocmit", "DirectorEconomic"}), step("Balanta_A_SolduriPrecedente", {"erbal"})}),
         balance({"ListaBalARulajeAnt"}, Q::A, E::A2, C::Accounts, true,
-                {step("Balanta_A", {"Intocmit", "DirectorEconomic"}),
-                 step("Balanta_A_RulajePrecedente", {"erbal"})}),
+                {step("Balanta_A", {"Intocmit", "DirectorEconomic"}), step("Balanta_A_RulajePrecedente", {"erbal"})}),
         balance({"ListaBalALei"}, Q::A, E::A1, C::Accounts, true,
                 {step("Balanta_A", {"Intocmit", "DirectorEconomic", "erbal"})}),
         balance({"ListBalAValuta"}, Q::V, E::Print, C::Accounts, true,
@@ -448,7 +446,8 @@ void TfrmListeBalanteContabile::formShow()
     m_limba.clear();
     LabelLimba->setVisible(false);
     Button1->setVisible(false);
-    setBoxShown(chbPL, dseu()->isEmpty() ? false : dseu()->value(QStringLiteral("da_nu_balanta_pe_obiective")).toBool());
+    setBoxShown(chbPL,
+                dseu()->isEmpty() ? false : dseu()->value(QStringLiteral("da_nu_balanta_pe_obiective")).toBool());
     const listbase::CatalogueRow row = listbase::currentCatalogueRow();
     bool box = false;
     for (const BalanceCode& c : balanceCodes())
@@ -464,7 +463,9 @@ QString TfrmListeBalanteContabile::postingCheck(const QDate& monthStart, const Q
 {
     db::Connection& conn = *core::dmYRK->conYRK;
     const QString fiscal =
-        conn.scalar(QStringLiteral(R"(select cod_cci_verif_contare_balanta from config_yrk limit 1)")).toString().trimmed();
+        conn.scalar(QStringLiteral(R"(select cod_cci_verif_contare_balanta from config_yrk limit 1)"))
+            .toString()
+            .trimmed();
     dseu()->requery();
     const QString own = dseu()->isEmpty() ? QString() : dseu()->value(QStringLiteral("cod_cci")).toString().trimmed();
     if (fiscal.isEmpty() || fiscal != own)
@@ -478,9 +479,9 @@ QString TfrmListeBalanteContabile::postingCheck(const QDate& monthStart, const Q
     if (!contare)
         throw db::UserError(QStringLiteral("Contarea documentelor nu face parte din program."));
     core::ListReading::writePeriod(*contare->cmdcreare.connection(),
-                       db::Params()
-                           .set(QStringLiteral("data_incep"), monthStart, db::ParamType::Date)
-                           .set(QStringLiteral("data_sf"), monthEnd, db::ParamType::Date));
+                                   db::Params()
+                                       .set(QStringLiteral("data_incep"), monthStart, db::ParamType::Date)
+                                       .set(QStringLiteral("data_sf"), monthEnd, db::ParamType::Date));
     for (const char* sql : {"drop table if exists temp_view_contab_det",
                             "create temp table temp_view_contab_det as select * from view_contab_det"}) {
         contare->cmdcreare.setSql(QString::fromLatin1(sql));
@@ -524,7 +525,8 @@ void TfrmListeBalanteContabile::runOk()
         dsfunctie_tipizat->close();
         dsfunctie_tipizat->setParam(QStringLiteral("pfunctie"), function, db::ParamType::Text);
         dsfunctie_tipizat->open();
-        return dsfunctie_tipizat->isEmpty() ? QString() : dsfunctie_tipizat->value(QStringLiteral("nume_prenume")).toString();
+        return dsfunctie_tipizat->isEmpty() ? QString()
+                                            : dsfunctie_tipizat->value(QStringLiteral("nume_prenume")).toString();
     };
     const QString intocmit = person(QStringLiteral("Intocmit Balanta Contabila"));
     const QString director = person(QStringLiteral("Director Economic"));
@@ -546,8 +548,9 @@ void TfrmListeBalanteContabile::runOk()
     // A selection narrows only the run whose chooser handed it over.
     std::optional<AccountSelection> selection;
     if (code && accounts && code->chooser != BalanceChooser::None)
-        selection = TAccountChooser::handOver(code->chooser == BalanceChooser::Accounts ? QStringLiteral("TfrmConta_select")
-                                                                                        : QStringLiteral("TfrmConts_select"));
+        selection =
+            TAccountChooser::handOver(code->chooser == BalanceChooser::Accounts ? QStringLiteral("TfrmConta_select")
+                                                                                : QStringLiteral("TfrmConts_select"));
     if (chbPL->isChecked() && chbPL->isVisibleTo(this)) {
         if (auto points = TAccountChooser::handOver(QStringLiteral("TfrmEu_punct_lucru_select")))
             selection = points;
@@ -581,8 +584,8 @@ void TfrmListeBalanteContabile::runOk()
     db::Connection& conn = *core::dmYRK->conYRK;
     core::ListReading reading(periodRowReader());
     core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_incep_bal"), start},
-                                  {QStringLiteral("data_incep"), start},
-                                  {QStringLiteral("data_sf"), end}});
+                                                    {QStringLiteral("data_incep"), start},
+                                                    {QStringLiteral("data_sf"), end}});
     dseu()->requery();
     db::Dataset* ds = freshDataset(datasetOf(code->query));
     const QString pattern = Edit1->text();
@@ -595,8 +598,8 @@ void TfrmListeBalanteContabile::runOk()
         return true;
     };
     if (toWorkbook) {
-        listbase::writeWorkbook(this, ds, file, [&] { return openWith(balanceExcel(*code, m_limba, pattern)); },
-                                lblexport);
+        listbase::writeWorkbook(
+            this, ds, file, [&] { return openWith(balanceExcel(*code, m_limba, pattern)); }, lblexport);
         return;
     }
     BalanceSql print = balanceQuery(code->query, m_limba, pattern);
@@ -620,7 +623,8 @@ void TfrmListeBalanteContabile::runHolding(const BalanceCode& code, const QHash<
         return true;
     };
     if (chbxls->isChecked()) {
-        listbase::exportToWorkbook(this, ds, [&] { return openWith(true); }, lblexport);
+        listbase::exportToWorkbook(
+            this, ds, [&] { return openWith(true); }, lblexport);
         return;
     }
     openWith(false);

@@ -49,8 +49,8 @@ struct BalanceCode {
     BalanceQuery query = BalanceQuery::None;
     BalanceExcel excel = BalanceExcel::Print;
     BalanceChooser chooser = BalanceChooser::None;
-    bool accountBox = false; // "Selectie conturi" shown
-    bool synthetic = false;  // the synthetic project, else the analytic one
+    bool accountBox = false;   // "Selectie conturi" shown
+    bool synthetic = false;    // the synthetic project, else the analytic one
     bool dayBeforeEnd = false; // a group balance ending the day before the month's last
     QList<BalanceLayout> layouts;
 };
@@ -83,13 +83,13 @@ public:
     // "...": the language chooser.
     void chooseLanguage();
 
-    QLabel* Label3 = nullptr;       // "Filtru Cont"
+    QLabel* Label3 = nullptr; // "Filtru Cont"
     QLineEdit* Edit1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr; // "Da/Nu Limba straina"
-    QLabel* LabelLimba = nullptr;   // the chosen language
-    QPushButton* Button1 = nullptr; // "..."
-    QCheckBox* chcont = nullptr;    // "Selectie conturi"
-    QCheckBox* chbPL = nullptr;     // "Selectie Puncte de Lucru"
+    QCheckBox* CheckBox1 = nullptr;            // "Da/Nu Limba straina"
+    QLabel* LabelLimba = nullptr;              // the chosen language
+    QPushButton* Button1 = nullptr;            // "..."
+    QCheckBox* chcont = nullptr;               // "Selectie conturi"
+    QCheckBox* chbPL = nullptr;                // "Selectie Puncte de Lucru"
     db::Dataset* dsfunctie_tipizat = nullptr;  // owned (child)
     db::Dataset* dsraport_semnaturi = nullptr; // owned (child)
 

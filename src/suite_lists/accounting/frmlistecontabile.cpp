@@ -220,8 +220,8 @@ TfrmListeContabileAn::TfrmListeContabileAn(QWidget* parent)
 {
     Label1->setText(QStringLiteral("AN"));
     cxDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(cxDateEdit2),
-                       static_cast<QWidget*>(chbxls)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Label2), static_cast<QWidget*>(cxDateEdit2), static_cast<QWidget*>(chbxls)})
         w->setVisible(false);
 }
 
@@ -245,7 +245,8 @@ void TfrmListeContabileAn::formShow()
 void TfrmListeContabileAn::writePeriod(db::Connection& conn)
 {
     const auto [start, end] = period(cxDateEdit1->date(), dataCo());
-    core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_incep"), start}, {QStringLiteral("data_sf"), end}});
+    core::ListReading::writePeriod(conn,
+                                   db::Params{{QStringLiteral("data_incep"), start}, {QStringLiteral("data_sf"), end}});
 }
 
 // ---------------------------------------------------------------------------
@@ -290,8 +291,8 @@ void TfrmListeContabileSpec::formShow()
 void TfrmListeContabileSpec::writePeriod(db::Connection& conn)
 {
     core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_incep"), cxDateEdit1->date()},
-                                  {QStringLiteral("data_sf"), cxDateEdit2->date()},
-                                  {QStringLiteral("data_sf_f"), cxDateEdit2->date()}});
+                                                    {QStringLiteral("data_sf"), cxDateEdit2->date()},
+                                                    {QStringLiteral("data_sf_f"), cxDateEdit2->date()}});
 }
 
 // ---------------------------------------------------------------------------
@@ -330,7 +331,8 @@ void TfrmListeContabileLaData::formShow()
 void TfrmListeContabileLaData::writePeriod(db::Connection& conn)
 {
     const QDate at = valuationDate(cxDateEdit2->date());
-    core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_sf"), at}, {QStringLiteral("data_sf_f"), at}});
+    core::ListReading::writePeriod(conn,
+                                   db::Params{{QStringLiteral("data_sf"), at}, {QStringLiteral("data_sf_f"), at}});
 }
 
 } // namespace yrk::suite_lists

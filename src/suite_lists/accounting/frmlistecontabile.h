@@ -36,8 +36,7 @@ struct AccountingList {
 class TListeContabile : public listbase::TListForm {
     Q_OBJECT
 public:
-    TListeContabile(listbase::ListFormDescription description, QList<AccountingList> lists,
-                    QWidget* parent = nullptr);
+    TListeContabile(listbase::ListFormDescription description, QList<AccountingList> lists, QWidget* parent = nullptr);
 
     const AccountingList* listFor(const QString& raport) const;
     // The accounting's closing date (aplicatie 'Contabilitate'); invalid

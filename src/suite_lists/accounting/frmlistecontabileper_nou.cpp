@@ -2,14 +2,14 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "listbase/reportcontext.h"
 #include "core/listsql.h"
+#include "listbase/reportcontext.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/services.h"
 #include "suite_lists/accounting/accountchoosers.h"
-#include "platform/ui/datebox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -114,10 +114,10 @@ const QString kSqlCheltSum = QStringLiteral(
 const QString kSqlAnticipate = QStringLiteral(
     R"(select * from view_balanta_ch_ven_anticipate order by conts, conta, partener, data_doc, tip_doc, nr_doc)");
 
-const QString kSqlSoldStored =
-    QStringLiteral(R"(select *, cast(null as varchar(25)) as com_int_sup from view_sold_471_472 order by com_int, data_doc, tip_doc, nr_doc, conts, conta)");
-const QString kSqlSold = QStringLiteral(
-    R"(select * from view_sold_471_472 order by com_int, data_doc, tip_doc, nr_doc, conts, conta )");
+const QString kSqlSoldStored = QStringLiteral(
+    R"(select *, cast(null as varchar(25)) as com_int_sup from view_sold_471_472 order by com_int, data_doc, tip_doc, nr_doc, conts, conta)");
+const QString kSqlSold =
+    QStringLiteral(R"(select * from view_sold_471_472 order by com_int, data_doc, tip_doc, nr_doc, conts, conta )");
 const QString kSqlSoldC = QStringLiteral(
     R"(select com_int,data_sf,sum(valoare471) as valoare471,sum(valoare472) as valoare472, sum(profit) as profit from view_sold_471_472 group by com_int,data_sf order by com_int)");
 const QString kSqlSoldCont = QStringLiteral(
@@ -252,10 +252,10 @@ QList<PeriodListCode> makeCodes()
         orders(row({QStringLiteral("DecontTurismSup")}, W::Period, {{kDecont, kSqlDecontSup}}, kTurism,
                    {QStringLiteral("DecontTurismSup")}, kDecont, true),
                OrderPick::SuperiorOrders),
-        row({QStringLiteral("VerifDecontTurism")}, W::Period, {{kDecontVerif, kSqlVerif}}, kTurism, {QStringLiteral("VerifDecontTurism")},
-            kDecontVerif, true),
-        row({QStringLiteral("VerifDecontCrono")}, W::Period, {{kDecont, kSqlVerifCrono}}, kTurism, {QStringLiteral("VerifDecontCrono")},
-            kDecont, true),
+        row({QStringLiteral("VerifDecontTurism")}, W::Period, {{kDecontVerif, kSqlVerif}}, kTurism,
+            {QStringLiteral("VerifDecontTurism")}, kDecontVerif, true),
+        row({QStringLiteral("VerifDecontCrono")}, W::Period, {{kDecont, kSqlVerifCrono}}, kTurism,
+            {QStringLiteral("VerifDecontCrono")}, kDecont, true),
         orders(row({QStringLiteral("DecontTurismVC")}, W::Period, {{kDecont, kSqlDecontVC}}, kTurism,
                    {QStringLiteral("DecontTurismVC")}, kDecont, true),
                OrderPick::Orders),
@@ -278,8 +278,7 @@ QList<PeriodListCode> makeCodes()
                  {QStringLiteral("FisaContFSPg")}, kFisa),
              PeriodListKind::AnalyticSheet),
         kind(row({QStringLiteral("FiseSahCentralizate")}, W::Period,
-                 {{kSahIncep, kSqlSahIncep}, {kSahRulaj, kSqlSahRulaj}}, kSah, {QStringLiteral("Fisa_sah")},
-                 kSahRulaj),
+                 {{kSahIncep, kSqlSahIncep}, {kSahRulaj, kSqlSahRulaj}}, kSah, {QStringLiteral("Fisa_sah")}, kSahRulaj),
              PeriodListKind::ChessSheet),
         kind(row({QStringLiteral("Fise Sah")}, W::Period,
                  {{kSahIncep, kSqlSahIncep}, {kRulajReg, kSqlRulajReg}, {kSahRulaj, kSqlSahRulaj}}, kSah,
@@ -290,7 +289,8 @@ QList<PeriodListCode> makeCodes()
             {QStringLiteral("CheltVen")}, kChVen),
         row({QStringLiteral("ContabLChVenPer")}, W::Balance, {{kChVen, kSqlChVen}}, kRegistru,
             {QStringLiteral("CheltVenPer")}, kChVen),
-        row({QStringLiteral("SoldChVen")}, W::Period, {{kSold, kSqlSold}}, kTurism, {QStringLiteral("LSoldChVen")}, kSold),
+        row({QStringLiteral("SoldChVen")}, W::Period, {{kSold, kSqlSold}}, kTurism, {QStringLiteral("LSoldChVen")},
+            kSold),
         row({QStringLiteral("SoldChVenCentralizat")}, W::Period, {{kSold, kSqlSoldC}}, kTurism,
             {QStringLiteral("LSoldChVenC")}, kSold),
         row({QStringLiteral("SoldChVenCont")}, W::Period, {{kSold, kSqlSoldCont}}, kTurism,
@@ -308,7 +308,7 @@ QList<PeriodListCode> makeCodes()
 // The codes that show "Selectie cont": the sheets the chooser narrows, and
 // two that show it and do not read it.
 const QStringList kAccountBox{QStringLiteral("FiseAnalitice"), QStringLiteral("FiseAnaliticeFSPg"),
-                              QStringLiteral("Fise Sah"), QStringLiteral("FiseSahCentralizate"),
+                              QStringLiteral("Fise Sah"),      QStringLiteral("FiseSahCentralizate"),
                               QStringLiteral("ListRegJnHold"), QStringLiteral("DecontTurismRegulaSpec")};
 // The balances of one date show only the end picker.
 const QStringList kEndOnly{QStringLiteral("SoldChVen"), QStringLiteral("SoldChVenCont"),
@@ -364,15 +364,21 @@ const QHash<QString, QString>& storedStatements()
         {kNote, kSqlNote},
         {kFisa, kSqlFisa},
         {kSahIncep, QStringLiteral(R"(select * from View_conta_sold_per_incep order by conts, conta,moneda)")},
-        {kSahRulaj, QStringLiteral(R"(select * from View_conta_rulaj_per order by conts,conta,moneda,conts_coresp,conta_coresp,data_doc,tip_doc,nr_doc,scv)")},
-        {kRulajReg, QStringLiteral(R"(select * from view_contab_rulaj_reg_per order by conts,conta,moneda,conts_coresp,conta_coresp,data_doc,tip_doc,nr_doc)")},
+        {kSahRulaj,
+         QStringLiteral(
+             R"(select * from View_conta_rulaj_per order by conts,conta,moneda,conts_coresp,conta_coresp,data_doc,tip_doc,nr_doc,scv)")},
+        {kRulajReg,
+         QStringLiteral(
+             R"(select * from view_contab_rulaj_reg_per order by conts,conta,moneda,conts_coresp,conta_coresp,data_doc,tip_doc,nr_doc)")},
         {kChVen, kSqlChVen},
         {kChelt, kSqlChelt},
         {kCheltSum, kSqlCheltSum},
         {kAnticipate, kSqlAnticipate},
         {kSold, kSqlSoldStored},
         {kDecont, kSqlDecontStored},
-        {kDecontVerif, QStringLiteral(R"(select * from view_verif_decont_turism order by com_int, data_doc, tip_doc, nr_doc, scv, conts, conta, cheltuieli, venituri)")},
+        {kDecontVerif,
+         QStringLiteral(
+             R"(select * from view_verif_decont_turism order by com_int, data_doc, tip_doc, nr_doc, scv, conts, conta, cheltuieli, venituri)")},
         {kDecontTK, kSqlDecontTK},
         {kRegulaSpec, kSqlRegulaSpec},
         {kDecontSum, kSqlDecontSum},
@@ -383,7 +389,10 @@ const QHash<QString, QString>& storedStatements()
     return stored;
 }
 
-QString shortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
+QString shortDate(const QDate& d)
+{
+    return QLocale().toString(d, QLocale::ShortFormat);
+}
 
 } // namespace
 
@@ -410,9 +419,9 @@ QPair<QDateTime, QDateTime> TfrmListeContabilePer_nou::holdingPeriod(const QDate
 
 listbase::ListFormDescription TfrmListeContabilePer_nou::describeForm()
 {
-    listbase::ListFormDescription d = describe(QStringLiteral("TfrmListeContabilePer_nou"),
-                                               QStringLiteral("Liste contabile pe perioada"), accountingLists(),
-                                               storedStatements());
+    listbase::ListFormDescription d =
+        describe(QStringLiteral("TfrmListeContabilePer_nou"), QStringLiteral("Liste contabile pe perioada"),
+                 accountingLists(), storedStatements());
     d.startCaption = QStringLiteral("Data Incep  ");
     d.endCaption = QStringLiteral("Data Sf   ");
     d.connections = kConnections;
@@ -538,8 +547,8 @@ void TfrmListeContabilePer_nou::formShow()
     setBoxShown(chbxls, raport != QLatin1String("ReportingVCCcAct"));
     setBoxShown(chcont, kAccountBox.contains(raport));
     const bool compare = raport == QLatin1String("ContabLChVen");
-    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4),
-                       static_cast<QWidget*>(cxDateEdit3), static_cast<QWidget*>(cxDateEdit4)})
+    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4), static_cast<QWidget*>(cxDateEdit3),
+                       static_cast<QWidget*>(cxDateEdit4)})
         w->setVisible(compare);
     if (compare) {
         cxDateEdit3->setDate(start);
@@ -571,7 +580,8 @@ QString TfrmListeContabilePer_nou::orderCondition(OrderPick pick, db::Params& pa
     if (pick == OrderPick::None || !cxGrid1->isVisibleTo(this))
         return QStringLiteral("true");
     db::Dataset* ds = pick == OrderPick::SuperiorOrders ? dscom_int_sup : dscom_int;
-    const QString column = pick == OrderPick::SuperiorOrders ? QStringLiteral("com_int_sup") : QStringLiteral("com_int");
+    const QString column =
+        pick == OrderPick::SuperiorOrders ? QStringLiteral("com_int_sup") : QStringLiteral("com_int");
     if (!ds->isOpen())
         return QStringLiteral("true");
     QStringList terms;
@@ -586,7 +596,10 @@ QString TfrmListeContabilePer_nou::orderCondition(OrderPick pick, db::Params& pa
     return QStringLiteral(" (") + terms.join(QStringLiteral(" or ")) + QStringLiteral(" )");
 }
 
-void TfrmListeContabilePer_nou::writePeriod(db::Connection& conn) { writePeriod(conn, PeriodWrite::Period); }
+void TfrmListeContabilePer_nou::writePeriod(db::Connection& conn)
+{
+    writePeriod(conn, PeriodWrite::Period);
+}
 
 void TfrmListeContabilePer_nou::writePeriod(db::Connection& conn, PeriodWrite kind)
 {
@@ -694,7 +707,13 @@ void TfrmListeContabilePer_nou::runPeriodCode(const PeriodListCode& code)
         db::Dataset* ds = dataset(code.exportDataset);
         if (!code.exportSql.isEmpty())
             prepare(ds, code.exportSql, code);
-        listbase::exportToWorkbook(this, ds, [ds] { ds->open(); return true; }, lblexport);
+        listbase::exportToWorkbook(
+            this, ds,
+            [ds] {
+                ds->open();
+                return true;
+            },
+            lblexport);
         return;
     }
     for (db::Dataset* ds : std::as_const(opened))
@@ -738,8 +757,8 @@ void TfrmListeContabilePer_nou::runSheets(const PeriodListCode& code)
         return;
     }
     if (workbook) {
-        listbase::exportToWorkbook(this, exported, [] { return true; },
-                                   code.kind == PeriodListKind::AnalyticSheet ? lblexport : nullptr);
+        listbase::exportToWorkbook(
+            this, exported, [] { return true; }, code.kind == PeriodListKind::AnalyticSheet ? lblexport : nullptr);
         return;
     }
     printLayouts(code);

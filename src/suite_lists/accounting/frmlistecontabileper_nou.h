@@ -39,18 +39,18 @@ namespace yrk::suite_lists {
 // What a code writes into data_list from the pickers (1 to 4) before it
 // reads.
 enum class PeriodWrite {
-    None,        // nothing
-    Period,      // data_incep, data_sf := 1, 2
-    Balance,     // the same, and data_incep_bal, data_sf_bal := 1, 2
-    Compare,     // data_incep, data_sf := 1, 2; data_incep_bal, data_sf_bal := 3, 4
-    Advance,     // data_incep_bal, data_sf_bal := 1, 2; data_sf := the day before 1
+    None,    // nothing
+    Period,  // data_incep, data_sf := 1, 2
+    Balance, // the same, and data_incep_bal, data_sf_bal := 1, 2
+    Compare, // data_incep, data_sf := 1, 2; data_incep_bal, data_sf_bal := 3, 4
+    Advance, // data_incep_bal, data_sf_bal := 1, 2; data_sf := the day before 1
 };
 
 // How the code runs once its period is written.
 enum class PeriodListKind {
-    Plain,          // opens its datasets, exports or prints its layouts
-    AnalyticSheet,  // the sheets of analytic accounts (the chooser may print them)
-    ChessSheet,     // the chess-board sheets (the chooser may print them)
+    Plain,         // opens its datasets, exports or prints its layouts
+    AnalyticSheet, // the sheets of analytic accounts (the chooser may print them)
+    ChessSheet,    // the chess-board sheets (the chooser may print them)
 };
 
 // The orders of the grid a code's condition lists.
@@ -93,8 +93,8 @@ public:
     QDateEdit* cxDateEdit4 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
-    QCheckBox* ChbIntern = nullptr;  // "interne"
-    QLabel* lblcom_int = nullptr;    // "Selectati comanda"
+    QCheckBox* ChbIntern = nullptr; // "interne"
+    QLabel* lblcom_int = nullptr;   // "Selectati comanda"
     grid::DataGrid* cxGrid1 = nullptr;
     db::Dataset* dscom_int = nullptr;     // owned (child)
     db::Dataset* dscom_int_sup = nullptr; // owned (child)

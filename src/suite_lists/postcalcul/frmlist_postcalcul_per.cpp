@@ -1,13 +1,13 @@
 #include "suite_lists/postcalcul/frmlist_postcalcul_per.h"
 
 #include "core/dmyrk.h"
-#include "payments/frmpostcrulaj.h"
 #include "core/listsql.h"
+#include "payments/frmpostcrulaj.h"
 #include "platform/db/connection.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
 #include "suite_lists/stock/stocklists.h"
-#include "platform/ui/datebox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -60,26 +60,30 @@ const QString kResultsOrder = QStringLiteral(
 // ---------------------------------------------------------------- turnover
 
 // The stored turnover keeps 'C' and 'V'; the lists name them.
-const QString kChelt = QStringLiteral(
-    R"(case a.chelt_ven when 'C' then 'Cheltuieli' else 'Venituri' end as chelt_ven)");
+const QString kChelt =
+    QStringLiteral(R"(case a.chelt_ven when 'C' then 'Cheltuieli' else 'Venituri' end as chelt_ven)");
 const QString kTurnoverFrom = QStringLiteral(
     R"( from postcalcul_rulaj as a left join conta as b on a.conta = b.conta and a.conts = b.conts left join com_int as c on a.com_int = c.com_int where a.data_incep=:pdata_incep and a.data_sf= :pdata_sf and )");
-const QString kByAccount = QStringLiteral(
-    R"(select %1, a.conts, a.conta, b.den_conta, a.com_int, c.den_comanda, sum(a.valoare_lei) as valoare_lei, cast(null as varchar(25)) as loc)")
-                               .arg(kChelt);
-const QString kByPlace = QStringLiteral(
-    R"(select %1, a.conts, a.conta, b.den_conta, a.com_int, c.den_comanda, sum(a.valoare_lei) as valoare_lei, a.loc)")
-                             .arg(kChelt);
+const QString kByAccount =
+    QStringLiteral(
+        R"(select %1, a.conts, a.conta, b.den_conta, a.com_int, c.den_comanda, sum(a.valoare_lei) as valoare_lei, cast(null as varchar(25)) as loc)")
+        .arg(kChelt);
+const QString kByPlace =
+    QStringLiteral(
+        R"(select %1, a.conts, a.conta, b.den_conta, a.com_int, c.den_comanda, sum(a.valoare_lei) as valoare_lei, a.loc)")
+        .arg(kChelt);
 const QString kByPlaceGroup =
     QStringLiteral(R"(group by a.chelt_ven, a.com_int, a.loc, a.conts, a.conta, c.den_comanda, b.den_conta )");
-const QString kExpenses = QStringLiteral(
-    R"(select a.articol, a.detaliu_articol, a.data_sf, %1, a.gr_chelt_ven_postc, a.gr_chelt_ven_postc_sup, a.conts, a.conta, b.den_conta, a.com_int, c.den_comanda, sum(a.valoare_lei) as valoare_lei, a.data_doc, a.tip_doc, a.nr_doc)")
-                              .arg(kChelt);
+const QString kExpenses =
+    QStringLiteral(
+        R"(select a.articol, a.detaliu_articol, a.data_sf, %1, a.gr_chelt_ven_postc, a.gr_chelt_ven_postc_sup, a.conts, a.conta, b.den_conta, a.com_int, c.den_comanda, sum(a.valoare_lei) as valoare_lei, a.data_doc, a.tip_doc, a.nr_doc)")
+        .arg(kChelt);
 
 // ---------------------------------------------------------------- detail
 
 // Each empty attribute named, so that the layouts group it under a caption.
-const QString kDetailSelect = QStringLiteral(R"(select coalesce(a.tip_obiect_urm_chelt, '-fara tip obiect urmarire ch/ven') as tip_obiect_urm_chelt,
+const QString kDetailSelect = QStringLiteral(
+    R"(select coalesce(a.tip_obiect_urm_chelt, '-fara tip obiect urmarire ch/ven') as tip_obiect_urm_chelt,
        coalesce(a.nr_obiect, '-fara obiect urmarire ch/ven') as nr_obiect,
        coalesce(a.articol, a.detaliu_articol, a.explicatie, '-fara art/explic') as articol,
        coalesce(a.com_int, '-fara comanda') as com_int,
@@ -149,13 +153,15 @@ listbase::ListFormDescription TfrmList_postcalcul_per::describe()
         code({"LPostPerD", "LPostPerC", "LPostPerDC", "LPostPerCC", "LPostPerCS", "LPostPerDS", "LPostPerFecne",
               "LPostPerComSup", "LPostPerDSup", "LPostPerCSup"},
              kResults, kResultsSelect, kResultsOrder),
-        code({"LPostPerBCR"}, kOverheads,
-             QStringLiteral(R"(select data_incep, data_sf, com_int, gr_chelt_ven_postc, cheltuieli, valoare706, valoare708, valoare_regie, proc_regie, regie_totala, den_comanda,
+        code(
+            {"LPostPerBCR"}, kOverheads,
+            QStringLiteral(
+                R"(select data_incep, data_sf, com_int, gr_chelt_ven_postc, cheltuieli, valoare706, valoare708, valoare_regie, proc_regie, regie_totala, den_comanda,
        coalesce(cheltuieli,0) + coalesce(valoare_regie,0) as total_cheltuieli,
        coalesce(valoare706,0) + coalesce(valoare708,0) as total_venituri,
        coalesce(valoare706,0) + coalesce(valoare708,0) - coalesce(cheltuieli,0) - coalesce(valoare_regie,0) as profit
   from view_postc_chelt_bcr)"),
-             QStringLiteral(R"(order by com_int, gr_chelt_ven_postc)")),
+            QStringLiteral(R"(order by com_int, gr_chelt_ven_postc)")),
         code({"LPostContComD", "LPostContComC"}, kTurnover, kByAccount + kTurnoverFrom, byAccountOrder),
         code({"LPostComLocContD"}, kTurnover, kByPlace + kTurnoverFrom,
              kByPlaceGroup + QStringLiteral(R"(order by chelt_ven,a.com_int,c.den_comanda,a.loc,a.conts,a.conta)")),
@@ -165,17 +171,22 @@ listbase::ListFormDescription TfrmList_postcalcul_per::describe()
              "LPostComLocContD"),
         code({"LPostContComLoc"}, kTurnover, kByPlace + kTurnoverFrom,
              kByPlaceGroup + QStringLiteral(R"(order by chelt_ven,a.conts,a.conta,a.com_int,c.den_comanda,a.loc)")),
-        code({"LPostComCont"}, kTurnover, kByAccount + kTurnoverFrom,
-             QStringLiteral(R"(group by a.chelt_ven, a.com_int, c.den_comanda, a.conts, a.conta, b.den_conta order by chelt_ven, a.com_int, c.den_comanda, a.conts, a.conta, b.den_conta)")),
-        code({"LPostD", "LPostDGrupe"}, kTurnover, kExpenses + kTurnoverFrom,
-             QStringLiteral(R"( and a.chelt_ven = 'C' group by a.articol, a.detaliu_articol, a.data_sf, a.chelt_ven, a.gr_chelt_ven_postc, a.gr_chelt_ven_postc_sup, a.conts, a.conta, b.den_conta, a.com_int, c.den_comanda, a.data_doc, a.tip_doc, a.nr_doc order by chelt_ven,a.com_int,a.data_sf,c.den_comanda,a.gr_chelt_ven_postc_sup,a.gr_chelt_ven_postc,a.articol,a.conts,a.conta,b.den_conta,data_doc,tip_doc,nr_doc,a.detaliu_articol )")),
+        code(
+            {"LPostComCont"}, kTurnover, kByAccount + kTurnoverFrom,
+            QStringLiteral(
+                R"(group by a.chelt_ven, a.com_int, c.den_comanda, a.conts, a.conta, b.den_conta order by chelt_ven, a.com_int, c.den_comanda, a.conts, a.conta, b.den_conta)")),
+        code(
+            {"LPostD", "LPostDGrupe"}, kTurnover, kExpenses + kTurnoverFrom,
+            QStringLiteral(
+                R"( and a.chelt_ven = 'C' group by a.articol, a.detaliu_articol, a.data_sf, a.chelt_ven, a.gr_chelt_ven_postc, a.gr_chelt_ven_postc_sup, a.conts, a.conta, b.den_conta, a.com_int, c.den_comanda, a.data_doc, a.tip_doc, a.nr_doc order by chelt_ven,a.com_int,a.data_sf,c.den_comanda,a.gr_chelt_ven_postc_sup,a.gr_chelt_ven_postc,a.articol,a.conts,a.conta,b.den_conta,data_doc,tip_doc,nr_doc,a.detaliu_articol )")),
         detail(kObjects, QStringLiteral(R"( order by tip_obiect_urm_chelt,nr_obiect,articol,data_doc,tip_doc,nr_doc)")),
         detail(kWorkPoints, QStringLiteral(R"( order by eu_punct_lucru,loc,com_int,articol,data_doc,tip_doc,nr_doc)")),
         detail({"LPostChVD", "LPostChVC"}, QStringLiteral(R"( order by loc,com_int,articol,data_doc,tip_doc,nr_doc)")),
         detail({"LPostChVContD", "LPostChVContC"},
                QStringLiteral(R"( order by loc,com_int,conts,conta,gr_chelt_ven_postc,data_doc,tip_doc,nr_doc)")),
         detail({"LPostChVContDSup", "LPostChVContCSup"},
-               QStringLiteral(R"( order by loc,com_int_sup,com_int,conts,conta,gr_chelt_ven_postc,data_doc,tip_doc,nr_doc)")),
+               QStringLiteral(
+                   R"( order by loc,com_int_sup,com_int,conts,conta,gr_chelt_ven_postc,data_doc,tip_doc,nr_doc)")),
         detail({"LPostChVLocComObD"},
                QStringLiteral(R"( order by loc,com_int,tip_obiect_urm_chelt,nr_obiect,data_doc,tip_doc,nr_doc)"),
                "LPostChVLocComObiectD"),
@@ -260,8 +271,8 @@ TfrmList_postcalcul_per::TfrmList_postcalcul_per(QWidget* parent) : listbase::TL
 
     dscom_int = makeLookup(this, "dscom_int", "");
     dsfiltru = makeLookup(this, "dsfiltru", "");
-    dsfiltruNrObiect = makeLookup(
-        this, "dsfiltruNrObiect", R"(select distinct nr_obiect as filtru from obiect_urm_chelt order by nr_obiect)");
+    dsfiltruNrObiect = makeLookup(this, "dsfiltruNrObiect",
+                                  R"(select distinct nr_obiect as filtru from obiect_urm_chelt order by nr_obiect)");
     dsview_postc_erori = makeLookup(this, "dsview_postc_erori", R"(select * from view_postc_erori)");
     // The cost accounting's own period: its closing month and the next.
     dsPerioada = makeLookup(
@@ -439,8 +450,9 @@ void TfrmList_postcalcul_per::regenerate()
     // previous turnover until this run ends, and a second run waits for it
     // at the period row.
     payments::genereazaPostcalculRulaj(conn, incep, sf);
-    core::ListReading::writePeriod(conn, db::Params().set(QStringLiteral("data_incep_bal"), QDate(DateTimePicker3->date().year(), 1, 1),
-                               db::ParamType::Date));
+    core::ListReading::writePeriod(conn,
+                                   db::Params().set(QStringLiteral("data_incep_bal"),
+                                                    QDate(DateTimePicker3->date().year(), 1, 1), db::ParamType::Date));
     dsview_postc_erori->requery();
     const bool erori = !dsview_postc_erori->isEmpty();
     dsview_postc_erori->close();
@@ -471,9 +483,9 @@ void TfrmList_postcalcul_per::listOrders(const ListCode& code)
 void TfrmList_postcalcul_per::listDetail(const ListCode& code)
 {
     core::ListReading::writePeriod(*core::dmYRK->conYRK,
-                       db::Params()
-                                  .set(QStringLiteral("data_incep"), DateTimePicker1->date(), db::ParamType::Date)
-                                  .set(QStringLiteral("data_sf"), DateTimePicker2->date(), db::ParamType::Date));
+                                   db::Params()
+                                       .set(QStringLiteral("data_incep"), DateTimePicker1->date(), db::ParamType::Date)
+                                       .set(QStringLiteral("data_sf"), DateTimePicker2->date(), db::ParamType::Date));
     db::Params params;
     QString where;
     switch (m_shown) {
@@ -500,7 +512,13 @@ void TfrmList_postcalcul_per::listDetail(const ListCode& code)
 void TfrmList_postcalcul_per::exportOrPrint(db::Dataset* ds, const QString& layout)
 {
     if (!m_workbook.isEmpty()) {
-        listbase::writeWorkbook(this, ds, m_workbook, [ds] { ds->open(); return true; }, lblexport);
+        listbase::writeWorkbook(
+            this, ds, m_workbook,
+            [ds] {
+                ds->open();
+                return true;
+            },
+            lblexport);
         return;
     }
     ds->open();

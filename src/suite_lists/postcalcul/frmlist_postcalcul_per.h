@@ -82,10 +82,10 @@ private:
     void listDetail(const listbase::ListCode& code);
     void exportOrPrint(db::Dataset* ds, const QString& layout);
 
-    db::Dataset* dscom_int = nullptr;         // owned (child)
-    db::Dataset* dsfiltru = nullptr;          // owned (child)
-    db::Dataset* dsfiltruNrObiect = nullptr;  // owned (child)
-    db::Dataset* dsPerioada = nullptr;        // owned (child)
+    db::Dataset* dscom_int = nullptr;          // owned (child)
+    db::Dataset* dsfiltru = nullptr;           // owned (child)
+    db::Dataset* dsfiltruNrObiect = nullptr;   // owned (child)
+    db::Dataset* dsPerioada = nullptr;         // owned (child)
     db::Dataset* dsview_postc_erori = nullptr; // owned (child)
     Filter m_shown = Filter::None;
     bool m_prepared = false;

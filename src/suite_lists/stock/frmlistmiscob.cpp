@@ -32,8 +32,11 @@ listbase::ListFormDescription TfrmListMiscOb::describe()
     c.codes = {QStringLiteral("LObMiscD")};
     c.dataset = kMiscOb;
     c.normal = listbase::ListSql{
-        QStringLiteral(R"(select data_doc, tip_doc, nr_doc, scv,articol, um, cant,cine_preda,cine_primeste,pret,cant*pret as valoare, loc, eu_punct_lucru from view_ob_inventar )"),
-        QStringLiteral(R"(order by eu_punct_lucru,loc,data_doc,tip_doc,nr_doc,scv )"), {}, {}};
+        QStringLiteral(
+            R"(select data_doc, tip_doc, nr_doc, scv,articol, um, cant,cine_preda,cine_primeste,pret,cant*pret as valoare, loc, eu_punct_lucru from view_ob_inventar )"),
+        QStringLiteral(R"(order by eu_punct_lucru,loc,data_doc,tip_doc,nr_doc,scv )"),
+        {},
+        {}};
     c.where = listbase::WhereKind::Fixed;
     c.builder = listbase::Builder::Plain;
     c.layout = c.codes.first();
@@ -41,8 +44,8 @@ listbase::ListFormDescription TfrmListMiscOb::describe()
     // Only the list period is written; the other dates keep their values.
     c.before = [](listbase::TListForm& f) {
         core::ListReading::writePeriod(*f.dsdata_list()->connection(),
-                           db::Params{{QStringLiteral("data_incep"), f.cxDateEdit1->date()},
-                       {QStringLiteral("data_sf"), f.cxDateEdit2->date()}});
+                                       db::Params{{QStringLiteral("data_incep"), f.cxDateEdit1->date()},
+                                                  {QStringLiteral("data_sf"), f.cxDateEdit2->date()}});
     };
     d.codes = {c};
     return d;
@@ -75,8 +78,7 @@ TfrmListMiscOb::TfrmListMiscOb(QWidget* parent) : listbase::TListForm(describe()
     keepOpenAfterOk(this);
 }
 
-QString TfrmListMiscOb::movementCondition(const QStringList& handing, const QStringList& receiving,
-                                          db::Params& params)
+QString TfrmListMiscOb::movementCondition(const QStringList& handing, const QStringList& receiving, db::Params& params)
 {
     const auto terms = [&](const char* column, const QStringList& values) {
         QStringList out;

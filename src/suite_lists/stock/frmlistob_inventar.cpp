@@ -43,16 +43,18 @@ const QString kMarcaD = QStringLiteral(
     R"(select ob_inventar.*,locm.den_locm,cast(coalesce(emitent.loc,'-locatie necompletata') as varchar(100)) as loc,  cast(cant*pret as float8) as valoare ,data_list.data_sf, row_number()over(partition by ob_inventar.emitent,ob_inventar.cod_locm order by ob_inventar.emitent,ob_inventar.cod_locm,nr_ob_inv,articol,id_ob_inv) as scv   from ob_inventar  join emitent on ob_inventar.emitent=emitent.emitent left join locm on ob_inventar.cod_locm=locm.cod_locm,data_list )");
 const QString kArticolD = QStringLiteral(
     R"(select ob_inventar.*,cast(cant*pret as float8) as valoare,locm.den_locm,cast(coalesce(emitent.loc,'-locatie necompletata') as varchar(100)) as loc,data_list.data_sf from ob_inventar left join locm on ob_inventar.cod_locm=locm.cod_locm   join emitent on ob_inventar.emitent=emitent.emitent,data_list )");
-const QString kMarcaC = QStringLiteral(
-    R"(select ob_inventar.emitent,sum(cant*pret) as suma,cod_locm from ob_inventar )");
+const QString kMarcaC =
+    QStringLiteral(R"(select ob_inventar.emitent,sum(cant*pret) as suma,cod_locm from ob_inventar )");
 const QString kDocColumns = QStringLiteral(
     R"(cast(coalesce(emitent.loc,'-locatie necompletata') as varchar(100)) as loc,cast(cant_buna*pret as float8)  as valoare from temp_ob_inventar_doc   join emitent on temp_ob_inventar_doc.emitent=emitent.emitent )");
-const QString kDoc = QStringLiteral(
-    R"(select temp_ob_inventar_doc.emitent,articol,pret,cant_buna as cant,data_expirare,data_doc,tip_doc,nr_doc,)")
+const QString kDoc =
+    QStringLiteral(
+        R"(select temp_ob_inventar_doc.emitent,articol,pret,cant_buna as cant,data_expirare,data_doc,tip_doc,nr_doc,)")
     + kDocColumns;
 // The workbook shows the expiry date before the price.
-const QString kDocExport = QStringLiteral(
-    R"(select temp_ob_inventar_doc.emitent,articol,data_expirare,pret,cant_buna as cant,data_doc,tip_doc,nr_doc,)")
+const QString kDocExport =
+    QStringLiteral(
+        R"(select temp_ob_inventar_doc.emitent,articol,data_expirare,pret,cant_buna as cant,data_doc,tip_doc,nr_doc,)")
     + kDocColumns;
 const QString kSuzSelect = QStringLiteral(
     R"(select doc_poz.data_doc,doc_poz.tip_doc,doc_poz.nr_doc,doc_poz.scv,articol,detaliu_articol,um,cant,pret,cine_preda,doc.eu_punct_lucru,data_stoc,doc.obs_txt from doc_poz join doc on doc_poz.data_doc=doc.data_doc and doc_poz.tip_doc=doc.tip_doc and doc_poz.nr_doc=doc.nr_doc join emitent on doc.cine_preda=emitent.emitent )");
@@ -71,8 +73,8 @@ struct Pick {
 // The summary per cost centre reads ob_inventar alone: its issuer is
 // ob_inventar.emitent.
 constexpr Pick kPicks[] = {
-    {"LObMarcaD", "emitent.emitent"},    {"LObLaData", "emitent.emitent"},     {"LObMarcaDoc", "emitent.emitent"},
-    {"LObBTF_SUZ", "emitent.emitent"},   {"LObMarcaC", "ob_inventar.emitent"}, {"LObArticolD", "articol"},
+    {"LObMarcaD", "emitent.emitent"},  {"LObLaData", "emitent.emitent"},     {"LObMarcaDoc", "emitent.emitent"},
+    {"LObBTF_SUZ", "emitent.emitent"}, {"LObMarcaC", "ob_inventar.emitent"}, {"LObArticolD", "articol"},
 };
 
 QString pickColumn(const QString& code)
@@ -98,7 +100,10 @@ ListCode row(const char* code, const QString& dataset, const QString& select, co
     return c;
 }
 
-bool is(const ListCode& c, const char* code) { return c.codes.first() == QLatin1String(code); }
+bool is(const ListCode& c, const char* code)
+{
+    return c.codes.first() == QLatin1String(code);
+}
 
 } // namespace
 
@@ -137,7 +142,8 @@ listbase::ListFormDescription TfrmListOb_Inventar::describe()
 TfrmListOb_Inventar::TfrmListOb_Inventar(QWidget* parent) : listbase::TListForm(describe(), parent)
 {
     dsemitent = makeLookup(this, "dsemitent", R"(select emitent from emitent where not discontinued order by emitent)");
-    dsarticol = makeLookup(this, "dsarticol", R"(select distinct articol from ob_inventar where cant >0 order by articol)");
+    dsarticol =
+        makeLookup(this, "dsarticol", R"(select distinct articol from ob_inventar where cant >0 order by articol)");
 
     DateTimePicker1 = cxDateEdit1;
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -215,8 +221,7 @@ void TfrmListOb_Inventar::runCode(const ListCode& code)
     // A list narrows only while it is shown.
     const QString column = pickColumn(code.codes.first());
     QListWidget* list = column == QLatin1String("articol") ? lstArticol : lstEmitent;
-    const QStringList picked =
-        !column.isEmpty() && list->isVisibleTo(this) ? selectedItems(list) : QStringList();
+    const QStringList picked = !column.isEmpty() && list->isVisibleTo(this) ? selectedItems(list) : QStringList();
     const QString where = is(code, "LObInventar") ? QString() : pickCondition(column, picked, params);
 
     db::Connection& conn = *dsdata_list()->connection();
@@ -229,8 +234,10 @@ void TfrmListOb_Inventar::runCode(const ListCode& code)
     if (is(code, "LObBTF_SUZ")) {
         params.set(QStringLiteral("data_incep"), DateTimePicker1->date(), db::ParamType::Date);
         params.set(QStringLiteral("data_sf"), DateTimePicker2->date(), db::ParamType::Date);
-        reportRun().setParam(QStringLiteral("dataincep"), QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat));
-        reportRun().setParam(QStringLiteral("datasf"), QLocale().toString(DateTimePicker2->date(), QLocale::ShortFormat));
+        reportRun().setParam(QStringLiteral("dataincep"),
+                             QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat));
+        reportRun().setParam(QStringLiteral("datasf"),
+                             QLocale().toString(DateTimePicker2->date(), QLocale::ShortFormat));
     }
 
     db::Dataset* ds = freshDataset(code.dataset);
@@ -239,8 +246,9 @@ void TfrmListOb_Inventar::runCode(const ListCode& code)
         return build(code, sql, where, ds, code.dates);
     };
     if (code.exportKind != ExportKind::None && chbxls->isChecked() && chbxls->isVisibleTo(this)) {
-        listbase::exportToWorkbook(this, ds, [&] { return fill(code.exportKind == ExportKind::Own ? code.exportSql : code.normal); },
-                                   lblexport);
+        listbase::exportToWorkbook(
+            this, ds, [&] { return fill(code.exportKind == ExportKind::Own ? code.exportSql : code.normal); },
+            lblexport);
     } else if (fill(code.normal)) {
         runLayout(code.layout);
     }

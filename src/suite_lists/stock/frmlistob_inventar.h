@@ -25,7 +25,7 @@ public:
     // into `params` (<column>1, <column>2..); "where true  " when none.
     static QString pickCondition(const QString& column, const QStringList& values, db::Params& params);
 
-    QLabel* lblTitle = nullptr;      // the catalogue row's report name ("Label1")
+    QLabel* lblTitle = nullptr; // the catalogue row's report name ("Label1")
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;
     QListWidget* lstEmitent = nullptr;

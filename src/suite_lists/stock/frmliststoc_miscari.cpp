@@ -54,7 +54,8 @@ const QString kMiscR13Print = QStringLiteral(
     R"(select data_doc, scv, data_doc_i, scv_i, valoare_stoc_i, valoare_stoc_e, valoare_stoc, cant, pret, cant_i, cant_e, tip_doc, nr_doc, tip_doc_i, nr_doc_i, magazie_sursa, den_magazie, partener, articol, cod_art, um, conts_stoc, conta_stoc, conts_coresp, conta_coresp, data_incep, data_sf from view_stoc_misc )");
 // The products handed over in the period by lot, with the materials the
 // consumption vouchers of that lot (their bsi) took, per input lot.
-const QString kTrasabilitateSql = QStringLiteral(R"(select p.articol as produs, sum(p.cant) as cantp, p.lot, p.um as ump, coalesce(p.com_int, d.com_int) as com_int, m.lotm, m.articol, m.um, m.grupa_articol, sum(m.cantm) as cantm, l.data_incep, l.data_sf
+const QString kTrasabilitateSql = QStringLiteral(
+    R"(select p.articol as produs, sum(p.cant) as cantp, p.lot, p.um as ump, coalesce(p.com_int, d.com_int) as com_int, m.lotm, m.articol, m.um, m.grupa_articol, sum(m.cantm) as cantm, l.data_incep, l.data_sf
   from doc d
   join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
   cross join data_list l
@@ -88,12 +89,12 @@ const QString kB3p = QStringLiteral(
     R"(select view_stoc_la_data_balanta_ampuc.*, cast(pret as numeric(18,6)) as pret1, cast(cant_sold_init as numeric(18,2)) as init1, cast(cant_i as numeric(18,2)) as i1, cast(cant_e as numeric(18,2)) as e1, cast(cant_sold_final as numeric(18,2)) as final1, cast(cant_sold_init*pret_amanunt as numeric(18,2)) as val_init_amanunt, cast(cant_i*pret_amanunt as numeric(18,2)) as val_i_amanunt, cast(cant_e*pret_amanunt as numeric(18,2)) as val_e_amanunt, cast(cant_sold_final*pret_amanunt as numeric(18,2)) as val_final_amanunt, coalesce(cod_art,view_stoc_la_data_balanta_ampuc.articol) as cod, den_magazie, partener_punct_lucru.partener, partener_punct_lucru.partener_punct_lucru from view_stoc_la_data_balanta_ampuc join (select magazie,den_magazie from magazie) as a on magazie_sursa = magazie left join partener_punct_lucru on magazie_sursa = magazie_pl )");
 const QString kB4 = QStringLiteral(
     R"(select conts_stoc, conta_stoc, magazie_sursa, sum(valoare_sold_init) as val_sold_init, sum(valoare_stoc_i) as val_intr, sum(valoare_stoc_e) as val_ies, sum(valoare_stoc_final) as val_sold_fin from view_stoc_la_data_balanta_ampuc )");
-const QString kB4Order = QStringLiteral(
-    R"(group by conts_stoc, conta_stoc, magazie_sursa order by conts_stoc, conta_stoc,magazie_sursa )");
+const QString kB4Order =
+    QStringLiteral(R"(group by conts_stoc, conta_stoc, magazie_sursa order by conts_stoc, conta_stoc,magazie_sursa )");
 const QString kB5 = QStringLiteral(
     R"(select magazie_sursa, conts_stoc, conta_stoc, sum(valoare_sold_init) as val_sold_init, sum(valoare_stoc_i) as val_intr, sum(valoare_stoc_e) as val_ies, sum(valoare_stoc_final) as val_sold_fin from view_stoc_la_data_balanta_ampuc )");
-const QString kB5Order = QStringLiteral(
-    R"(group by magazie_sursa, conts_stoc, conta_stoc order by magazie_sursa, conts_stoc, conta_stoc )");
+const QString kB5Order =
+    QStringLiteral(R"(group by magazie_sursa, conts_stoc, conta_stoc order by magazie_sursa, conts_stoc, conta_stoc )");
 // The stock card: the rows the launcher prints (launcherqueries.h), under the
 // view's name for the list's where and order.
 QString stockCardRows()
@@ -150,8 +151,9 @@ ListCode ownExport(ListCode c, const QString& select, const QString& order, cons
 ListCode periodFirst(ListCode c)
 {
     c.before = [](listbase::TListForm& f) {
-        core::ListReading::writePeriod(*core::dmYRK->conYRK, db::Params{{QStringLiteral("data_incep"), f.cxDateEdit1->date()},
-                                             {QStringLiteral("data_sf"), f.cxDateEdit2->date()}});
+        core::ListReading::writePeriod(*core::dmYRK->conYRK,
+                                       db::Params{{QStringLiteral("data_incep"), f.cxDateEdit1->date()},
+                                                  {QStringLiteral("data_sf"), f.cxDateEdit2->date()}});
     };
     return c;
 }
@@ -160,18 +162,24 @@ const QStringList kNoExcelBox{"Lcontrt", "LContContrC", "LContrC", "LMagContrC",
 
 } // namespace
 
-bool TfrmListStoc_Miscari::showsLists(const QString& code) { return code != QLatin1String("LTrasabilitate"); }
+bool TfrmListStoc_Miscari::showsLists(const QString& code)
+{
+    return code != QLatin1String("LTrasabilitate");
+}
 
 bool TfrmListStoc_Miscari::showsTypes(const QString& code)
 {
     return code != QLatin1String("LBCDest") && code != QLatin1String("LMiscR14") && code != QLatin1String("LBalV");
 }
 
-bool TfrmListStoc_Miscari::showsOrders(const QString& code) { return code != QLatin1String("LBalV"); }
+bool TfrmListStoc_Miscari::showsOrders(const QString& code)
+{
+    return code != QLatin1String("LBalV");
+}
 
 bool TfrmListStoc_Miscari::showsAccounts(const QString& code)
 {
-    static const QStringList balances{"LBalV",         "LBalMagContC",  "LBalContMagC", "LBalContMagPI_PA",
+    static const QStringList balances{"LBalV",         "LBalMagContC",  "LBalContMagC",  "LBalContMagPI_PA",
                                       "LBalMagCodPID", "LBalMagCodPVD", "LBalV_Data_Ies"};
     return balances.contains(code);
 }
@@ -206,33 +214,39 @@ listbase::ListFormDescription TfrmListStoc_Miscari::describe()
         return true;
     };
 
-    ListCode transfersD = periodFirst(row({"LTransferuriD"}, kMiscE, kTransferSelect,
-                                          QStringLiteral(R"( order by  view_stoc_misc_e.magazie_sursa,view_stoc_misc_e.data_doc,view_stoc_misc_e.nr_doc, conts_db,conta_db )"),
-                                          "Rv_Stoc_Miscari", "Report5"));
-    ListCode transfersC = periodFirst(row({"LTransferuriC"}, kMiscE, kTransferSelect,
-                                          QStringLiteral(R"( order by  view_stoc_misc_e.magazie_sursa, conts_db,conta_db )"),
-                                          "Rv_Stoc_Miscari", "Report6"));
+    ListCode transfersD = periodFirst(row(
+        {"LTransferuriD"}, kMiscE, kTransferSelect,
+        QStringLiteral(
+            R"( order by  view_stoc_misc_e.magazie_sursa,view_stoc_misc_e.data_doc,view_stoc_misc_e.nr_doc, conts_db,conta_db )"),
+        "Rv_Stoc_Miscari", "Report5"));
+    ListCode transfersC =
+        periodFirst(row({"LTransferuriC"}, kMiscE, kTransferSelect,
+                        QStringLiteral(R"( order by  view_stoc_misc_e.magazie_sursa, conts_db,conta_db )"),
+                        "Rv_Stoc_Miscari", "Report6"));
     // The transfers list every transfer of the period: the picks do not apply.
     for (ListCode* t : {&transfersD, &transfersC}) {
         t->where = WhereKind::Fixed;
         t->fixedWhere = kTransferWhere;
     }
 
-    const QString byDoc = QStringLiteral(R"(order by magazie_sursa, conts_db, conta_db, conts_cr, conta_cr, data_doc, tip_doc, nr_doc, articol)");
+    const QString byDoc = QStringLiteral(
+        R"(order by magazie_sursa, conts_db, conta_db, conts_cr, conta_cr, data_doc, tip_doc, nr_doc, articol)");
     const QString balOrder = QStringLiteral(R"(order by conts_stoc, conta_stoc,magazie_sursa,articol, um, pret)");
     const QString accountOrder = QStringLiteral(R"(order by conts_stoc, conta_stoc,magazie_sursa )");
     const QString fisaOrder = QStringLiteral(
         R"( order by magazie_sursa, view_stoc_la_data_balanta_fisa.articol, um, pret, conts_stoc, conta_stoc,sortare,data_doc,tip_doc desc,nr_doc)");
-    ListCode neMisc = periodFirst(sameExport(
-        row({"LNeMisc"}, kNeMisc, kN1, QStringLiteral(R"( order by den_magazie,a.articol)"), "rv_Stoc_NeMisc", "LNeMisc")));
+    ListCode neMisc = periodFirst(sameExport(row(
+        {"LNeMisc"}, kNeMisc, kN1, QStringLiteral(R"( order by den_magazie,a.articol)"), "rv_Stoc_NeMisc", "LNeMisc")));
 
     d.codes = {
         notYetCode({"LBCGrupe", "LMiscMg", "Ldoc"}),
-        ownExport(row({"Lcontr"}, kMiscE, kMiscESelect,
-                      QStringLiteral(R"(order by com_int, conts_db, conta_db, magazie_sursa, articol)"), "Rv_LContr",
-                      "Report1"),
-                  QStringLiteral(R"(select magazie_sursa,den_magazie,articol,um,tip_doc,nr_doc,data_doc,cant,pret,valoare_stoc, com_int, den_comanda from view_stoc_misc_e )"),
-                  QStringLiteral(R"(order by com_int, conts_db, conta_db, magazie_sursa, articol)")),
+        ownExport(
+            row({"Lcontr"}, kMiscE, kMiscESelect,
+                QStringLiteral(R"(order by com_int, conts_db, conta_db, magazie_sursa, articol)"), "Rv_LContr",
+                "Report1"),
+            QStringLiteral(
+                R"(select magazie_sursa,den_magazie,articol,um,tip_doc,nr_doc,data_doc,cant,pret,valoare_stoc, com_int, den_comanda from view_stoc_misc_e )"),
+            QStringLiteral(R"(order by com_int, conts_db, conta_db, magazie_sursa, articol)")),
         periodFirst(row({"Lcontrt"}, kMiscE, kMiscESelect,
                         QStringLiteral(R"( order by com_int, conts_db, conta_db, magazie_sursa, articol)"),
                         "Rv_Stoc_Miscari", "Report1")),
@@ -241,10 +255,10 @@ listbase::ListFormDescription TfrmListStoc_Miscari::describe()
                         "Rv_Stoc_Miscari", "Report2")),
         periodFirst(row({"LMagContrC"}, kMiscE, kMiscESelect, QStringLiteral(R"( order by magazie_sursa,com_int)"),
                         "Rv_Stoc_Miscari", "Report3")),
-        periodFirst(row({"LContrC"}, kMiscE,
-                        QStringLiteral(R"(select date_trunc('month',data_doc) as luna,view_stoc_misc_e.* from view_stoc_misc_e )"),
-                        QStringLiteral(R"( order by  date_trunc('month',data_doc),com_int)"), "Rv_Stoc_Miscari",
-                        "Report4")),
+        periodFirst(row(
+            {"LContrC"}, kMiscE,
+            QStringLiteral(R"(select date_trunc('month',data_doc) as luna,view_stoc_misc_e.* from view_stoc_misc_e )"),
+            QStringLiteral(R"( order by  date_trunc('month',data_doc),com_int)"), "Rv_Stoc_Miscari", "Report4")),
         transfersD,
         transfersC,
         row({"LBCDest"}, kMiscE, kMiscESelect,
@@ -274,23 +288,28 @@ listbase::ListFormDescription TfrmListStoc_Miscari::describe()
         row({"LMiscR14"}, kMisc, kMiscSelect,
             QStringLiteral(R"(order by magazie_sursa, conts_cr, conta_cr, conts_db, conta_db)"), "Rv_LMiscR14",
             "Report1", " and (tip_doc = 'NIR' or tip_doc = 'NP')"),
-        sameExport(row({"LMiscR"}, kMiscE, kMiscRSelect,
-                       QStringLiteral(R"(order by magazie_sursa, tip_doc,data_doc, nr_doc, conts_cr, conta_cr, articol, pret)"),
-                       "Rv_LMiscR", "Report1")),
+        sameExport(row(
+            {"LMiscR"}, kMiscE, kMiscRSelect,
+            QStringLiteral(R"(order by magazie_sursa, tip_doc,data_doc, nr_doc, conts_cr, conta_cr, articol, pret)"),
+            "Rv_LMiscR", "Report1")),
         periodFirst(ownExport(
             row({"LMiscR2"}, kMiscE, kMiscESelect,
-                QStringLiteral(R"(order by magazie_sursa, articol, conts_db, conta_db, conts_cr, conta_cr, data_doc, tip_doc, nr_doc)"),
+                QStringLiteral(
+                    R"(order by magazie_sursa, articol, conts_db, conta_db, conts_cr, conta_cr, data_doc, tip_doc, nr_doc)"),
                 "Rv_LMiscR2", "Report1"),
             kMiscESelect,
-            QStringLiteral(R"(order by magazie_sursa,data_doc, tip_doc, nr_doc, articol, conts_db, conta_db, conts_cr, conta_cr )"))),
+            QStringLiteral(
+                R"(order by magazie_sursa,data_doc, tip_doc, nr_doc, articol, conts_db, conta_db, conts_cr, conta_cr )"))),
         // Printed: the receipts and handovers with the period; the workbook
         // holds every document type.
         periodFirst(ownExport(
             row({"LMiscR13"}, kMisc, kMiscR13Print,
-                QStringLiteral(R"( order by magazie_sursa, tip_doc,data_doc,nr_doc,conts_coresp,conta_coresp,conts_stoc,conta_stoc,articol,pret,um )"),
+                QStringLiteral(
+                    R"( order by magazie_sursa, tip_doc,data_doc,nr_doc,conts_coresp,conta_coresp,conts_stoc,conta_stoc,articol,pret,um )"),
                 "Rv_LMiscR13", "Report1", " and (tip_doc='NIR' or tip_doc='NP') "),
             kMiscR13Export,
-            QStringLiteral(R"( order by magazie_sursa, tip_doc,data_doc,nr_doc,conts_coresp,conta_coresp,conts_stoc,conta_stoc,articol,pret,um )"))),
+            QStringLiteral(
+                R"( order by magazie_sursa, tip_doc,data_doc,nr_doc,conts_coresp,conta_coresp,conts_stoc,conta_stoc,articol,pret,um )"))),
         periodFirst(row({"LNirAdMag"}, kNirAdaos, QStringLiteral(R"(select * from view_nir_adaos_comercial )"),
                         QStringLiteral(R"(order by eu_punct_lucru,magazie_sursa,proc_tva,data_doc,tip_doc,nr_doc )"),
                         "Rv_Nir_Adaos_comercial", "LNirAdMag",
@@ -306,10 +325,12 @@ listbase::ListFormDescription TfrmListStoc_Miscari::describe()
                        "Rv_lStocBalVer", "LBalV_Data_Ies")),
         // Article codes in their numeric order, every digit read (a code of
         // more than six digits sorts after the shorter ones); the layout is the code.
-        ownExport(row({"LBalMagCodPID", "LBalMagCodPVD"}, kBal, kB3q,
-                      QStringLiteral(R"(order by magazie_sursa,conts_stoc, conta_stoc,to_number('0'||view_stoc_la_data_balanta_ampuc.cod_art,'999999999999999999'),view_stoc_la_data_balanta_ampuc.articol, view_stoc_la_data_balanta_ampuc.um, pret)"),
-                      "Rv_lStocBalVer", ""),
-                  kB0, QStringLiteral(R"(order by magazie_sursa,conts_stoc, conta_stoc,cod_art,articol, um, pret)")),
+        ownExport(
+            row({"LBalMagCodPID", "LBalMagCodPVD"}, kBal, kB3q,
+                QStringLiteral(
+                    R"(order by magazie_sursa,conts_stoc, conta_stoc,to_number('0'||view_stoc_la_data_balanta_ampuc.cod_art,'999999999999999999'),view_stoc_la_data_balanta_ampuc.articol, view_stoc_la_data_balanta_ampuc.um, pret)"),
+                "Rv_lStocBalVer", ""),
+            kB0, QStringLiteral(R"(order by magazie_sursa,conts_stoc, conta_stoc,cod_art,articol, um, pret)")),
         ownExport(row({"LBalContMagC"}, kBal, kB0, accountOrder, "Rv_lStocBalVer", "LBalContMagC"), kB4, kB4Order),
         ownExport(row({"LBalContMagPI_PA"}, kBal, kB3, accountOrder, "Rv_lStocBalVer", "LBalContMagPI_PA"), kB4,
                   kB4Order),
@@ -320,11 +341,14 @@ listbase::ListFormDescription TfrmListStoc_Miscari::describe()
                   kB5, kB5Order),
         row({"LCentrCont"}, kBal, kB0n, QStringLiteral(R"(order by conts_stoc, conta_stoc,magazie_sursa)"),
             "Rv_LCentrCont", "Report1"),
-        ownExport(row({"LFisaMg"}, kFisa, stockCardRows(), fisaOrder, "Rv_LFisaMagArtPret", "Report3"), kF3, kF3Order, kFisaGest),
-        ownExport(row({"LFisaCantArt"}, kFisa, kF2,
-                      QStringLiteral(R"(group by magazie_sursa,den_magazie,articol,um,sortare,data_doc,tip_doc,nr_doc,data_incep,data_sf order by magazie_sursa,articol,um,sortare,data_doc)"),
-                      "Rv_LFisaMagArtPret", "FisaCantArt"),
-                  kF3, kF3Order, kFisaGest),
+        ownExport(row({"LFisaMg"}, kFisa, stockCardRows(), fisaOrder, "Rv_LFisaMagArtPret", "Report3"), kF3, kF3Order,
+                  kFisaGest),
+        ownExport(
+            row({"LFisaCantArt"}, kFisa, kF2,
+                QStringLiteral(
+                    R"(group by magazie_sursa,den_magazie,articol,um,sortare,data_doc,tip_doc,nr_doc,data_incep,data_sf order by magazie_sursa,articol,um,sortare,data_doc)"),
+                "Rv_LFisaMagArtPret", "FisaCantArt"),
+            kF3, kF3Order, kFisaGest),
         neMisc,
     };
     return d;
@@ -349,8 +373,8 @@ TfrmListStoc_Miscari::TfrmListStoc_Miscari(QWidget* parent) : listbase::TListFor
 
     db::Connection* conn = core::dmYRK ? core::dmYRK->conYRK : nullptr;
     auto* grid = new QGridLayout;
-    const auto add = [&](const char* label, const char* caption, const char* name, const char* dsName,
-                         const char* sql, const char* field, int column) {
+    const auto add = [&](const char* label, const char* caption, const char* name, const char* dsName, const char* sql,
+                         const char* field, int column) {
         auto* l = new QLabel(QString::fromLatin1(caption), this);
         l->setObjectName(QString::fromLatin1(label));
         QListWidget* list = makePickList(this, name);
@@ -477,8 +501,7 @@ void TfrmListStoc_Miscari::runCode(const ListCode& code)
     const bool workbook = code.exportKind != ExportKind::None && chbxls->isChecked() && chbxls->isVisibleTo(this);
     const bool own = workbook && code.exportKind == ExportKind::Own;
     const ListSql& sql = own ? code.exportSql : code.normal;
-    const QString where =
-        own ? whereOf(code.exportWhere, code.exportFixedWhere) : whereOf(code.where, code.fixedWhere);
+    const QString where = own ? whereOf(code.exportWhere, code.exportFixedWhere) : whereOf(code.where, code.fixedWhere);
     db::Dataset* ds = freshDataset(sql.dataset.isEmpty() ? code.dataset : sql.dataset);
     const auto fill = [&] {
         ds->params() = params;

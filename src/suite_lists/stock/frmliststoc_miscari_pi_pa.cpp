@@ -23,15 +23,15 @@ const QString kPrintSelect = QStringLiteral(
 const QString kPrintOrder = QStringLiteral(R"(order by partener, partener_punct_lucru, magazie_sursa, articol )");
 const QString kExportSelect = QStringLiteral(
     R"(select conts_stoc, conta_stoc, magazie_sursa, sum(valoare_sold_init) as val_sold_init, sum(valoare_stoc_i) as val_intr, sum(valoare_stoc_e) as val_ies, sum(valoare_stoc_final) as val_sold_fin from view_stoc_la_data_balanta_ampuc )");
-const QString kExportOrder = QStringLiteral(
-    R"(group by conts_stoc, conta_stoc, magazie_sursa order by conts_stoc, conta_stoc,magazie_sursa )");
+const QString kExportOrder =
+    QStringLiteral(R"(group by conts_stoc, conta_stoc, magazie_sursa order by conts_stoc, conta_stoc,magazie_sursa )");
 
 } // namespace
 
 listbase::ListFormDescription TfrmListStoc_Miscari_PI_PA::describe()
 {
-    listbase::ListFormDescription d = stockPeriodDescription(
-        "TfrmListStoc_Miscari_PI_PA", "frmListStoc_Miscari_PI_PA", "Balanta stocurilor la pret de achizitie si cu amanuntul");
+    listbase::ListFormDescription d = stockPeriodDescription("TfrmListStoc_Miscari_PI_PA", "frmListStoc_Miscari_PI_PA",
+                                                             "Balanta stocurilor la pret de achizitie si cu amanuntul");
     d.project = QStringLiteral("Rv_LStocBalVerPI_PA");
     d.groups = false;
     d.connections.insert(kBalance, QStringLiteral("RvDSCview_stoc_la_data_balanta_ampuc"));

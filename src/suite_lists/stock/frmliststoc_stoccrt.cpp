@@ -3,8 +3,8 @@
 #include "suite_lists/stock/stocklists.h"
 
 #include "core/dmyrk.h"
-#include "core/listsql.h"
 #include "core/globals.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/ui/services.h"
 
@@ -122,8 +122,8 @@ listbase::ListFormDescription TfrmListStoc_StocCrt::describe()
             QStringLiteral(R"(select * from view_stoc_la_data_per_vechime_mag_cont)"), "where ",
             "order by magazie_sursa, conts_db, conta_db,per_vechime, articol", "Rv_StocCrt", "Report2",
             Builder::Article, xls),
-        row("LStocVechimeUJ", kVechimeUJ, QStringLiteral(R"(select * from view_stoc_la_data_per_vechime_UJ)"),
-            "where ", "order by tip_intrare,tip_transfer,articol", "Rv_StocCrt", "LStocVechimeUJ"),
+        row("LStocVechimeUJ", kVechimeUJ, QStringLiteral(R"(select * from view_stoc_la_data_per_vechime_UJ)"), "where ",
+            "order by tip_intrare,tip_transfer,articol", "Rv_StocCrt", "LStocVechimeUJ"),
         row("LStocCrt_MagContArtP", kAmpuc, kAmpucSelect, "where ",
             "order by magazie_sursa, conts_db, conta_db, articol, um, pret", "Rv_StocCrt_MagContArtPret", "Report1",
             pg),
@@ -135,8 +135,8 @@ listbase::ListFormDescription TfrmListStoc_StocCrt::describe()
         row("LStCrtPAF", kLaData, kPafSelect, " where tip_doc = 'NIR' and ",
             "order by magazie_sursa, producator, articol", "Rv_StocCurent", "LStCrtPAF", Builder::Article,
             ExportKind::None, kStockView),
-        row("LStCrtValoric", kLaData, kLaDataSelect, "where tip_doc = 'NIR' and ", "order by partener",
-            "Rv_StocCurent", "LStCrtValoric"),
+        row("LStCrtValoric", kLaData, kLaDataSelect, "where tip_doc = 'NIR' and ", "order by partener", "Rv_StocCurent",
+            "LStCrtValoric"),
         row("LStocCrtValoricGest", kMp, kMpSelect, "where ", "order by magazie_sursa, partener",
             "Rv_StocCrt_Valoric_Gest", "Report1"),
         row("LStocCrtValoricFurn", kMp, kMpSelect, "where ", "order by partener,magazie_sursa ",
@@ -159,8 +159,8 @@ TfrmListStoc_StocCrt::TfrmListStoc_StocCrt(QWidget* parent) : listbase::TListFor
         return ds;
     };
     dsmagazie = lookup("dsmagazie", R"(select magazie from magazie where not discontinued order by magazie)");
-    dspl = lookup("dspl",
-                  R"(select eu_punct_lucru from eu_punct_lucru where not discontinued order by eu_punct_lucru)");
+    dspl =
+        lookup("dspl", R"(select eu_punct_lucru from eu_punct_lucru where not discontinued order by eu_punct_lucru)");
 
     DateTimePicker2 = cxDateEdit2;
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
@@ -235,9 +235,9 @@ void TfrmListStoc_StocCrt::runCode(const ListCode& code)
     db::Params params;
     // Hidden lists (the stock-age lists) narrow nothing.
     const bool lists = lstmagazie->isVisibleTo(this);
-    const QString where =
-        code.fixedWhere + stockCondition(lists ? selectedItems(lstmagazie) : QStringList(),
-                                         lists ? selectedItems(lstpunct_lucru) : QStringList(), params);
+    const QString where = code.fixedWhere
+                          + stockCondition(lists ? selectedItems(lstmagazie) : QStringList(),
+                                           lists ? selectedItems(lstpunct_lucru) : QStringList(), params);
     db::Dataset* ds = freshDataset(code.dataset);
     // A list on another session writes and reads its date there, in the
     // run's reading on that session; the heading reads the date it wrote.

@@ -50,8 +50,7 @@ listbase::ListCode notYetCode(QStringList codes)
     return c;
 }
 
-listbase::ListFormDescription stockPeriodDescription(const char* className, const char* objectName,
-                                                     const char* caption)
+listbase::ListFormDescription stockPeriodDescription(const char* className, const char* objectName, const char* caption)
 {
     listbase::ListFormDescription d;
     d.className = QString::fromLatin1(className);
@@ -71,8 +70,8 @@ listbase::ListFormDescription stockPeriodDescription(const char* className, cons
     return d;
 }
 
-listbase::ListFormDescription objectListDescription(const char* className, const char* objectName,
-                                                    const char* caption, const char* project, const char* eu)
+listbase::ListFormDescription objectListDescription(const char* className, const char* objectName, const char* caption,
+                                                    const char* project, const char* eu)
 {
     listbase::ListFormDescription d;
     d.className = QString::fromLatin1(className);

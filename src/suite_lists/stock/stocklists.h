@@ -36,8 +36,8 @@ listbase::ListFormDescription stockPeriodDescription(const char* className, cons
 // An inventory-object list: no partner boxes, the two dates captioned
 // "DataIncep" and "DataSfarsit" defaulting to the accounting month, the
 // company and the period reaching the layouts as `eu` and `dataList`.
-listbase::ListFormDescription objectListDescription(const char* className, const char* objectName,
-                                                    const char* caption, const char* project, const char* eu);
+listbase::ListFormDescription objectListDescription(const char* className, const char* objectName, const char* caption,
+                                                    const char* project, const char* eu);
 
 // A read-only lookup of the lists' connection, owned by `owner`.
 db::Dataset* makeLookup(QObject* owner, const char* name, const char* sql);

@@ -100,8 +100,8 @@ void tick(core::TfrmMultiSelect& chooser, const QStringList& keys, bool postLast
     const QString key = chooser.description().keyFields.first();
     for (int i = 0; i < keys.size(); ++i) {
         if (!ds.locate(key, keys.at(i)))
-            QTest::qFail(qPrintable(QStringLiteral("no row %1 in %2").arg(keys.at(i), chooser.formName())),
-                         __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("no row %1 in %2").arg(keys.at(i), chooser.formName())), __FILE__,
+                         __LINE__);
         ds.edit();
         ds.setValue(QStringLiteral("da_nu_listare"), true);
         if (postLast || i + 1 < keys.size())

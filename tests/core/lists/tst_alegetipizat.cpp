@@ -94,11 +94,13 @@ void TestAlegeTipizat::countRule_data()
     QTest::addColumn<QString>("rJavaService");
 
     QTest::newRow("no template: the built-in default")
-        << "Cmd_L_F" << false << "" << int(TemplateChoice::BuiltInDefault) << "" << "";
-    QTest::newRow("one template, local project")
-        << "Ce_Of" << false << "" << int(TemplateChoice::Chosen) << "OfertaLei" << "";
+        << "Cmd_L_F" << false << "" << int(TemplateChoice::BuiltInDefault) << ""
+        << "";
+    QTest::newRow("one template, local project") << "Ce_Of" << false << "" << int(TemplateChoice::Chosen) << "OfertaLei"
+                                                 << "";
     QTest::newRow("one template for a foreign currency, report service")
-        << "Ce_Of" << true << "" << int(TemplateChoice::Chosen) << "" << "OfertaValuta";
+        << "Ce_Of" << true << "" << int(TemplateChoice::Chosen) << ""
+        << "OfertaValuta";
     QTest::newRow("several: the row picked")
         << "FactFI" << false << "Factura furnizor (proiect local)" << int(TemplateChoice::Chosen) << "Report1"
         << "";
@@ -182,9 +184,12 @@ void TestAlegeTipizat::exactlyOne_data()
 {
     QTest::addColumn<QString>("tipizat");
     QTest::addColumn<QString>("expected"); // empty: refused
-    QTest::newRow("one") << "EtichetaArt" << "EtichetaStandard";
-    QTest::newRow("two") << "CodBareArt" << "";
-    QTest::newRow("none") << "COD_B" << "";
+    QTest::newRow("one") << "EtichetaArt"
+                         << "EtichetaStandard";
+    QTest::newRow("two") << "CodBareArt"
+                         << "";
+    QTest::newRow("none") << "COD_B"
+                          << "";
 }
 
 void TestAlegeTipizat::exactlyOne()

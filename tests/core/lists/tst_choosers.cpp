@@ -44,15 +44,39 @@ QStringList tickedRows(TfrmMultiSelect& chooser)
     return keys;
 }
 
-const QStringList kActivePartners = {"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12",
-                                     "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "BIROUL VAMAL CONSTANTA",
-                                     "CHRISTIAN TOUR SRL", "D'ANGELO MARIA", "DELTA CONSTRUCT SRL", "EUROTECH GMBH", "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA",
-                                     "GAMMA RETAIL SRL", "GTA TRAVEL LTD", "GULLIVER TRAVEL SRL", "HOTELBEDS SL",
-                                     "HOTELSPRO LTD", "IATA", "JACOBS TRAVEL LTD", "KUONI AG", "LUFTHANSA AG",
-                                     "MIKI TRAVEL LTD", "MSC CROCIERE SPA", "O'BRIEN TRADING SRL",
-                                     "PACIFIC TRADING INC", "PARALELA 45 SRL", "PLANITOUR SRL", "POPESCU ION",
-                                     "PROMT SERVICE SRL", "RYANAIR DAC", "TAROM SA", "VASILESCU ANA",
-                                     "WIZZ AIR HUNGARY LTD", "ZIZERAD SERVICII SRL"};
+const QStringList kActivePartners = {"ALFA DISTRIBUTIE SRL",
+                                     "ASOCIATIA PROPRIETARILOR BL. 12",
+                                     "AUSTRIA PAPIER AG",
+                                     "BETA IMPORT SRL",
+                                     "BIROUL VAMAL CONSTANTA",
+                                     "CHRISTIAN TOUR SRL",
+                                     "D'ANGELO MARIA",
+                                     "DELTA CONSTRUCT SRL",
+                                     "EUROTECH GMBH",
+                                     "FURNIZOR ANALIZE FARA EMAIL SA",
+                                     "FURNIZOR ANALIZE SA",
+                                     "GAMMA RETAIL SRL",
+                                     "GTA TRAVEL LTD",
+                                     "GULLIVER TRAVEL SRL",
+                                     "HOTELBEDS SL",
+                                     "HOTELSPRO LTD",
+                                     "IATA",
+                                     "JACOBS TRAVEL LTD",
+                                     "KUONI AG",
+                                     "LUFTHANSA AG",
+                                     "MIKI TRAVEL LTD",
+                                     "MSC CROCIERE SPA",
+                                     "O'BRIEN TRADING SRL",
+                                     "PACIFIC TRADING INC",
+                                     "PARALELA 45 SRL",
+                                     "PLANITOUR SRL",
+                                     "POPESCU ION",
+                                     "PROMT SERVICE SRL",
+                                     "RYANAIR DAC",
+                                     "TAROM SA",
+                                     "VASILESCU ANA",
+                                     "WIZZ AIR HUNGARY LTD",
+                                     "ZIZERAD SERVICII SRL"};
 
 } // namespace
 
@@ -116,23 +140,38 @@ void TestChoosers::typeAheadFilter_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("shown");
 
-    QTest::newRow("partners, any case, blanks trimmed")
-        << "TfrmPartener_select" << "" << "  alfa " << QStringList{"ALFA DISTRIBUTIE SRL"};
-    QTest::newRow("partners, prefix") << "TfrmPartener_select" << "" << "A"
+    QTest::newRow("partners, any case, blanks trimmed") << "TfrmPartener_select"
+                                                        << ""
+                                                        << "  alfa " << QStringList{"ALFA DISTRIBUTIE SRL"};
+    QTest::newRow("partners, prefix") << "TfrmPartener_select"
+                                      << ""
+                                      << "A"
                                       << QStringList{"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12",
                                                      "AUSTRIA PAPIER AG"};
-    QTest::newRow("partners, blanks only show all") << "TfrmPartener_select" << "" << "   " << kActivePartners;
-    QTest::newRow("partners, apostrophe") << "TfrmPartener_select" << "" << "o'b"
-                                          << QStringList{"O'BRIEN TRADING SRL"};
-    QTest::newRow("partners, a prefix not a substring") << "TfrmPartener_select" << "" << "SRL" << QStringList{};
-    QTest::newRow("articles by code") << "TfrmArticol_Select" << "CodArticol" << "mo"
-                                      << QStringList{"Monitor Nordica 24", "Mouse Nordica fara fir"};
-    QTest::newRow("articles by name") << "TfrmArticol_Select" << "Articol" << "ce"
-                                      << QStringList{"Ceai d'Orient 50g"};
-    QTest::newRow("commission agents") << "TfrmComisionar_Select" << "Comisionar" << "op"
-                                       << QStringList{"OPERATOR2"};
-    QTest::newRow("producers") << "TfrmSelect_Producator" << "" << "beta" << QStringList{"BETA IMPORT SRL"};
-    QTest::newRow("producers, text not trimmed") << "TfrmSelect_Producator" << "" << " beta" << QStringList{};
+    QTest::newRow("partners, blanks only show all") << "TfrmPartener_select"
+                                                    << ""
+                                                    << "   " << kActivePartners;
+    QTest::newRow("partners, apostrophe") << "TfrmPartener_select"
+                                          << ""
+                                          << "o'b" << QStringList{"O'BRIEN TRADING SRL"};
+    QTest::newRow("partners, a prefix not a substring") << "TfrmPartener_select"
+                                                        << ""
+                                                        << "SRL" << QStringList{};
+    QTest::newRow("articles by code") << "TfrmArticol_Select"
+                                      << "CodArticol"
+                                      << "mo" << QStringList{"Monitor Nordica 24", "Mouse Nordica fara fir"};
+    QTest::newRow("articles by name") << "TfrmArticol_Select"
+                                      << "Articol"
+                                      << "ce" << QStringList{"Ceai d'Orient 50g"};
+    QTest::newRow("commission agents") << "TfrmComisionar_Select"
+                                       << "Comisionar"
+                                       << "op" << QStringList{"OPERATOR2"};
+    QTest::newRow("producers") << "TfrmSelect_Producator"
+                               << ""
+                               << "beta" << QStringList{"BETA IMPORT SRL"};
+    QTest::newRow("producers, text not trimmed") << "TfrmSelect_Producator"
+                                                 << ""
+                                                 << " beta" << QStringList{};
 }
 
 void TestChoosers::typeAheadFilter()
@@ -182,8 +221,8 @@ void TestChoosers::tickByPatternAddsToTheTicks()
     QCOMPARE(afterFirst, QStringList({"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12", "AUSTRIA PAPIER AG",
                                       "GAMMA RETAIL SRL"}));
     QCOMPARE(listedAfterFirst, afterFirst);
-    QCOMPARE(afterSecond, QStringList({"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12",
-                                       "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "GAMMA RETAIL SRL"}));
+    QCOMPARE(afterSecond, QStringList({"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12", "AUSTRIA PAPIER AG",
+                                       "BETA IMPORT SRL", "GAMMA RETAIL SRL"}));
     QCOMPARE(c.vPartener, QString("'ALFA DISTRIBUTIE SRL','ASOCIATIA PROPRIETARILOR BL. 12','AUSTRIA PAPIER AG',"
                                   "'BETA IMPORT SRL','GAMMA RETAIL SRL'"));
     c.dropSelectionTable();
@@ -336,8 +375,9 @@ void TestChoosers::creationFailureClosesAsCancelled()
     guard.start(3000);
     QCOMPARE(c.showModal(), ui::ModalResult::Cancel);
     QVERIFY(!stuck);
-    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a "
-                                                  "facut nimic. Anuntati administratorul."});
+    QCOMPARE(m_fx->dialogs().messages(),
+             QStringList{"Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a "
+                         "facut nimic. Anuntati administratorul."});
     c.resetStatements();
 }
 

@@ -67,8 +67,10 @@ void TestListsFixture::keptSessionStartsAsNew_data()
                              << "select current_setting('work_mem') || ' ' || current_setting('datestyle')";
     QTest::newRow("prepared statement") << "prepare p_lasat as select 1"
                                         << "select count(*) from pg_prepared_statements";
-    QTest::newRow("cursor") << "declare c_lasat cursor with hold for select 1" << "select count(*) from pg_cursors";
-    QTest::newRow("listen") << "listen canal_lasat" << "select count(*) from pg_listening_channels()";
+    QTest::newRow("cursor") << "declare c_lasat cursor with hold for select 1"
+                            << "select count(*) from pg_cursors";
+    QTest::newRow("listen") << "listen canal_lasat"
+                            << "select count(*) from pg_listening_channels()";
     // A key of each session's own: the three sessions must not wait on each other.
     QTest::newRow("advisory lock") << "select pg_advisory_lock(pg_backend_pid())"
                                    << "select count(*) from pg_locks where locktype = 'advisory' "
@@ -125,8 +127,8 @@ void TestListsFixture::moduleAndFormsAreNewEveryTest()
         for (db::Connection* c : now)
             if (ds->connection() && ds->connection()->objectName() == c->objectName())
                 QVERIFY2(ds->connection() == c, qPrintable(ds->objectName()));
-    for (db::Command* command : {&core::dmYRK->o_anaf_json_orm, &core::dmYRK->PgSQL_SuperLoginLogApl,
-                                 &core::dmYRK->oSuperLoginLogApl})
+    for (db::Command* command :
+         {&core::dmYRK->o_anaf_json_orm, &core::dmYRK->PgSQL_SuperLoginLogApl, &core::dmYRK->oSuperLoginLogApl})
         QVERIFY(now.contains(command->connection()));
     QCOMPARE(core::dmYRK->dsEu->connection(), core::dmYRK->conYRK);
     QCOMPARE(core::dmYRK->dsData_ListPg->connection(), core::dmYRK->pgConn);
@@ -164,8 +166,9 @@ void TestListsFixture::sessionLeftInTransactionIsNotHandedOn()
     QVERIFY(!after.contains(before.at(1)));
     QVERIFY(after.contains(before.at(0)));
     QVERIFY(after.contains(before.at(2)));
-    QCOMPARE(core::dmYRK->pgConn->scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"),
-                                         {{QStringLiteral("pid"), before.at(1)}})
+    QCOMPARE(core::dmYRK->pgConn
+                 ->scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"),
+                          {{QStringLiteral("pid"), before.at(1)}})
                  .toInt(),
              0);
     QCOMPARE(core::dmYRK->pgConn

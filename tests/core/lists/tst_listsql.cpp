@@ -2,10 +2,10 @@
 // statement each builder opens, the rows it lists, the "(F)" marker, what a
 // cancelled chooser leaves behind, and two users choosing at the same time.
 
+#include "core/corefixture.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "core/listsql.h"
-#include "core/corefixture.h"
 #include "listsfixture.h"
 #include "platform/db/error.h"
 #include "support/testmain.h"
@@ -62,17 +62,15 @@ bool run(const Call& c, db::Dataset* ds)
     if (c.builder == "CreateSql1")
         return m.CreateSql1(c.filter, a, b, l, c.view, c.select, c.where, c.order, ds, kStart, kEnd, f1, f2, b1, b2);
     if (c.builder == "CreateSqlArticol")
-        return m.CreateSqlArticol(c.filter, a, b, c.view, c.select, c.where, c.order, ds, kStart, kEnd, f1, f2, b1,
-                                  b2);
+        return m.CreateSqlArticol(c.filter, a, b, c.view, c.select, c.where, c.order, ds, kStart, kEnd, f1, f2, b1, b2);
     if (c.builder == "CreateSqlPartenerArticol")
-        return m.CreateSqlPartenerArticol(c.filter, a, b, c.view, c.select, c.where, c.order, ds, kStart, kEnd, f1,
-                                          f2, b1, b2);
+        return m.CreateSqlPartenerArticol(c.filter, a, b, c.view, c.select, c.where, c.order, ds, kStart, kEnd, f1, f2,
+                                          b1, b2);
     if (c.builder == "CreateSqlComisionar")
-        return m.CreateSqlComisionar(c.filter, a, c.view, c.select, c.where, c.order, ds, kStart, kEnd, f1, f2, b1,
-                                     b2);
+        return m.CreateSqlComisionar(c.filter, a, c.view, c.select, c.where, c.order, ds, kStart, kEnd, f1, f2, b1, b2);
     if (c.builder == "CreateSqlArticolPg")
-        return m.CreateSqlArticolPg(c.filter, a, b, c.view, c.select, c.where, c.order, ds, kStart, kEnd, f1, f2,
-                                    b1, b2);
+        return m.CreateSqlArticolPg(c.filter, a, b, c.view, c.select, c.where, c.order, ds, kStart, kEnd, f1, f2, b1,
+                                    b2);
     qFatal("unknown builder");
 }
 
@@ -82,12 +80,18 @@ struct Step {
     QStringList ticks;
     bool cancel = false;
 };
-Step ticks(const QString& form, const QStringList& keys) { return {form, keys, false}; }
-Step cancelled(const QString& form) { return {form, {}, true}; }
+Step ticks(const QString& form, const QStringList& keys)
+{
+    return {form, keys, false};
+}
+Step cancelled(const QString& form)
+{
+    return {form, {}, true};
+}
 
 const QStringList kSelectionTables = {"temp_partener_listare", "temp_grupe_partener_listare",
-                                      "temp_articol_listare", "temp_grupe_articol_listare",
-                                      "temp_loc_listare", "temp_comisionar_listare"};
+                                      "temp_articol_listare",  "temp_grupe_articol_listare",
+                                      "temp_loc_listare",      "temp_comisionar_listare"};
 
 // The selection tables a session still holds.
 QStringList selectionTablesOf(db::Connection& conn)
@@ -177,8 +181,8 @@ void TestListSql::periodTable_data()
 void TestListSql::periodTable()
 {
     QFETCH(bool, pg);
-    const QDate d[6] = {QDate(2024, 3, 5), QDate(2024, 3, 31), QDate(2024, 1, 1),
-                        QDate(2024, 12, 31), QDate(2023, 1, 1), QDate(2023, 12, 31)};
+    const QDate d[6] = {QDate(2024, 3, 5),   QDate(2024, 3, 31), QDate(2024, 1, 1),
+                        QDate(2024, 12, 31), QDate(2023, 1, 1),  QDate(2023, 12, 31)};
     if (pg)
         dmYRK->scrie_data_list_pg(d[0], d[1], d[2], d[3], d[4], d[5]);
     else
@@ -218,20 +222,29 @@ void TestListSql::withoutChooser()
     QCOMPARE(test::rows(*ds, {"nr"}), QStringList({"2", "4"}));
     QCOMPARE(gFiltrat, QString());
     QCOMPARE(m_script->shownNames(), QStringList());
-    QCOMPARE(test::queryColumn(m_fx->database(), "select data_incep::text from data_list"),
-             QStringList{"2024-03-05"});
+    QCOMPARE(test::queryColumn(m_fx->database(), "select data_incep::text from data_list"), QStringList{"2024-03-05"});
 }
 
 // ---------------------------------------------------------------------------
 
 // The articles of the coffee group, and those of no group, which every group
 // choice offers.
-const QStringList kCoffeeAndUngrouped = {
-    "Cafea boabe Zarivo 1kg", "Carte Drumul spre Munte", "Carte Ecouri", "Carte Fara Autor",
-    "Carte Nopti de Iarna", "Carte Poezii Alese", "Ceai d'Orient 50g",
-    "Magazin Acadele Capsuni", "Magazin Acadele Vanilie", "Magazin Biscuiti Aurora 200g", "Magazin Bomboane Fructe",
-    "Magazin Ciocolata Aurora 100g", "Magazin Guma Menta", "Magazin Napolitane 50g", "Magazin Suc Portocale 1L",
-    "Set cafea cadou"};
+const QStringList kCoffeeAndUngrouped = {"Cafea boabe Zarivo 1kg",
+                                         "Carte Drumul spre Munte",
+                                         "Carte Ecouri",
+                                         "Carte Fara Autor",
+                                         "Carte Nopti de Iarna",
+                                         "Carte Poezii Alese",
+                                         "Ceai d'Orient 50g",
+                                         "Magazin Acadele Capsuni",
+                                         "Magazin Acadele Vanilie",
+                                         "Magazin Biscuiti Aurora 200g",
+                                         "Magazin Bomboane Fructe",
+                                         "Magazin Ciocolata Aurora 100g",
+                                         "Magazin Guma Menta",
+                                         "Magazin Napolitane 50g",
+                                         "Magazin Suc Portocale 1L",
+                                         "Set cafea cadou"};
 
 void TestListSql::narrowedByChoosers_data()
 {
@@ -242,9 +255,9 @@ void TestListSql::narrowedByChoosers_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QList<QStringList>>("offered"); // per chooser shown; empty: not checked
 
-    const QString partners = "TfrmPartener_select", groups = "TfrmGrupe_partener_select",
-                  places = "TfrmLoc_select", articles = "TfrmArticol_Select",
-                  articleGroups = "TfrmGrupe_articol_select", agents = "TfrmComisionar_Select";
+    const QString partners = "TfrmPartener_select", groups = "TfrmGrupe_partener_select", places = "TfrmLoc_select",
+                  articles = "TfrmArticol_Select", articleGroups = "TfrmGrupe_articol_select",
+                  agents = "TfrmComisionar_Select";
 
     // ---- CreateSql
     Call c{"CreateSql", {true, false}};
@@ -254,13 +267,35 @@ void TestListSql::narrowedByChoosers_data()
         << "select * from lista_test where nr < 6 and case when lista_test.partener in (select partener from "
            "temp_partener_listare where da_nu_listare) then true else false end  order by nr"
         << QStringList{"1", "5"}
-        << QList<QStringList>{{"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "CHRISTIAN TOUR SRL",
-                               "DELTA CONSTRUCT SRL", "EUROTECH GMBH", "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA", "GTA TRAVEL LTD", "GULLIVER TRAVEL SRL",
-                               "HOTELBEDS SL", "HOTELSPRO LTD", "IATA", "JACOBS TRAVEL LTD", "KUONI AG",
-                               "LUFTHANSA AG", "MIKI TRAVEL LTD", "MSC CROCIERE SPA", "O'BRIEN TRADING SRL",
-                               "PACIFIC TRADING INC", "PARALELA 45 SRL", "PLANITOUR SRL", "POPESCU ION",
-                               "PROMT SERVICE SRL", "RYANAIR DAC", "TAROM SA", "VASILESCU ANA",
-                               "WIZZ AIR HUNGARY LTD", "ZIZERAD SERVICII SRL"}};
+        << QList<QStringList>{{"ALFA DISTRIBUTIE SRL",
+                               "AUSTRIA PAPIER AG",
+                               "BETA IMPORT SRL",
+                               "CHRISTIAN TOUR SRL",
+                               "DELTA CONSTRUCT SRL",
+                               "EUROTECH GMBH",
+                               "FURNIZOR ANALIZE FARA EMAIL SA",
+                               "FURNIZOR ANALIZE SA",
+                               "GTA TRAVEL LTD",
+                               "GULLIVER TRAVEL SRL",
+                               "HOTELBEDS SL",
+                               "HOTELSPRO LTD",
+                               "IATA",
+                               "JACOBS TRAVEL LTD",
+                               "KUONI AG",
+                               "LUFTHANSA AG",
+                               "MIKI TRAVEL LTD",
+                               "MSC CROCIERE SPA",
+                               "O'BRIEN TRADING SRL",
+                               "PACIFIC TRADING INC",
+                               "PARALELA 45 SRL",
+                               "PLANITOUR SRL",
+                               "POPESCU ION",
+                               "PROMT SERVICE SRL",
+                               "RYANAIR DAC",
+                               "TAROM SA",
+                               "VASILESCU ANA",
+                               "WIZZ AIR HUNGARY LTD",
+                               "ZIZERAD SERVICII SRL"}};
 
     c.where = "";
     c.view = "";
@@ -306,8 +341,10 @@ void TestListSql::narrowedByChoosers_data()
         << "select * from lista_test where lista_test.partener in (select partener from partener where "
            "partener.partener in (select partener from temp_partener_listare where da_nu_listare))  order by nr"
         << QStringList{"3", "4"}
-        << QList<QStringList>{{}, {"AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH", "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA", "PACIFIC TRADING INC",
-                                   "POPESCU ION", "VASILESCU ANA"}};
+        << QList<QStringList>{{},
+                              {"AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH",
+                               "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA", "PACIFIC TRADING INC",
+                               "POPESCU ION", "VASILESCU ANA"}};
 
     // ---- CreateSql1: the caller's WHERE stays, the conditions join it
     Call c1{"CreateSql1", {true, false, false}};
@@ -338,8 +375,9 @@ void TestListSql::narrowedByChoosers_data()
            "order by nr"
         << QStringList{"1", "3"}
         << QList<QStringList>{{},
-                              {"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH", "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA",
-                               "PACIFIC TRADING INC", "POPESCU ION", "VASILESCU ANA"},
+                              {"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH",
+                               "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA", "PACIFIC TRADING INC",
+                               "POPESCU ION", "VASILESCU ANA"},
                               {"ADMINISTRATIV", "DEPOZIT", "GENERAL", "MAGAZIN PH"}};
 
     c1.flags = {false, false, true};
@@ -436,8 +474,7 @@ void TestListSql::narrowedByChoosers()
         if (!offered.at(i).isEmpty())
             QCOMPARE(m_script->shown().at(i).listed, offered.at(i));
     QCOMPARE(selectionTablesOf(*ds->connection()), QStringList());
-    QCOMPARE(test::queryColumn(m_fx->database(), "select data_incep::text from data_list"),
-             QStringList{"2024-03-05"});
+    QCOMPARE(test::queryColumn(m_fx->database(), "select data_incep::text from data_list"), QStringList{"2024-03-05"});
 }
 
 // ---------------------------------------------------------------------------
@@ -491,8 +528,7 @@ void TestListSql::cancelledChooser()
     QCOMPARE(gFiltrat, QString());
     QCOMPARE(selectionTablesOf(*ds->connection()), QStringList());
     // The period of the list that did not run is not written.
-    QCOMPARE(test::queryColumn(m_fx->database(), "select data_incep::text from data_list"),
-             QStringList{"2001-01-01"});
+    QCOMPARE(test::queryColumn(m_fx->database(), "select data_incep::text from data_list"), QStringList{"2001-01-01"});
 }
 
 // ---------------------------------------------------------------------------
@@ -544,9 +580,9 @@ void TestListSql::twoUsersChoosingPartnersAtOnce()
         other->execRaw("drop table if exists pg_temp.temp_partener_listare");
         other->execRaw(chooser.description().createSql);
         other->execRaw("update temp_partener_listare set da_nu_listare = true where partener = 'BETA IMPORT SRL'");
-        const db::Result r = other->execRaw(
-            "select nr from lista_test where partener in "
-            "(select partener from temp_partener_listare where da_nu_listare) order by nr");
+        const db::Result r =
+            other->execRaw("select nr from lista_test where partener in "
+                           "(select partener from temp_partener_listare where da_nu_listare) order by nr");
         for (int i = 0; i < r.rowCount(); ++i)
             otherRows << r.text(i, 0);
         test::tick(chooser, {"O'BRIEN TRADING SRL"}, false);
@@ -558,9 +594,9 @@ void TestListSql::twoUsersChoosingPartnersAtOnce()
     QCOMPARE(test::rows(*ds, {"nr"}), QStringList({"1", "5"}));
     QCOMPARE(otherRows, QStringList{"2"});
     // The other session's selection is still its own.
-    QCOMPARE(other->scalar("select string_agg(partener, ',') from temp_partener_listare where da_nu_listare")
-                 .toString(),
-             QString("BETA IMPORT SRL"));
+    QCOMPARE(
+        other->scalar("select string_agg(partener, ',') from temp_partener_listare where da_nu_listare").toString(),
+        QString("BETA IMPORT SRL"));
 }
 
 void TestListSql::ordinaryTableOfTheSameNameIsLeftAlone()

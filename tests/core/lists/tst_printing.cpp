@@ -36,13 +36,14 @@ using yrk::soap::FakeSoapTransport;
 
 namespace {
 
-const QByteArray kHead = R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)";
+const QByteArray kHead =
+    R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)";
 const QByteArray kTail = R"(</soap:Body></soap:Envelope>)";
 
 QByteArray request(const QByteArray& operation, const QByteArray& parameters)
 {
-    return kHead + "<ns1:" + operation + R"( xmlns:ns1="http://yrkWebReport/">)" + parameters + "</ns1:"
-           + operation + ">" + kTail;
+    return kHead + "<ns1:" + operation + R"( xmlns:ns1="http://yrkWebReport/">)" + parameters + "</ns1:" + operation
+           + ">" + kTail;
 }
 
 QByteArray answer(const QByteArray& operation, const QByteArray& base64 = "JVBERi0xLjQ=")
@@ -53,8 +54,8 @@ QByteArray answer(const QByteArray& operation, const QByteArray& base64 = "JVBER
 
 QByteArray access(const QByteArray& report)
 {
-    return "<accessPoint><dataBase>yrk1</dataBase><fileType>pdf</fileType><password>kqz</password><reportName>"
-           + report + "</reportName><user>YRK</user></accessPoint>";
+    return "<accessPoint><dataBase>yrk1</dataBase><fileType>pdf</fileType><password>kqz</password><reportName>" + report
+           + "</reportName><user>YRK</user></accessPoint>";
 }
 
 using Print = std::function<QString(TfrmProcedures&)>;
@@ -267,36 +268,44 @@ void TestPrinting::whatEachRoutineSends_data()
     QTest::newRow("printDoc: date at 00:00")
         << Print([](TfrmProcedures& p) { return p.printDoc(kFirstOfMarch, "FactFI", "F-12", false, "FactFI_Std"); })
         << QByteArray("printDoc")
-        << request("printDoc", access("FactFI_Std") + "<paramsCall><dataDoc>2024-03-01T00:00:00.000Z</dataDoc>"
-                                                      "<marcheazaListare>false</marcheazaListare>" + doc)
+        << request("printDoc", access("FactFI_Std")
+                                   + "<paramsCall><dataDoc>2024-03-01T00:00:00.000Z</dataDoc>"
+                                     "<marcheazaListare>false</marcheazaListare>"
+                                   + doc)
         << byDefault;
     QTest::newRow("printDocNume: date at noon, marked as printed")
         << Print([](TfrmProcedures& p) {
                return p.printDocNume(kFirstOfMarch, "FactFI", "F-12", true, "FactFI_Std", "F-12", "Open", 1);
            })
         << QByteArray("printDoc")
-        << request("printDoc", access("FactFI_Std") + "<paramsCall><dataDoc>2024-03-01T12:00:00.000Z</dataDoc>"
-                                                      "<marcheazaListare>true</marcheazaListare>" + doc)
+        << request("printDoc", access("FactFI_Std")
+                                   + "<paramsCall><dataDoc>2024-03-01T12:00:00.000Z</dataDoc>"
+                                     "<marcheazaListare>true</marcheazaListare>"
+                                   + doc)
         << byDefault;
     QTest::newRow("printDocNumeDuplex: date at 00:00")
         << Print([](TfrmProcedures& p) {
                return p.printDocNumeDuplex(kFirstOfMarch, "FactFI", "F-12", false, "FactFI_Std", "F-12", "print", 1);
            })
         << QByteArray("printDoc")
-        << request("printDoc", access("FactFI_Std") + "<paramsCall><dataDoc>2024-03-01T00:00:00.000Z</dataDoc>"
-                                                      "<marcheazaListare>false</marcheazaListare>" + doc)
+        << request("printDoc", access("FactFI_Std")
+                                   + "<paramsCall><dataDoc>2024-03-01T00:00:00.000Z</dataDoc>"
+                                     "<marcheazaListare>false</marcheazaListare>"
+                                   + doc)
         << byDefault;
     QTest::newRow("printFoaieParcurs: date at noon and number")
         << Print([](TfrmProcedures& p) { return p.printFoaieParcurs(kFirstOfMarch, "FP 7", "FoaieParcurs"); })
         << QByteArray("printFoaieParcurs")
-        << request("printFoaieParcurs", access("FoaieParcurs") + "<parametersClass><dataDoc>2024-03-01T12:00:00.000Z"
-                                                                 "</dataDoc><nrDoc>FP 7</nrDoc></parametersClass>")
+        << request("printFoaieParcurs", access("FoaieParcurs")
+                                            + "<parametersClass><dataDoc>2024-03-01T12:00:00.000Z"
+                                              "</dataDoc><nrDoc>FP 7</nrDoc></parametersClass>")
         << byDefault;
     QTest::newRow("printDocFaraTip: date at noon and number")
         << Print([](TfrmProcedures& p) { return p.printDocFaraTip(kFirstOfMarch, "77", "Chitanta"); })
         << QByteArray("printDocFaraTip")
-        << request("printDocFaraTip", access("Chitanta") + "<parametersClass><dataDoc>2024-03-01T12:00:00.000Z"
-                                                           "</dataDoc><nrDoc>77</nrDoc></parametersClass>")
+        << request("printDocFaraTip", access("Chitanta")
+                                          + "<parametersClass><dataDoc>2024-03-01T12:00:00.000Z"
+                                            "</dataDoc><nrDoc>77</nrDoc></parametersClass>")
         << byDefault;
     QTest::newRow("printRaportUnParam: number only")
         << Print([](TfrmProcedures& p) { return p.printRaportUnParam("NIR 5/2024", "Nir", "nir", "Open", 1); })
@@ -309,9 +318,10 @@ void TestPrinting::whatEachRoutineSends_data()
                                             "EtichetaArt", "Open", 1);
            })
         << QByteArray("printRaportDoiParam")
-        << request("printRaportDoiParam", access("EtichetaArt") + "<pTitluRaport>Etichete</pTitluRaport>"
-                                                                  "<pWhere>where articol = 'Ceai d''Orient 50g'"
-                                                                  "</pWhere>")
+        << request("printRaportDoiParam", access("EtichetaArt")
+                                              + "<pTitluRaport>Etichete</pTitluRaport>"
+                                                "<pWhere>where articol = 'Ceai d''Orient 50g'"
+                                                "</pWhere>")
         << 1200000;
     QTest::newRow("printConfInstPlata: list at 00:00, no condition sent, 10 minutes")
         << Print([](TfrmProcedures& p) {
@@ -319,27 +329,28 @@ void TestPrinting::whatEachRoutineSends_data()
                                            "conf", "Open", 1);
            })
         << QByteArray("printConfInstPlata")
-        << request("printConfInstPlata", access("ConfPlata") + "<paramsCall><dataList>2024-03-01T00:00:00.000Z"
-                                                               "</dataList><numeLista>Confirmari</numeLista>"
-                                                               "<partener>BETA IMPORT SRL</partener></paramsCall>")
+        << request("printConfInstPlata", access("ConfPlata")
+                                             + "<paramsCall><dataList>2024-03-01T00:00:00.000Z"
+                                               "</dataList><numeLista>Confirmari</numeLista>"
+                                               "<partener>BETA IMPORT SRL</partener></paramsCall>")
         << 600000;
     QTest::newRow("printRaportDataList: six dates at noon, 10 minutes")
         << Print([](TfrmProcedures& p) {
                return p.printRaportDataList(QDate(2024, 3, 1), QDate(2024, 3, 31), QDate(2024, 1, 1),
-                                            QDate(2024, 2, 29), QDate(2023, 12, 31), QDate(2024, 3, 15), "Lei", 1,
-                                            "", "", "NotificareDobanda", "NotificareDobanda", "Open", 1);
+                                            QDate(2024, 2, 29), QDate(2023, 12, 31), QDate(2024, 3, 15), "Lei", 1, "",
+                                            "", "NotificareDobanda", "NotificareDobanda", "Open", 1);
            })
         << QByteArray("printRaportDataList")
-        << request("printRaportDataList",
-                   access("NotificareDobanda") + "<paramDataList><cursRaportare>1</cursRaportare>"
-                                                 "<dataIncep>2024-03-01T12:00:00.000Z</dataIncep>"
-                                                 "<dataIncepBal>2023-12-31T12:00:00.000Z</dataIncepBal>"
-                                                 "<dataIncepFin>2024-01-01T12:00:00.000Z</dataIncepFin>"
-                                                 "<dataSf>2024-03-31T12:00:00.000Z</dataSf>"
-                                                 "<dataSfBal>2024-03-15T12:00:00.000Z</dataSfBal>"
-                                                 "<dataSfFin>2024-02-29T12:00:00.000Z</dataSfFin>"
-                                                 "<monedaRaportare>Lei</monedaRaportare><titluRaport/>"
-                                                 "<whereClause/></paramDataList>")
+        << request("printRaportDataList", access("NotificareDobanda")
+                                              + "<paramDataList><cursRaportare>1</cursRaportare>"
+                                                "<dataIncep>2024-03-01T12:00:00.000Z</dataIncep>"
+                                                "<dataIncepBal>2023-12-31T12:00:00.000Z</dataIncepBal>"
+                                                "<dataIncepFin>2024-01-01T12:00:00.000Z</dataIncepFin>"
+                                                "<dataSf>2024-03-31T12:00:00.000Z</dataSf>"
+                                                "<dataSfBal>2024-03-15T12:00:00.000Z</dataSfBal>"
+                                                "<dataSfFin>2024-02-29T12:00:00.000Z</dataSfFin>"
+                                                "<monedaRaportare>Lei</monedaRaportare><titluRaport/>"
+                                                "<whereClause/></paramDataList>")
         << 600000;
 }
 
@@ -364,8 +375,8 @@ void TestPrinting::fileAndShell_data()
 {
     QTest::addColumn<Print>("print");
     QTest::addColumn<QByteArray>("operation");
-    QTest::addColumn<QString>("file");        // in the temporary folder
-    QTest::addColumn<QStringList>("opened");  // verb|parameters per shell call
+    QTest::addColumn<QString>("file");       // in the temporary folder
+    QTest::addColumn<QStringList>("opened"); // verb|parameters per shell call
 
     QTest::newRow("printDoc: rpt.pdf once with open")
         << Print([](TfrmProcedures& p) { return p.printDoc(kFirstOfMarch, "FactFI", "F-12", false, "R"); })
@@ -376,38 +387,31 @@ void TestPrinting::fileAndShell_data()
     QTest::newRow("printDocFaraTip: rpt.pdf once with open")
         << Print([](TfrmProcedures& p) { return p.printDocFaraTip(kFirstOfMarch, "1", "R"); })
         << QByteArray("printDocFaraTip") << "rpt.pdf" << QStringList{"open|"};
-    QTest::newRow("printDocNume: three copies printed")
-        << Print([](TfrmProcedures& p) {
-               return p.printDocNume(kFirstOfMarch, "FactFI", "F-12", false, "R", "Factura F-12", "print", 3);
-           })
-        << QByteArray("printDoc") << "Factura F-12.pdf" << QStringList{"print|", "print|", "print|"};
-    QTest::newRow("printDocNume: no copy, the file only (e-mail)")
-        << Print([](TfrmProcedures& p) {
-               return p.printDocNume(kFirstOfMarch, "Cmd_F", "C 3", false, "R", "Comanda C 3", "", 0);
-           })
-        << QByteArray("printDoc") << "Comanda C 3.pdf" << QStringList{};
-    QTest::newRow("printDocNumeDuplex: the duplex parameters")
-        << Print([](TfrmProcedures& p) {
-               return p.printDocNumeDuplex(kFirstOfMarch, "FactFI", "F-12", false, "R", "F-12", "print", 2);
-           })
-        << QByteArray("printDoc") << "F-12.pdf" << QStringList{"print|27 &l1S", "print|27 &l1S"};
-    QTest::newRow("printRaportUnParam")
-        << Print([](TfrmProcedures& p) { return p.printRaportUnParam("5", "R", "Nir 5", "Open", 1); })
-        << QByteArray("printRaportUnParam") << "Nir 5.pdf" << QStringList{"Open|"};
-    QTest::newRow("printRaportDoiParam")
-        << Print([](TfrmProcedures& p) { return p.printRaportDoiParam("T", "", "R", "EtichetaArt", "Open", 1); })
-        << QByteArray("printRaportDoiParam") << "EtichetaArt.pdf" << QStringList{"Open|"};
-    QTest::newRow("printConfInstPlata")
-        << Print([](TfrmProcedures& p) {
-               return p.printConfInstPlata(kFirstOfMarch, "L", "P", "", "R", "Confirmare", "print", 2);
-           })
-        << QByteArray("printConfInstPlata") << "Confirmare.pdf" << QStringList{"print|", "print|"};
-    QTest::newRow("printRaportDataList")
-        << Print([](TfrmProcedures& p) {
-               const QDate d(2024, 3, 1);
-               return p.printRaportDataList(d, d, d, d, d, d, "Lei", 1, "", "", "R", "Dobanda", "Open", 1);
-           })
-        << QByteArray("printRaportDataList") << "Dobanda.pdf" << QStringList{"Open|"};
+    QTest::newRow("printDocNume: three copies printed") << Print([](TfrmProcedures& p) {
+        return p.printDocNume(kFirstOfMarch, "FactFI", "F-12", false, "R", "Factura F-12", "print", 3);
+    }) << QByteArray("printDoc") << "Factura F-12.pdf" << QStringList{"print|", "print|", "print|"};
+    QTest::newRow("printDocNume: no copy, the file only (e-mail)") << Print([](TfrmProcedures& p) {
+        return p.printDocNume(kFirstOfMarch, "Cmd_F", "C 3", false, "R", "Comanda C 3", "", 0);
+    }) << QByteArray("printDoc") << "Comanda C 3.pdf" << QStringList{};
+    QTest::newRow("printDocNumeDuplex: the duplex parameters") << Print([](TfrmProcedures& p) {
+        return p.printDocNumeDuplex(kFirstOfMarch, "FactFI", "F-12", false, "R", "F-12", "print", 2);
+    }) << QByteArray("printDoc") << "F-12.pdf" << QStringList{"print|27 &l1S", "print|27 &l1S"};
+    QTest::newRow("printRaportUnParam") << Print(
+        [](TfrmProcedures& p) { return p.printRaportUnParam("5", "R", "Nir 5", "Open", 1); })
+                                        << QByteArray("printRaportUnParam") << "Nir 5.pdf" << QStringList{"Open|"};
+    QTest::newRow("printRaportDoiParam") << Print([](TfrmProcedures& p) {
+        return p.printRaportDoiParam("T", "", "R", "EtichetaArt", "Open", 1);
+    }) << QByteArray("printRaportDoiParam")
+                                         << "EtichetaArt.pdf" << QStringList{"Open|"};
+    QTest::newRow("printConfInstPlata") << Print([](TfrmProcedures& p) {
+        return p.printConfInstPlata(kFirstOfMarch, "L", "P", "", "R", "Confirmare", "print", 2);
+    }) << QByteArray("printConfInstPlata")
+                                        << "Confirmare.pdf" << QStringList{"print|", "print|"};
+    QTest::newRow("printRaportDataList") << Print([](TfrmProcedures& p) {
+        const QDate d(2024, 3, 1);
+        return p.printRaportDataList(d, d, d, d, d, d, "Lei", 1, "", "", "R", "Dobanda", "Open", 1);
+    }) << QByteArray("printRaportDataList")
+                                         << "Dobanda.pdf" << QStringList{"Open|"};
 }
 
 void TestPrinting::fileAndShell()
@@ -435,21 +439,15 @@ void TestPrinting::fileNameCleaning_data()
     QTest::addColumn<Print>("print");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("operation");
-    QTest::newRow("document name with a date")
-        << Print([](TfrmProcedures& p) {
-               return p.printDocNume(kFirstOfMarch, "FactFI", "1", false, "R", "FactFI <12/2024>", "open", 1);
-           })
-        << "FactFI 122024.pdf" << QByteArray("printDoc");
-    QTest::newRow("every character a file name cannot hold")
-        << Print([](TfrmProcedures& p) {
-               return p.printDocNume(kFirstOfMarch, "FactFI", "1", false, "R", R"(a<b>c:d"e/f\g|h?i*j)", "open", 1);
-           })
-        << "abcdefghij.pdf" << QByteArray("printDoc");
-    QTest::newRow("diacritics and blanks stay")
-        << Print([](TfrmProcedures& p) {
-               return p.printDocNume(kFirstOfMarch, "NIR", "1", false, "R", "Notă recepție 1", "open", 1);
-           })
-        << "Notă recepție 1.pdf" << QByteArray("printDoc");
+    QTest::newRow("document name with a date") << Print([](TfrmProcedures& p) {
+        return p.printDocNume(kFirstOfMarch, "FactFI", "1", false, "R", "FactFI <12/2024>", "open", 1);
+    }) << "FactFI 122024.pdf" << QByteArray("printDoc");
+    QTest::newRow("every character a file name cannot hold") << Print([](TfrmProcedures& p) {
+        return p.printDocNume(kFirstOfMarch, "FactFI", "1", false, "R", R"(a<b>c:d"e/f\g|h?i*j)", "open", 1);
+    }) << "abcdefghij.pdf" << QByteArray("printDoc");
+    QTest::newRow("diacritics and blanks stay") << Print([](TfrmProcedures& p) {
+        return p.printDocNume(kFirstOfMarch, "NIR", "1", false, "R", "Notă recepție 1", "open", 1);
+    }) << "Notă recepție 1.pdf" << QByteArray("printDoc");
     // A report name with a slash would otherwise point outside the folder.
     QTest::newRow("list names are cleaned too")
         << Print([](TfrmProcedures& p) { return p.printRaportUnParam("1", "R", "../Jurnal 03/2024", "open", 1); })
@@ -482,7 +480,8 @@ void TestPrinting::shellErrorTexts_data()
     QTest::newRow("27") << 27 << "Asocierea intre fisier si utilitarul ce il deschide este eronata sau incompleta";
     QTest::newRow("28") << 28 << "Tranzactia DDE esuata pentru ca timpul in care trebuia sa se desfasoare a expirat";
     QTest::newRow("29") << 29 << "Tranzactia DDE a esuat.";
-    QTest::newRow("30") << 30 << "Tranzactia DDE nu poate fi completata sau este in curs de desfasurare o alta tranzactie";
+    QTest::newRow("30") << 30
+                        << "Tranzactia DDE nu poate fi completata sau este in curs de desfasurare o alta tranzactie";
     QTest::newRow("31") << 31
                         << "Nu exista nici o aplicatie asociata acestui tip de fisier\nAceasta eroare poate aparea si "
                            "daca incercati sa tipariti un fisier ce nu este tiparibil";
@@ -540,8 +539,8 @@ void TestPrinting::timeOutsDoNotCarryOver()
 
 void TestPrinting::twoPrintDocsOverwriteTheSameFile()
 {
-    m_fake->answer(answer("printDoc", "SU5WT0lDRSAx"));  // "INVOICE 1"
-    m_fake->answer(answer("printDoc", "TklSIDI="));      // "NIR 2"
+    m_fake->answer(answer("printDoc", "SU5WT0lDRSAx")); // "INVOICE 1"
+    m_fake->answer(answer("printDoc", "TklSIDI="));     // "NIR 2"
     m_proc->printDoc(kFirstOfMarch, "FactFI", "1", false, "R");
     m_proc->printDoc(kFirstOfMarch, "NIR", "2", false, "R");
     QFile pdf(temp("rpt.pdf"));
@@ -554,10 +553,11 @@ void TestPrinting::failedCallWritesAndOpensNothing_data()
 {
     QTest::addColumn<QByteArray>("serviceAnswer"); // empty: the network fails, saying "conexiune refuzata"
     QTest::addColumn<QString>("message");
-    QTest::newRow("service fault")
-        << QByteArray(kHead + "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>Raportul R nu exista"
-                              "</faultstring></soap:Fault>" + kTail)
-        << "Raportul R nu exista";
+    QTest::newRow("service fault") << QByteArray(
+        kHead
+        + "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>Raportul R nu exista"
+          "</faultstring></soap:Fault>"
+        + kTail) << "Raportul R nu exista";
     QTest::newRow("service unreachable") << QByteArray()
                                          << "Documentul FactFI nr. 1 nu a fost tiparit: conexiune refuzata";
 }
@@ -630,8 +630,7 @@ void TestPrinting::slowServiceKeepsTheWindowsPainting()
     QCOMPARE(m_proc->printDocNume(kFirstOfMarch, "FactFI", "F-12", false, "R", "Factura F-12", "open", 1), QString());
     repaint.stop();
     QVERIFY2(counter.paints >= 3, qPrintable(QString::number(counter.paints)));
-    QCOMPARE(m_ui->waits().texts(),
-             QStringList{"Se tipareste documentul FactFI nr. F-12 la serviciul de rapoarte..."});
+    QCOMPARE(m_ui->waits().texts(), QStringList{"Se tipareste documentul FactFI nr. F-12 la serviciul de rapoarte..."});
     QCOMPARE(m_ui->waits().open(), 0);
     QCOMPARE(m_ui->shell().calls().size(), 1);
 }

@@ -34,18 +34,22 @@ void TstExternalDb::customsDutyOfAnArticle_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("articol");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("tariff of 7.5") << "" << "Cafea boabe Zarivo 1kg" << QStringList{"Cafea boabe Zarivo 1kg|7.50"};
+    QTest::newRow("tariff of 7.5") << ""
+                                   << "Cafea boabe Zarivo 1kg" << QStringList{"Cafea boabe Zarivo 1kg|7.50"};
     QTest::newRow("held by no document") << "delete from doc_poz where articol = 'Cafea boabe Zarivo 1kg'"
                                          << "Cafea boabe Zarivo 1kg" << QStringList{"Cafea boabe Zarivo 1kg|7.50"};
-    QTest::newRow("tariff of 0") << "" << "Laptop Nordica 15" << QStringList{"Laptop Nordica 15|0.00"};
+    QTest::newRow("tariff of 0") << ""
+                                 << "Laptop Nordica 15" << QStringList{"Laptop Nordica 15|0.00"};
     QTest::newRow("rounded to two decimals")
         << "update tarif_vamal set proc_taxa_vamala = 12.345 where poz_tarifara = '09012100'"
         << "Cafea boabe Zarivo 1kg" << QStringList{"Cafea boabe Zarivo 1kg|12.35"};
-    QTest::newRow("no tariff position") << "" << "Monitor Nordica 24" << QStringList{};
+    QTest::newRow("no tariff position") << ""
+                                        << "Monitor Nordica 24" << QStringList{};
     QTest::newRow("tariff row without percentage")
         << "update tarif_vamal set proc_taxa_vamala = null where poz_tarifara = '09012100'"
         << "Cafea boabe Zarivo 1kg" << QStringList{};
-    QTest::newRow("unknown article") << "" << "Nu exista" << QStringList{};
+    QTest::newRow("unknown article") << ""
+                                     << "Nu exista" << QStringList{};
 }
 
 void TstExternalDb::customsDutyOfAnArticle()
@@ -60,17 +64,20 @@ void TstExternalDb::customsDutyOfAnArticle()
 
 void TstExternalDb::externalInvoiceValuesFollowItsPositions()
 {
-    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, moneda, curs) values ('2024-03-01', 'FactFE', 'X1', 'EUR', 5), "
-              "('2024-03-01', 'FactFI', 'X1', 'Lei', 1);"
-              "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva) values "
-              "('2024-03-01', 'FactFE', 'X1', 1, 'Laptop Nordica 15', 3, 33.335, 19), "
-              "('2024-03-01', 'FactFE', 'X1', 2, 'Consultanta fiscala', 1, 10, 0), "
-              "('2024-03-01', 'FactFI', 'X1', 1, 'Consultanta fiscala', 1, 10, 0)");
-    QCOMPARE(m_fx.rows("select tip_doc, val_mon_marfa, val_mon_tva, val_mon from doc where nr_doc = 'X1' order by tip_doc"),
-             QStringList({"FactFE|110.01|19|129.01", "FactFI|<null>|<null>|<null>"}));
+    m_fx.exec(
+        "insert into doc (data_doc, tip_doc, nr_doc, moneda, curs) values ('2024-03-01', 'FactFE', 'X1', 'EUR', 5), "
+        "('2024-03-01', 'FactFI', 'X1', 'Lei', 1);"
+        "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva) values "
+        "('2024-03-01', 'FactFE', 'X1', 1, 'Laptop Nordica 15', 3, 33.335, 19), "
+        "('2024-03-01', 'FactFE', 'X1', 2, 'Consultanta fiscala', 1, 10, 0), "
+        "('2024-03-01', 'FactFI', 'X1', 1, 'Consultanta fiscala', 1, 10, 0)");
+    QCOMPARE(
+        m_fx.rows("select tip_doc, val_mon_marfa, val_mon_tva, val_mon from doc where nr_doc = 'X1' order by tip_doc"),
+        QStringList({"FactFE|110.01|19|129.01", "FactFI|<null>|<null>|<null>"}));
     m_fx.exec("delete from doc_poz where tip_doc = 'FactFE' and nr_doc = 'X1' and scv = 1");
-    QCOMPARE(m_fx.rows("select val_mon_marfa, val_mon_tva, val_mon from doc where nr_doc = 'X1' and tip_doc = 'FactFE'"),
-             QStringList{"10|0|10"});
+    QCOMPARE(
+        m_fx.rows("select val_mon_marfa, val_mon_tva, val_mon from doc where nr_doc = 'X1' and tip_doc = 'FactFE'"),
+        QStringList{"10|0|10"});
 }
 
 void TstExternalDb::declarationTotalsFollowItsLines()

@@ -6,9 +6,9 @@
 #include "core/globals.h"
 #include "docbase/documenteditorform.h"
 #include "docbase/editorlistcompanion.h"
+#include "docbase/gridlistbar.h"
 #include "docbase/searchlistform.h"
 #include "documents/external/frmfurnizorfacturiexterne_cauta.h"
-#include "docbase/gridlistbar.h"
 #include "documents/external/viewers.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
@@ -22,8 +22,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -79,7 +79,7 @@ private:
 
     InvoiceFixture m_fx;
     docbase::DocumentEditorForm* m_ed = nullptr;
-    docbase::SearchListForm* m_list = nullptr;          // the newer list
+    docbase::SearchListForm* m_list = nullptr;           // the newer list
     docbase::EditorListCompanion* m_companion = nullptr; // the editor's own list
 };
 
@@ -119,8 +119,12 @@ void TstExternalSearch::searchKeepsTheEditorOpen_data()
     QTest::addColumn<QString>("editorClass");
     QTest::addColumn<QString>("tipDoc");
     QTest::addColumn<QString>("guard");
-    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne" << "FactFE" << "Apasati Commit sau RollBack..";
-    QTest::newRow("customs declarations") << "TfrmDVI" << "DVI" << "Tastati Commit sau RollBack..";
+    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne"
+                                       << "FactFE"
+                                       << "Apasati Commit sau RollBack..";
+    QTest::newRow("customs declarations") << "TfrmDVI"
+                                          << "DVI"
+                                          << "Tastati Commit sau RollBack..";
 }
 
 void TstExternalSearch::searchKeepsTheEditorOpen()
@@ -151,7 +155,8 @@ void TstExternalSearch::searchKeepsTheEditorOpen()
     // before the chosen day does not
     m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener) values "
                              "('2024-03-03', '%1', 'X3', 'TEST EXTERN GMBH'),"
-                             "('2024-02-28', '%1', 'X0', 'TEST EXTERN GMBH')").arg(tipDoc));
+                             "('2024-02-28', '%1', 'X0', 'TEST EXTERN GMBH')")
+                  .arg(tipDoc));
     m_companion->btnCauta->click();
     QVERIFY(m_ed->isVisible());
     QVERIFY(m_companion->isVisible());
@@ -185,8 +190,10 @@ void TstExternalSearch::listFiltersAndExports_data()
 {
     QTest::addColumn<QString>("editorClass");
     QTest::addColumn<QString>("tipDoc");
-    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne" << "FactFE";
-    QTest::newRow("customs declarations") << "TfrmDVI" << "DVI";
+    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne"
+                                       << "FactFE";
+    QTest::newRow("customs declarations") << "TfrmDVI"
+                                          << "DVI";
 }
 
 // The filter narrows the loaded rows by the chosen column, in any letter
@@ -198,7 +205,8 @@ void TstExternalSearch::listFiltersAndExports()
     QFETCH(QString, tipDoc);
     m_fx.exec(QStringLiteral("insert into partener (partener, da_nu_furnizor) values ('ALT FURNIZOR SRL', true);"
                              "insert into doc (data_doc, tip_doc, nr_doc, partener) values "
-                             "('2024-03-04', '%1', 'Z9', 'ALT FURNIZOR SRL')").arg(tipDoc));
+                             "('2024-03-04', '%1', 'Z9', 'ALT FURNIZOR SRL')")
+                  .arg(tipDoc));
     openBoth(editorClass, tipDoc, tipDoc == QLatin1String("DVI") ? QStringLiteral("D1") : QStringLiteral("E1"));
     QCOMPARE(m_companion->cmbColoana->currentText(), QStringLiteral("nr_doc"));
     QStringList items;
@@ -236,9 +244,15 @@ void TstExternalSearch::deleteWaitsForTheEditorsTyping_data()
     QTest::addColumn<QString>("editorClass");
     QTest::addColumn<QString>("tipDoc");
     QTest::addColumn<QString>("nrDoc");
-    QTest::newRow("internal invoices") << "TfrmFurnizorFactFI" << "FactFI" << "I1";
-    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne" << "FactFE" << "E1";
-    QTest::newRow("customs declarations") << "TfrmDVI" << "DVI" << "D1";
+    QTest::newRow("internal invoices") << "TfrmFurnizorFactFI"
+                                       << "FactFI"
+                                       << "I1";
+    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne"
+                                       << "FactFE"
+                                       << "E1";
+    QTest::newRow("customs declarations") << "TfrmDVI"
+                                          << "DVI"
+                                          << "D1";
 }
 
 void TstExternalSearch::deleteWaitsForTheEditorsTyping()
@@ -267,7 +281,8 @@ void TstExternalSearch::deleteWaitsForTheEditorsTyping()
     QCOMPARE(m_fx.dialogs().calls().size(), m_list ? 1 : 0);
     if (m_list)
         QVERIFY(m_fx.dialogs().calls().first().kind != QLatin1String("question"));
-    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where nr_doc = '%1'").arg(nrDoc)), QStringLiteral("1"));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where nr_doc = '%1'").arg(nrDoc)),
+             QStringLiteral("1"));
     QVERIFY(m_ed->dsDoc->isEditing());
     QCOMPARE(m_ed->dsDoc->value(QStringLiteral("obs_txt")).toString(), QStringLiteral("de pastrat"));
 
@@ -281,7 +296,8 @@ void TstExternalSearch::deleteWaitsForTheEditorsTyping()
         del = m_ed->navAntet->button(ui::RecordNavigator::Delete);
     del->click();
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Stergeti inregistrarea?"});
-    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where nr_doc = '%1'").arg(nrDoc)), QStringLiteral("0"));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where nr_doc = '%1'").arg(nrDoc)),
+             QStringLiteral("0"));
 }
 
 void TstExternalSearch::aTypedCellIsNotLostOnClose_data()
@@ -291,11 +307,20 @@ void TstExternalSearch::aTypedCellIsNotLostOnClose_data()
     QTest::addColumn<QString>("nrDoc");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("saved"); // the typed value as the table keeps it
-    QTest::newRow("internal invoices") << "TfrmFurnizorFactFI" << "FactFI" << "I1" << "cant"
+    QTest::newRow("internal invoices") << "TfrmFurnizorFactFI"
+                                       << "FactFI"
+                                       << "I1"
+                                       << "cant"
                                        << "select cant from doc_poz where nr_doc = 'I1'";
-    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne" << "FactFE" << "E1" << "cant"
+    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne"
+                                       << "FactFE"
+                                       << "E1"
+                                       << "cant"
                                        << "select cant from doc_poz where nr_doc = 'E1'";
-    QTest::newRow("customs declarations") << "TfrmDVI" << "DVI" << "D1" << "valoare"
+    QTest::newRow("customs declarations") << "TfrmDVI"
+                                          << "DVI"
+                                          << "D1"
+                                          << "valoare"
                                           << "select valoare from dvi_chelt where nr_doc = 'D1'";
 }
 
@@ -389,10 +414,18 @@ void TstExternalSearch::editorsOpenWithinTheScreen_data()
     QTest::addColumn<QString>("editorClass");
     QTest::addColumn<QString>("tipDoc");
     QTest::addColumn<QString>("nrDoc");
-    QTest::newRow("internal invoices") << "TfrmFurnizorFactFI" << "FactFI" << "I1";
-    QTest::newRow("older internal invoices") << "TfrmFurnizorFacturiInterne" << "FactFI" << "I1";
-    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne" << "FactFE" << "E1";
-    QTest::newRow("customs declarations") << "TfrmDVI" << "DVI" << "D1";
+    QTest::newRow("internal invoices") << "TfrmFurnizorFactFI"
+                                       << "FactFI"
+                                       << "I1";
+    QTest::newRow("older internal invoices") << "TfrmFurnizorFacturiInterne"
+                                             << "FactFI"
+                                             << "I1";
+    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne"
+                                       << "FactFE"
+                                       << "E1";
+    QTest::newRow("customs declarations") << "TfrmDVI"
+                                          << "DVI"
+                                          << "D1";
 }
 
 // An editor opens within the screen's working area with every button inside
@@ -412,8 +445,11 @@ void TstExternalSearch::editorsOpenWithinTheScreen()
     keepScreenshot(m_ed, editorClass);
     const QRect area = m_ed->screen()->availableGeometry();
     QVERIFY2(m_ed->width() <= area.width() && m_ed->height() <= area.height(),
-             qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(m_ed->width()).arg(m_ed->height())
-                            .arg(area.width()).arg(area.height())));
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(m_ed->width())
+                            .arg(m_ed->height())
+                            .arg(area.width())
+                            .arg(area.height())));
     QVERIFY(area.contains(m_ed->geometry().topLeft()));
     for (QPushButton* b : m_ed->findChildren<QPushButton*>()) {
         if (!b->isVisibleTo(m_ed) || b->window() != m_ed)
@@ -444,8 +480,7 @@ void TstExternalSearch::editorsOpenWithinTheScreen()
     if (area.height() >= 760) {
         QTreeView* view = m_ed->gridPoz->view();
         const int rowHeight = std::max(1, view->fontMetrics().height() + 4);
-        QVERIFY2(view->viewport()->height() / rowHeight >= 10,
-                 qPrintable(QString::number(view->viewport()->height())));
+        QVERIFY2(view->viewport()->height() / rowHeight >= 10, qPrintable(QString::number(view->viewport()->height())));
     }
     QVERIFY(m_ed->close());
 }

@@ -130,8 +130,8 @@ void TstFrmDVI::saveFillsAccountsOnlyWithoutDocumentAccount_data()
     QTest::addColumn<QVariant>("contsDoc");
     QTest::addColumn<QString>("saved"); // conts_doc|conta_doc|conts_doc_tva|conta_doc_tva|jurnal
     QTest::newRow("no document account: the rule of DVI") << "Lei" << QVariant() << "446|446.03|4426|4426|JC";
-    QTest::newRow("a typed account keeps every account") << "Lei" << QVariant("447")
-                                                         << "447|<null>|<null>|<null>|<null>";
+    QTest::newRow("a typed account keeps every account")
+        << "Lei" << QVariant("447") << "447|<null>|<null>|<null>|<null>";
     QTest::newRow("no rule for the currency") << "EUR" << QVariant() << "<null>|<null>|<null>|<null>|<null>";
 }
 
@@ -164,14 +164,16 @@ void TstFrmDVI::defaultPostingNeverTouchesTheVatPair()
               "jurnal = 'JX' where nr_doc = 'V1'");
     open("V1");
     m_ed->runEntry("DVI/Contare");
-    auto* f = ui::FormRegistry::instance().get<documents::external::TfrmFurnizori_Contare_DVI>("TfrmFurnizori_Contare_DVI");
+    auto* f =
+        ui::FormRegistry::instance().get<documents::external::TfrmFurnizori_Contare_DVI>("TfrmFurnizori_Contare_DVI");
     QVERIFY(f->isVisible());
     QCOMPARE(f->edit("conts_doc_tva")->text(), QStringLiteral("4427"));
     f->btnContareImplicita->click();
     QCOMPARE(doc().state(), db::Dataset::Edit);
     doc().post();
-    QCOMPARE(m_fx.rows("select conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal from doc where nr_doc = 'V1'"),
-             QStringList{"446|446.03|4427|4427|JC"});
+    QCOMPARE(
+        m_fx.rows("select conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal from doc where nr_doc = 'V1'"),
+        QStringList{"446|446.03|4427|4427|JC"});
 }
 
 void TstFrmDVI::restIgnoresTheVat()
@@ -347,7 +349,8 @@ void TstFrmDVI::settlementFromTheEditor()
         g->btnGenereaza->click();
     });
     m_ed->runEntry("DVI/Reglare Plati");
-    QCOMPARE(m_fx.rows("select partener, moneda, val_mon, reprezentind from doc where tip_doc = 'Reg_PL' and nr_doc = 'RD1'"),
+    QCOMPARE(m_fx.rows(
+                 "select partener, moneda, val_mon, reprezentind from doc where tip_doc = 'Reg_PL' and nr_doc = 'RD1'"),
              QStringList{"TEST VAMA|Lei|60|Reglare Plata DVI V1 din 20.03.2024"});
     // the editor shows what is left at once
     QCOMPARE(m_ed->Rest->text(), QStringLiteral("40.00"));
@@ -378,9 +381,12 @@ void TstFrmDVI::menuOpensEditorAndList_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("list");
-    QTest::newRow("external invoices") << "Facturi Externe" << "TfrmFurnizorFacturiExterne"
+    QTest::newRow("external invoices") << "Facturi Externe"
+                                       << "TfrmFurnizorFacturiExterne"
                                        << "TfrmFurnizorFacturiExterne_Cauta";
-    QTest::newRow("customs declarations") << "DVI" << "TfrmDVI" << "TfrmDVI_Cauta";
+    QTest::newRow("customs declarations") << "DVI"
+                                          << "TfrmDVI"
+                                          << "TfrmDVI_Cauta";
 }
 
 void TstFrmDVI::menuOpensEditorAndList()
@@ -402,13 +408,16 @@ void TstFrmDVI::menuOpensEditorAndList()
 void TstFrmDVI::taxTypedByItsName_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::addColumn<QString>("message");   // empty: taken
     QTest::addColumn<QStringList>("saved"); // imp_taxa|valoare|conts|conta of the new line
-    QTest::newRow("as the nomenclature writes it") << "Accize" << "" << QStringList{"Accize|12.5|446|446.02"};
-    QTest::newRow("in other letters") << "aCCIZE" << "" << QStringList{"Accize|12.5|446|446.02"};
-    QTest::newRow("part of a name") << "Acciz" << "Taxa 'Acciz' nu exista in nomenclator!" << QStringList{};
-    QTest::newRow("a name the nomenclature has not")
-        << "Accize noi" << "Taxa 'Accize noi' nu exista in nomenclator!" << QStringList{};
+    QTest::newRow("as the nomenclature writes it") << "Accize"
+                                                   << "" << QStringList{"Accize|12.5|446|446.02"};
+    QTest::newRow("in other letters") << "aCCIZE"
+                                      << "" << QStringList{"Accize|12.5|446|446.02"};
+    QTest::newRow("part of a name") << "Acciz"
+                                    << "Taxa 'Acciz' nu exista in nomenclator!" << QStringList{};
+    QTest::newRow("a name the nomenclature has not") << "Accize noi"
+                                                     << "Taxa 'Accize noi' nu exista in nomenclator!" << QStringList{};
 }
 
 // A tax typed into its cell, key by key, is the tax chosen: the line keeps

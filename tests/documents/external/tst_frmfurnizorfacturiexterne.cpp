@@ -10,15 +10,15 @@
 #include "invoices/frmemitnir.h"
 #include "invoices/invoicefixture.h"
 #include "payments/paymentgenerator.h"
-#include "platform/report/recordingreportrunner.h"
 #include "platform/db/dataset.h"
+#include "platform/report/recordingreportrunner.h"
 #include "platform/ui/dbcontrols.h"
 #include "support/invariants.h"
 #include "support/testmain.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -154,8 +154,8 @@ void TstFrmFurnizorFacturiExterne::accountsRule_data()
     QTest::addColumn<QVariant>("contsDoc");
     QTest::addColumn<QVariant>("contaDoc");
     QTest::addColumn<QString>("saved"); // conts_doc|conta_doc|conts_doc_tva|conts_gar|jurnal
-    QTest::newRow("no account: the rule, then the partner's") << "EUR" << QVariant() << QVariant()
-                                                               << "401|401.EXT|4426|401|JC";
+    QTest::newRow("no account: the rule, then the partner's")
+        << "EUR" << QVariant() << QVariant() << "401|401.EXT|4426|401|JC";
     QTest::newRow("an account in the currency is kept")
         << "EUR" << QVariant("401") << QVariant("401.EUR") << "401|401.EUR|<null>|<null>|<null>";
     QTest::newRow("an account in another currency is refilled")
@@ -190,9 +190,12 @@ void TstFrmFurnizorFacturiExterne::currencyChangeFillsSupplierAccountEarly_data(
     QTest::addColumn<QVariant>("contsDoc");
     QTest::addColumn<QString>("moneda");
     QTest::addColumn<QString>("shown"); // conts_doc|conta_doc before any post
-    QTest::newRow("one partner row in the new currency") << QVariant() << "EUR" << "401|401.EXT";
-    QTest::newRow("no partner row in the new currency") << QVariant() << "USD" << "|";
-    QTest::newRow("an account already there") << QVariant("5121") << "EUR" << "5121|";
+    QTest::newRow("one partner row in the new currency") << QVariant() << "EUR"
+                                                         << "401|401.EXT";
+    QTest::newRow("no partner row in the new currency") << QVariant() << "USD"
+                                                        << "|";
+    QTest::newRow("an account already there") << QVariant("5121") << "EUR"
+                                              << "5121|";
 }
 
 void TstFrmFurnizorFacturiExterne::currencyChangeFillsSupplierAccountEarly()
@@ -216,13 +219,19 @@ void TstFrmFurnizorFacturiExterne::currencyThenRate_data()
     QTest::addColumn<QString>("saved");   // moneda|curs
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<QString>("rateAskedFor");
-    QTest::newRow("currency and rate") << QVariant("USD") << QVariant(4.6) << "USD|4.6" << "" << "USD";
-    QTest::newRow("currency chooser cancelled") << QVariant() << QVariant(5.0) << "EUR|5" << "" << "EUR";
-    QTest::newRow("rate chooser cancelled") << QVariant("USD") << QVariant() << "USD|4.9" << "" << "USD";
+    QTest::newRow("currency and rate") << QVariant("USD") << QVariant(4.6) << "USD|4.6"
+                                       << ""
+                                       << "USD";
+    QTest::newRow("currency chooser cancelled") << QVariant() << QVariant(5.0) << "EUR|5"
+                                                << ""
+                                                << "EUR";
+    QTest::newRow("rate chooser cancelled") << QVariant("USD") << QVariant() << "USD|4.9"
+                                            << ""
+                                            << "USD";
     QTest::newRow("no rate at the invoice date: the invoice keeps its currency and rate")
         << QVariant("USD") << QVariant(QMetaType(QMetaType::Double)) << "EUR|4.9"
         << "Completati cursul monedei facturii la data facturii !"
-                                                 << "USD";
+        << "USD";
 }
 
 void TstFrmFurnizorFacturiExterne::currencyThenRate()
@@ -236,11 +245,10 @@ void TstFrmFurnizorFacturiExterne::currencyThenRate()
     ScriptedChooser::reset();
     ScriptedChooser::answer("TfrmMoneda", moneda.isValid() ? std::optional<QVariantMap>(QVariantMap{{"moneda", moneda}})
                                                            : std::nullopt);
-    ScriptedChooser::answer("TfrmMonedaCurs",
-                            curs.isValid() ? std::optional<QVariantMap>(QVariantMap{{"curs_bnr", curs}}) : std::nullopt);
+    ScriptedChooser::answer(
+        "TfrmMonedaCurs", curs.isValid() ? std::optional<QVariantMap>(QVariantMap{{"curs_bnr", curs}}) : std::nullopt);
     m_ed->lookupHeader("moneda");
-    QCOMPARE(ScriptedChooser::shown().last(),
-             "TfrmMonedaCurs {data_curs=2024-03-01, moneda=" + rateAskedFor + "}");
+    QCOMPARE(ScriptedChooser::shown().last(), "TfrmMonedaCurs {data_curs=2024-03-01, moneda=" + rateAskedFor + "}");
     QCOMPARE(core::gDataCurs, QDate(2024, 3, 1));
     QCOMPARE(m_fx.dialogs().messages(), mesaj.isEmpty() ? QStringList() : QStringList{mesaj});
     if (doc().isEditing())
@@ -272,19 +280,26 @@ void TstFrmFurnizorFacturiExterne::articlePicker_data()
     QTest::addColumn<QString>("articol");
     QTest::addColumn<QString>("chooser");
     QTest::addColumn<QString>("saved"); // articol|pret|poz_tarifara|proc_taxa_vamala|da_nu_repartizabil_marfa|conts
-    QTest::newRow("general picker, stock article with a tariff")
-        << "furnizor" << false << "EUR" << "Cafea boabe Zarivo 1kg" << "TfrmArticol"
-        << "Cafea boabe Zarivo 1kg|<null>|09012100|7.5|f|371";
-    QTest::newRow("general picker, service") << "" << true << "EUR" << "Consultanta fiscala" << "TfrmArticol"
+    QTest::newRow("general picker, stock article with a tariff") << "furnizor" << false << "EUR"
+                                                                 << "Cafea boabe Zarivo 1kg"
+                                                                 << "TfrmArticol"
+                                                                 << "Cafea boabe Zarivo 1kg|<null>|09012100|7.5|f|371";
+    QTest::newRow("general picker, service") << "" << true << "EUR"
+                                             << "Consultanta fiscala"
+                                             << "TfrmArticol"
                                              << "Consultanta fiscala|<null>|<null>|0|t|628";
-    QTest::newRow("partner list, price in the invoice's currency")
-        << "clfurn" << true << "EUR" << "Laptop Nordica 15" << "TfrmArticolPartener_articol"
-        << "Laptop Nordica 15|495|<null>|0|f|371";
-    QTest::newRow("partner list, Lei invoice") << "furnizor" << true << "Lei" << "Laptop Nordica 15"
+    QTest::newRow("partner list, price in the invoice's currency") << "clfurn" << true << "EUR"
+                                                                   << "Laptop Nordica 15"
+                                                                   << "TfrmArticolPartener_articol"
+                                                                   << "Laptop Nordica 15|495|<null>|0|f|371";
+    QTest::newRow("partner list, Lei invoice") << "furnizor" << true << "Lei"
+                                               << "Laptop Nordica 15"
                                                << "TfrmArticolPartener_articol"
                                                << "Laptop Nordica 15|2463.37|<null>|0|f|371";
-    QTest::newRow("another policy takes the general picker")
-        << "dealer" << true << "EUR" << "Laptop Nordica 15" << "TfrmArticol" << "Laptop Nordica 15|<null>|84713000|0|f|371";
+    QTest::newRow("another policy takes the general picker") << "dealer" << true << "EUR"
+                                                             << "Laptop Nordica 15"
+                                                             << "TfrmArticol"
+                                                             << "Laptop Nordica 15|<null>|84713000|0|f|371";
 }
 
 void TstFrmFurnizorFacturiExterne::articlePicker()
@@ -308,7 +323,8 @@ void TstFrmFurnizorFacturiExterne::articlePicker()
     QVariantMap row{{"articol", articol}};
     if (chooser == QLatin1String("TfrmArticol")) {
         const QStringList cols = m_fx.rows("select proc_tva, um, poz_tarifara, conts_cump, conta_cump, da_nu_stocabil "
-                                           "from articol where articol = '" + articol + "'")
+                                           "from articol where articol = '"
+                                           + articol + "'")
                                      .first()
                                      .split(u'|');
         row.insert("proc_tva", cols[0]);
@@ -347,8 +363,12 @@ void TstFrmFurnizorFacturiExterne::restOfPayment_data()
     // value 1000 (its VAT at the standard rate of its day), paid 300,
     // collected 50, reduced 100, reducing 20;
     // neither the reverse charge nor the scheduled payment changes it.
-    QTest::newRow("ordinary") << "" << "670.00" << "80.00";
-    QTest::newRow("reverse charge keeps its VAT") << "Taxare Inversa" << "670.00" << "80.00";
+    QTest::newRow("ordinary") << ""
+                              << "670.00"
+                              << "80.00";
+    QTest::newRow("reverse charge keeps its VAT") << "Taxare Inversa"
+                                                  << "670.00"
+                                                  << "80.00";
 }
 
 void TstFrmFurnizorFacturiExterne::restOfPayment()
@@ -522,8 +542,9 @@ void TstFrmFurnizorFacturiExterne::selfInvoiceOfAServiceInvoice()
     m_ed->runEntry("FactFE/Autofacturare");
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a generat Factura Client AF-1"});
     const QString eu = m_fx.value("select eu from eu limit 1");
-    QCOMPARE(m_fx.rows("select data_doc, tip_doc_fel, partener = '" + eu + "', moneda, data_doc_baza, tip_doc_baza, "
-                       "nr_doc_baza, val_mon_marfa from doc where tip_doc = 'FactCI' and nr_doc = 'AF-1'"),
+    QCOMPARE(m_fx.rows("select data_doc, tip_doc_fel, partener = '" + eu
+                       + "', moneda, data_doc_baza, tip_doc_baza, "
+                         "nr_doc_baza, val_mon_marfa from doc where tip_doc = 'FactCI' and nr_doc = 'AF-1'"),
              QStringList{"2024-03-01|Autofacturare|t|Lei|2024-03-01|FactFE|E1|980"});
 
     // a second time: the invoice already has its document
@@ -542,7 +563,8 @@ void TstFrmFurnizorFacturiExterne::selfInvoiceRefusals_data()
                                      << "Factura contine pozitii stocabile sau repartizabile in marfa";
     QTest::newRow("a service spread over the goods") << "Consultanta fiscala" << true << "AF-2"
                                                      << "Factura contine pozitii stocabile sau repartizabile in marfa";
-    QTest::newRow("no number") << "Consultanta fiscala" << false << "" << "Numar document necompletat";
+    QTest::newRow("no number") << "Consultanta fiscala" << false << ""
+                               << "Numar document necompletat";
 }
 
 void TstFrmFurnizorFacturiExterne::selfInvoiceRefusals()
@@ -551,10 +573,11 @@ void TstFrmFurnizorFacturiExterne::selfInvoiceRefusals()
     QFETCH(bool, repartizabil);
     QFETCH(QString, numar);
     QFETCH(QString, mesaj);
-    m_fx.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
-                             "da_nu_repartizabil_marfa) values ('2024-03-01', 'FactFE', 'E1', 1, 'Consultanta fiscala', "
-                             "'ORE', 1, 10, false), ('2024-03-01', 'FactFE', 'E1', 2, '%1', 'BUC', 1, 10, %2)")
-                  .arg(articol, repartizabil ? "true" : "false"));
+    m_fx.exec(
+        QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
+                       "da_nu_repartizabil_marfa) values ('2024-03-01', 'FactFE', 'E1', 1, 'Consultanta fiscala', "
+                       "'ORE', 1, 10, false), ('2024-03-01', 'FactFE', 'E1', 2, '%1', 'BUC', 1, 10, %2)")
+            .arg(articol, repartizabil ? "true" : "false"));
     // the demo holds a self-invoice of its own (AF-1201): none is added
     const QString selfInvoices =
         m_fx.value("select count(*) from doc where tip_doc = 'FactCI' and partener = (select eu from eu)");
@@ -579,13 +602,15 @@ void TstFrmFurnizorFacturiExterne::cancellingAGenerationAsksAndTakesAllOrNothing
     m_ed->runEntry("Anulare generare din documentele de provenienta");
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Pozitiile acestei facturi nu au fost create prin generare"});
 
-    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-02-20', 'Cmd_F', 'C1', 'TEST EXTERN GMBH');"
-              "update doc set data_doc_baza = '2024-02-20', tip_doc_baza = 'Cmd_F', nr_doc_baza = 'C1' where nr_doc = 'E1';"
-              "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
-              "values ('2024-03-01', 'FactFE', 'E1', '2024-02-20', 'Cmd_F', 'C1');"
-              "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) values "
-              "('2024-03-01', 'FactFE', 'E1', 1, 'Laptop Nordica 15', 1, 500), "
-              "('2024-03-01', 'FactFE', 'E1', 2, 'Mouse Nordica fara fir', 3, 8)");
+    m_fx.exec(
+        "insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-02-20', 'Cmd_F', 'C1', 'TEST EXTERN "
+        "GMBH');"
+        "update doc set data_doc_baza = '2024-02-20', tip_doc_baza = 'Cmd_F', nr_doc_baza = 'C1' where nr_doc = 'E1';"
+        "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
+        "values ('2024-03-01', 'FactFE', 'E1', '2024-02-20', 'Cmd_F', 'C1');"
+        "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) values "
+        "('2024-03-01', 'FactFE', 'E1', 1, 'Laptop Nordica 15', 1, 500), "
+        "('2024-03-01', 'FactFE', 'E1', 2, 'Mouse Nordica fara fir', 3, 8)");
     m_ed->refreshDocument();
     m_fx.dialogs().clear();
     m_fx.dialogs().answerQuestion(false);
@@ -655,16 +680,18 @@ void TstFrmFurnizorFacturiExterne::settlementFromTheEditorRecomputesTheRest()
         g->btnGenereaza->click();
     });
     m_ed->runEntry("Reglari Plati");
-    QCOMPARE(m_fx.rows("select moneda, curs, val_mon, reprezentind from doc where tip_doc = 'Reg_PL' and nr_doc = 'R1'"),
-             QStringList{"EUR|4.9|250|Regl.Plata Fact.E1 din 01.03.2024"});
+    QCOMPARE(
+        m_fx.rows("select moneda, curs, val_mon, reprezentind from doc where tip_doc = 'Reg_PL' and nr_doc = 'R1'"),
+        QStringList{"EUR|4.9|250|Regl.Plata Fact.E1 din 01.03.2024"});
     QCOMPARE(m_ed->findChild<QLineEdit*>("val_rest")->text(), QStringLiteral("750.00"));
 }
 
 void TstFrmFurnizorFacturiExterne::documentsCreatedFromTheInvoice()
 {
-    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-03-04', 'DVI', 'V1', 'TEST EXTERN GMBH');"
-              "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
-              "values ('2024-03-04', 'DVI', 'V1', '2024-03-01', 'FactFE', 'E1')");
+    m_fx.exec(
+        "insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-03-04', 'DVI', 'V1', 'TEST EXTERN GMBH');"
+        "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
+        "values ('2024-03-04', 'DVI', 'V1', '2024-03-01', 'FactFE', 'E1')");
     open("E1");
     m_ed->runEntry("DVI asociat");
     auto* f = ui::FormRegistry::instance().get<documents::external::TfrmDoc_creat>("TfrmDoc_creat");
@@ -691,13 +718,19 @@ void TstFrmFurnizorFacturiExterne::copies_data()
     QTest::addColumn<QString>("nr");
     QTest::addColumn<QStringList>("mesaje");
     QTest::addColumn<QString>("copied"); // sign of the copy's value, empty: none
-    QTest::newRow("black") << "FactFE/Negru" << "05.03.2024" << "E1-N" << QStringList{"S-a copiat factura cu nr. E1-N"}
-                           << "1";
-    QTest::newRow("red") << "FactFE/Rosu" << "05.03.2024" << "E1-R" << QStringList{"S-a copiat factura cu nr. E1-R"}
-                         << "-1";
-    QTest::newRow("no date") << "FactFE/Negru" << "" << "E1-N" << QStringList{"Data/Numar Factura necompletat"} << "";
+    QTest::newRow("black") << "FactFE/Negru"
+                           << "05.03.2024"
+                           << "E1-N" << QStringList{"S-a copiat factura cu nr. E1-N"} << "1";
+    QTest::newRow("red") << "FactFE/Rosu"
+                         << "05.03.2024"
+                         << "E1-R" << QStringList{"S-a copiat factura cu nr. E1-R"} << "-1";
+    QTest::newRow("no date") << "FactFE/Negru"
+                             << ""
+                             << "E1-N" << QStringList{"Data/Numar Factura necompletat"} << "";
     QTest::newRow("a day the calendar does not have")
-        << "FactFE/Negru" << "31.02.2024" << "E1-N" << QStringList{"Data 31.02.2024 nu exista in calendar."} << "";
+        << "FactFE/Negru"
+        << "31.02.2024"
+        << "E1-N" << QStringList{"Data 31.02.2024 nu exista in calendar."} << "";
 }
 
 void TstFrmFurnizorFacturiExterne::copies()
@@ -723,7 +756,8 @@ void TstFrmFurnizorFacturiExterne::copies()
 
 void TstFrmFurnizorFacturiExterne::generationFromNotesOfAGeneratedInvoice()
 {
-    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-02-20', 'AVZ_F', 'A1', 'TEST EXTERN GMBH');"
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-02-20', 'AVZ_F', 'A1', 'TEST EXTERN "
+              "GMBH');"
               "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
               "values ('2024-03-01', 'FactFE', 'E1', '2024-02-20', 'AVZ_F', 'A1')");
     open("E1");
@@ -734,12 +768,16 @@ void TstFrmFurnizorFacturiExterne::generationFromNotesOfAGeneratedInvoice()
 void TstFrmFurnizorFacturiExterne::listingPrintsAndExports_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::addColumn<QString>("file");   // relative to a temporary folder; empty: the dialog cancelled
-    QTest::addColumn<QString>("mesaj");  // %1: the folder
-    QTest::newRow("print only") << false << "" << "";
-    QTest::newRow("dialog cancelled") << true << "" << "";
-    QTest::newRow("written") << true << "pozitii" << "Exportat in %1/pozitii.xlsx";
-    QTest::newRow("extension typed") << true << "pozitii.xlsx" << "Exportat in %1/pozitii.xlsx";
+    QTest::addColumn<QString>("file");  // relative to a temporary folder; empty: the dialog cancelled
+    QTest::addColumn<QString>("mesaj"); // %1: the folder
+    QTest::newRow("print only") << false << ""
+                                << "";
+    QTest::newRow("dialog cancelled") << true << ""
+                                      << "";
+    QTest::newRow("written") << true << "pozitii"
+                             << "Exportat in %1/pozitii.xlsx";
+    QTest::newRow("extension typed") << true << "pozitii.xlsx"
+                                     << "Exportat in %1/pozitii.xlsx";
     QTest::newRow("folder missing") << true << "nu/exista/pozitii"
                                     << "Nu s-a putut exporta in %1/nu/exista/pozitii.xlsx: ";
 }

@@ -106,10 +106,12 @@ void TstSettlements::externalInvoiceInEuroAtTheSettlementRate()
     g->btnGenereaza->click();
     QCOMPARE(m_fx.rows("select moneda, curs, val_mon, conts_doc, partener, reprezentind, da_nu_contare, jurnal "
                        "from doc where tip_doc = 'Reg_PL' and nr_doc = 'R1'"),
-             QStringList{"EUR|4.9|400|" + m_fx.value("select conts from conta where conts like '6%' order by conts, conta limit 1")
+             QStringList{"EUR|4.9|400|"
+                         + m_fx.value("select conts from conta where conts like '6%' order by conts, conta limit 1")
                          + "|TEST EXTERN GMBH|Regl.Plata Fact.E1 din 01.03.2024|t|JD"});
-    QCOMPARE(m_fx.rows("select val_fin, val_com, da_nu_garantie, data_repartizare from doc_fin where nr_doc_fin = 'R1'"),
-             QStringList{"400|400|f|2024-03-05"});
+    QCOMPARE(
+        m_fx.rows("select val_fin, val_com, da_nu_garantie, data_repartizare from doc_fin where nr_doc_fin = 'R1'"),
+        QStringList{"400|400|f|2024-03-05"});
     QCOMPARE(m_fx.value("select val_mon_pl from doc where nr_doc = 'E1'"), QStringLiteral("400"));
     QVERIFY(!g->isVisible());
 }
@@ -118,8 +120,10 @@ void TstSettlements::externalInvoiceProposes_data()
 {
     QTest::addColumn<QString>("nrDoc");
     QTest::addColumn<QString>("valoare");
-    QTest::newRow("euro invoice of 1000") << "E1" << "1000";
-    QTest::newRow("reverse charge takes its VAT off") << "L1" << "1000";
+    QTest::newRow("euro invoice of 1000") << "E1"
+                                          << "1000";
+    QTest::newRow("reverse charge takes its VAT off") << "L1"
+                                                      << "1000";
 }
 
 void TstSettlements::externalInvoiceProposes()
@@ -144,12 +148,15 @@ void TstSettlements::externalInvoiceRefusals_data()
     QTest::newRow("no rate at the settlement date")
         << "E1" << QDate(2024, 3, 6) << "Completati cursul monedei facturii la data reglarii, apoi generati reglarea !!"
         << "";
-    QTest::newRow("before the invoice") << "E1" << QDate(2024, 2, 29)
-                                        << "Completati cursul monedei facturii la data reglarii, apoi generati reglarea !!"
-                                        << "";
+    QTest::newRow("before the invoice")
+        << "E1" << QDate(2024, 2, 29)
+        << "Completati cursul monedei facturii la data reglarii, apoi generati reglarea !!"
+        << "";
     QTest::newRow("before the invoice, rate known")
-        << "E1" << QDate(2024, 2, 28) << "Data platii nu poate fi mai mica decat data Facturii!" << "4.8";
-    QTest::newRow("a Lei invoice asks no rate") << "L1" << QDate(2024, 3, 9) << "" << "1";
+        << "E1" << QDate(2024, 2, 28) << "Data platii nu poate fi mai mica decat data Facturii!"
+        << "4.8";
+    QTest::newRow("a Lei invoice asks no rate") << "L1" << QDate(2024, 3, 9) << ""
+                                                << "1";
 }
 
 void TstSettlements::externalInvoiceRefusals()
@@ -166,7 +173,8 @@ void TstSettlements::externalInvoiceRefusals()
     g->btnGenereaza->click();
     QCOMPARE(m_fx.dialogs().messages(), mesaj.isEmpty() ? QStringList() : QStringList{mesaj});
     QCOMPARE(g->isVisible(), !mesaj.isEmpty());
-    QCOMPARE(m_fx.value("select curs from doc where tip_doc = 'Reg_PL' and nr_doc = 'R9'"), curs.isEmpty() || !mesaj.isEmpty() ? QString() : curs);
+    QCOMPARE(m_fx.value("select curs from doc where tip_doc = 'Reg_PL' and nr_doc = 'R9'"),
+             curs.isEmpty() || !mesaj.isEmpty() ? QString() : curs);
     if (!mesaj.isEmpty())
         QCOMPARE(m_fx.value("select count(*) from doc_fin where nr_doc_fin = 'R9'"), QStringLiteral("0"));
 }
@@ -189,12 +197,14 @@ void TstSettlements::declarationDateAndChart_data()
     QTest::addColumn<QString>("conta");
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<QStringList>("written");
-    QTest::newRow("on the declaration's date") << QDate(2024, 3, 4) << "462" << ""
-                                               << QStringList{"Lei|1|100|462|462|Reglare Plata DVI V1 din 04.03.2024"};
+    QTest::newRow("on the declaration's date")
+        << QDate(2024, 3, 4) << "462"
+        << "" << QStringList{"Lei|1|100|462|462|Reglare Plata DVI V1 din 04.03.2024"};
     QTest::newRow("a day earlier") << QDate(2024, 3, 3) << "462"
                                    << "Data platii nu poate fi mai mica decat data Documentului!" << QStringList();
     QTest::newRow("a pair missing from the chart")
-        << QDate(2024, 3, 4) << "462.NU" << "" << QStringList{"Lei|1|100|<null>|<null>|Reglare Plata DVI V1 din 04.03.2024"};
+        << QDate(2024, 3, 4) << "462.NU"
+        << "" << QStringList{"Lei|1|100|<null>|<null>|Reglare Plata DVI V1 din 04.03.2024"};
 }
 
 void TstSettlements::declarationDateAndChart()

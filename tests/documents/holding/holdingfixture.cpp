@@ -28,10 +28,10 @@ void HoldingFixture::startGroup()
 update schema_name
    set schema_name = case schema_name when 'yrk1' then :db1 else :db2 end, ip_adr_interna = :host
 )"),
-                           db::Params()
-                               .set(QStringLiteral("db1"), db().name())
-                               .set(QStringLiteral("db2"), m_company2->name())
-                               .set(QStringLiteral("host"), db().params().host));
+                db::Params()
+                    .set(QStringLiteral("db1"), db().name())
+                    .set(QStringLiteral("db2"), m_company2->name())
+                    .set(QStringLiteral("host"), db().params().host));
     db::Connection& mgmConn = *core::dmYRK->pgConnMgm;
     mgmConn.close();
     mgmConn.setParams(m_mgm->params());

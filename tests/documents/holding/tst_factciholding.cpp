@@ -141,9 +141,9 @@ void TstFactCIHolding::generatesTheSupplierDocumentsAndHidesThem()
                           "VRN-1001|2|Cafea boabe Zarivo 1kg|KG|5|70|" + SellersDocuments::text(seller.reduced),
                           "VRN-A0201|1|Palet lemn EUR 1200x800|PAL|4|50|" + SellersDocuments::text(seller.standard)}));
     // The seller, unknown here by its fiscal code, became a supplier.
-    QCOMPARE(m_f.rows(QStringLiteral(
-                 "select cod_cci, da_nu_furnizor from partener where partener = 'VORANO LOGISTIC SRL'")),
-             QStringList{"18547290|t"});
+    QCOMPARE(
+        m_f.rows(QStringLiteral("select cod_cci, da_nu_furnizor from partener where partener = 'VORANO LOGISTIC SRL'")),
+        QStringList{"18547290|t"});
     QCOMPARE(m_f.rows(QStringLiteral("select tip_doc, nr_doc, tip_doc_sursa from doc_creare "
                                      "where nr_doc in ('VRN-1001', 'VRN-A0201') order by tip_doc")),
              (QStringList{"AVZ_F|VRN-A0201|AVZ_C", "FactFI|VRN-1001|FactCI"}));
@@ -160,9 +160,12 @@ void TstFactCIHolding::triesTheGroupsAddressesInTurn_data()
     QTest::addColumn<QString>("interna");
     QTest::addColumn<QString>("publica");
     QTest::addColumn<bool>("generated");
-    QTest::newRow("internal address answers") << "test" << "" << true;
-    QTest::newRow("public address answers") << "127.0.0.3" << "test" << true;
-    QTest::newRow("no other address") << "" << "test" << false;
+    QTest::newRow("internal address answers") << "test"
+                                              << "" << true;
+    QTest::newRow("public address answers") << "127.0.0.3"
+                                            << "test" << true;
+    QTest::newRow("no other address") << ""
+                                      << "test" << false;
 }
 
 void TstFactCIHolding::triesTheGroupsAddressesInTurn()
@@ -185,15 +188,17 @@ void TstFactCIHolding::triesTheGroupsAddressesInTurn()
              generated ? QStringLiteral("1") : QStringLiteral("0"));
     // The last address's failure is what the user sees.
     QCOMPARE(m_f.dialogs().messages(),
-             QStringList{generated ? QStringLiteral("OK") : QStringLiteral("Nu s-a putut realiza conexiunea cu un server de baze de date; "
-                                                                    "operatia nu s-a facut.")});
+             QStringList{generated ? QStringLiteral("OK")
+                                   : QStringLiteral("Nu s-a putut realiza conexiunea cu un server de baze de date; "
+                                                    "operatia nu s-a facut.")});
 }
 
 void TstFactCIHolding::groupWithoutAnotherCompanyListsNothing()
 {
     m_f.startGroup();
-    HoldingFixture::execIn(m_f.mgm(), QStringLiteral("update schema_name set grup = 'ALT GRUP' where firma = '%1'")
-                                          .arg(HoldingFixture::kFirma2));
+    HoldingFixture::execIn(
+        m_f.mgm(),
+        QStringLiteral("update schema_name set grup = 'ALT GRUP' where firma = '%1'").arg(HoldingFixture::kFirma2));
     TfrmFactCIHolding* f = form();
     f->show();
     QCOMPARE(f->dsFirme->recordCount(), 0);

@@ -10,8 +10,8 @@
 
 #include <QAction>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace yrk;
 using namespace yrk::test;
@@ -31,9 +31,9 @@ QStringList datasetRows(db::Dataset& ds, const QStringList& fields)
     return out;
 }
 
-const QString kOrderState = QStringLiteral(
-    "select nr_doc, coalesce((data_inchidere = current_date)::text, 'deschisa') from doc "
-    "where tip_doc = 'Cmd_C' and nr_doc like 'VRN-%' order by nr_doc");
+const QString kOrderState =
+    QStringLiteral("select nr_doc, coalesce((data_inchidere = current_date)::text, 'deschisa') from doc "
+                   "where tip_doc = 'Cmd_C' and nr_doc like 'VRN-%' order by nr_doc");
 
 // Everything a generation may touch in the buyer's database.
 const QString kBuyerState = QStringLiteral(R"(
@@ -79,8 +79,8 @@ void TstHoldingCmdF::offersTheOpenOrdersOfTheGroup()
     m_f.startGroup();
     m_f.addInvoice(QStringLiteral("H1"), 0);
     TfrmHoldingCmd_F* form = openOn(QStringLiteral("H1"));
-    const QString date = HoldingFixture::valueIn(
-        m_f.company2(), QStringLiteral("select to_char(current_date - 2, 'DD.MM.YYYY')"));
+    const QString date =
+        HoldingFixture::valueIn(m_f.company2(), QStringLiteral("select to_char(current_date - 2, 'DD.MM.YYYY')"));
     // The closed order and the order positions are not listed; one row per order.
     QCOMPARE(datasetRows(*form->dsHoldingCmd, {"partener", "data_doc", "tip_doc", "nr_doc", "transport_nr", "firma"}),
              QStringList{"ZARIVO COMERT SRL|" + date + "|Cmd_C|VRN-C0001|BV-10-VRN|VORANO LOGISTIC SRL"});
@@ -114,8 +114,9 @@ void TstHoldingCmdF::generatesAfterTheInvoicesLastLine()
     QCOMPARE(m_f.dialogs().messages(), QStringList{"NumarPozitiiGenerate=2"});
     QVERIFY(!form->isVisible());
     for (const char* group : {"1", "2"})
-        lines.replaceInStrings(QStringLiteral("{%1}").arg(QLatin1String(group)),
-                               m_f.value(QStringLiteral("select o_cota_tva('2024-03-15', %1)").arg(QLatin1String(group))));
+        lines.replaceInStrings(
+            QStringLiteral("{%1}").arg(QLatin1String(group)),
+            m_f.value(QStringLiteral("select o_cota_tva('2024-03-15', %1)").arg(QLatin1String(group))));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, detaliu_articol, um, cant, pret, proc_tva, conts, conta "
                                      "from doc_poz where nr_doc = 'H1' and scv > %1 order by scv")
                           .arg(existing)),
@@ -248,9 +249,10 @@ alter function inchidere_amanata(text, date, text, text) rename to o_holding_cmd
     QCOMPARE(m_f.rows(QStringLiteral("select tip_doc, nr_doc, tip_doc_sursa, nr_doc_sursa from doc_creare "
                                      "where nr_doc = 'H1'")),
              QStringList{"FactFI|H1|Cmd_C|VRN-C0001"});
-    QCOMPARE(HoldingFixture::rowsIn(m_f.company2(), QStringLiteral("select (data_inchidere = current_date)::text from doc "
-                                                                   "where nr_doc = 'VRN-C0001'")),
-             QStringList{"true"});
+    QCOMPARE(
+        HoldingFixture::rowsIn(m_f.company2(), QStringLiteral("select (data_inchidere = current_date)::text from doc "
+                                                              "where nr_doc = 'VRN-C0001'")),
+        QStringList{"true"});
     form->show();
     QCOMPARE(form->dsHoldingCmd->recordCount(), 0);
 }
@@ -276,8 +278,8 @@ void TstHoldingCmdF::editorActionFillsTheInvoiceAndReadsItAgain()
     db::Dataset& poz = *ed->dsDocPoz;
     for (poz.first(); !poz.eof(); poz.next())
         lines << poz.value(QStringLiteral("scv")).toString() + u'|' + poz.value(QStringLiteral("articol")).toString();
-    QCOMPARE(lines, (QStringList{"1|Apa minerala Montebrun 0.5L", "2|Palet lemn EUR 1200x800",
-                                 "3|Cafea boabe Zarivo 1kg"}));
+    QCOMPARE(lines,
+             (QStringList{"1|Apa minerala Montebrun 0.5L", "2|Palet lemn EUR 1200x800", "3|Cafea boabe Zarivo 1kg"}));
     ed->close();
 }
 

@@ -58,8 +58,8 @@ private slots:
 private:
     void press()
     {
-        auto* f = ui::FormRegistry::instance().get<TfrmModifPreturiAvizSiNIR>(
-            QStringLiteral("TfrmModifPreturiAvizSiNIR"));
+        auto* f =
+            ui::FormRegistry::instance().get<TfrmModifPreturiAvizSiNIR>(QStringLiteral("TfrmModifPreturiAvizSiNIR"));
         f->show();
         f->btnModificaPreturile->click();
     }
@@ -71,30 +71,27 @@ void TstModifPreturiAvizSiNIR::carriesTheInvoicePricesOfTheOpenMonth()
 {
     m_f.exec(QString::fromLatin1(kNotes));
     press();
-    QCOMPARE(m_f.dialogs().messages(),
-             QStringList{"S-au modificat preturile pe 1 pozitii avize si 1 pozitii niruri"});
+    QCOMPARE(m_f.dialogs().messages(), QStringList{"S-au modificat preturile pe 1 pozitii avize si 1 pozitii niruri"});
     // The receipt line in lei at the note's rate; the month before untouched.
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, scv, pret, coalesce(pret_mon::text, '-') from doc_poz "
                                      "where nr_doc in ('AV0', 'AV1', 'NR0', 'NR1') order by nr_doc, scv")),
              (QStringList{"AV0|1|10|-", "AV1|1|12|-", "AV1|2|20|-", "NR0|1|50|-", "NR1|1|60|12", "NR1|2|100|-"}));
     // their VAT at the standard rate of the month's first day, the lines' rate
-    const double rate = m_f.value(QStringLiteral("select o_cota_tva(date_trunc('month', current_date)::date, 1)"))
-                            .toDouble();
+    const double rate =
+        m_f.value(QStringLiteral("select o_cota_tva(date_trunc('month', current_date)::date, 1)")).toDouble();
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, val_mon_marfa, val_mon_tva, val_mon from doc "
                                      "where nr_doc in ('AV1', 'NR1') order by nr_doc")),
              (QStringList{QStringLiteral("AV1|320|%1|%2").arg(320 * rate / 100).arg(320 + 320 * rate / 100),
                           QStringLiteral("NR1|1600|%1|%2").arg(1600 * rate / 100).arg(1600 + 1600 * rate / 100)}));
     m_f.dialogs().clear();
     press();
-    QCOMPARE(m_f.dialogs().messages(),
-             QStringList{"S-au modificat preturile pe 0 pozitii avize si 0 pozitii niruri"});
+    QCOMPARE(m_f.dialogs().messages(), QStringList{"S-au modificat preturile pe 0 pozitii avize si 0 pozitii niruri"});
 }
 
 void TstModifPreturiAvizSiNIR::nothingToChange()
 {
     press();
-    QCOMPARE(m_f.dialogs().messages(),
-             QStringList{"S-au modificat preturile pe 0 pozitii avize si 0 pozitii niruri"});
+    QCOMPARE(m_f.dialogs().messages(), QStringList{"S-au modificat preturile pe 0 pozitii avize si 0 pozitii niruri"});
 }
 
 void TstModifPreturiAvizSiNIR::serverRefusalChangesNothing()

@@ -130,9 +130,9 @@ void TstPaymentOrderInvoices::invoicesAreGeneratedOnce()
 {
     TfrmImpFactWIZZAIR_din_OP* f = cards();
     f->PreiaCarduriNoi();
-    m_f.exec(QStringLiteral(
-        "update import_wizz set nr_factura = 'W0012345', data_factura = data_op, val_fact = 129.99, "
-        "val_tva_fact = 0, moneda_fact = 'EUR', pnr = 'K7XQ2P' where nr_doc = 'CARD-0101'"));
+    m_f.exec(
+        QStringLiteral("update import_wizz set nr_factura = 'W0012345', data_factura = data_op, val_fact = 129.99, "
+                       "val_tva_fact = 0, moneda_fact = 'EUR', pnr = 'K7XQ2P' where nr_doc = 'CARD-0101'"));
     m_f.dialogs().clear();
     f->btnGenerareFacturi->click();
     f->btnGenerareFacturi->click();
@@ -147,8 +147,7 @@ void TstPaymentOrderInvoices::invoicesAreGeneratedOnce()
     // The row knows its invoice; the row still to complete made none.
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, coalesce(nr_doc_fact, '-') from import_wizz order by nr_doc")),
              (QStringList{"CARD-0101|W0012345", "CARD-0102|-"}));
-    QCOMPARE(datasetRows(*f->list(), {"nr_doc", "nr_factura"}),
-             (QStringList{"CARD-0101|W0012345", "CARD-0102|"}));
+    QCOMPARE(datasetRows(*f->list(), {"nr_doc", "nr_factura"}), (QStringList{"CARD-0101|W0012345", "CARD-0102|"}));
 }
 
 void TstPaymentOrderInvoices::generationRefusalKeepsEveryRow()
@@ -164,9 +163,9 @@ select data_op, 'FactFI', 'W1', 'ALFA DISTRIBUTIE SRL' from import_wizz where nr
     m_f.dialogs().clear();
     f->btnGenerareFacturi->click();
     QCOMPARE(m_f.dialogs().messages(),
-             QStringList{"Nu s-au generat facturile! Factura W1 din " +
-                         m_f.value(QStringLiteral("select to_char(current_date - 6, 'DD.MM.YYYY')")) +
-                         " exista deja (partener ALFA DISTRIBUTIE SRL): nu se poate genera din plata CARD-0102"});
+             QStringList{"Nu s-au generat facturile! Factura W1 din "
+                         + m_f.value(QStringLiteral("select to_char(current_date - 6, 'DD.MM.YYYY')"))
+                         + " exista deja (partener ALFA DISTRIBUTIE SRL): nu se poate genera din plata CARD-0102"});
     QCOMPARE(m_f.rows(kInvoices), QStringList{});
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from import_wizz where nr_doc_fact is not null")),
              QStringLiteral("0"));
@@ -204,15 +203,15 @@ void TstPaymentOrderInvoices::selfInvoiceMadeOnce()
 
     // the order's self-invoice is a supplier invoice (the demo's customer
     // self-invoice AF-1201 is of the same kind)
-    const QString nr = m_f.value(
-        QStringLiteral("select nr_doc from doc where tip_doc = 'FactFI' and tip_doc_fel = 'Autofacturare'"));
+    const QString nr =
+        m_f.value(QStringLiteral("select nr_doc from doc where tip_doc = 'FactFI' and tip_doc_fel = 'Autofacturare'"));
     const QString date = m_f.value(QStringLiteral("select to_char(current_date - 8, 'DD.MM.YYYY')"));
     const QString question =
         QStringLiteral("Sunteti sigur ca doriti autofacturarea la furnizorul: DELTA CONSTRUCT SRL");
-    QCOMPARE(m_f.dialogs().messages(),
-             (QStringList{question, "Factura a fost Generata!", question,
-                          "Autofactura ordinului de plata AV-000031 a fost generata deja: factura " + nr + " din " +
-                              date}));
+    QCOMPARE(
+        m_f.dialogs().messages(),
+        (QStringList{question, "Factura a fost Generata!", question,
+                     "Autofactura ordinului de plata AV-000031 a fost generata deja: factura " + nr + " din " + date}));
     // An advance line at the standard rate, paid by the order.
     QCOMPARE(m_f.rows(kInvoices), QStringList{nr + "|DELTA CONSTRUCT SRL|Lei|1|2380|380|2380|Autofacturare"});
     QCOMPARE(m_f.rows(QStringLiteral("select articol, cant, pret, proc_tva, da_nu_avans from doc_poz "

@@ -66,9 +66,11 @@ void TstComponents::componentsOfAPosition()
     w->lookup("articol");
     ds.setValue("cant", 1);
     ds.post();
-    QCOMPARE(m_fx.rows("select scv, scv_component, articol, um from doc_poz_component where nr_doc = 'F1' order by scv_component"),
-             (QStringList{"1|1|Cafea boabe Zarivo 1kg|<null>", "1|4|Apa minerala Montebrun 0.5L|<null>",
-                          "1|5|Laptop Nordica 15|BUC"}));
+    QCOMPARE(
+        m_fx.rows(
+            "select scv, scv_component, articol, um from doc_poz_component where nr_doc = 'F1' order by scv_component"),
+        (QStringList{"1|1|Cafea boabe Zarivo 1kg|<null>", "1|4|Apa minerala Montebrun 0.5L|<null>",
+                     "1|5|Laptop Nordica 15|BUC"}));
     // the lines follow the position
     poz.next();
     QCOMPARE(ds.recordCount(), 0);

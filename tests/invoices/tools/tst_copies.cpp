@@ -75,12 +75,18 @@ void TstCopies::dateAndNumberAreRequired_data()
     QTest::addColumn<QString>("nr");
     QTest::addColumn<QString>("message");
     const QString missing = QStringLiteral("Data/Numar Factura necompletat");
-    QTest::newRow("empty number") << "12.05.2024" << "" << missing;
-    QTest::newRow("blank number") << "12.05.2024" << "   " << missing;
-    QTest::newRow("empty date") << "" << "100R" << missing;
-    QTest::newRow("a day the calendar does not have") << "31.02.2026" << "100R"
+    QTest::newRow("empty number") << "12.05.2024"
+                                  << "" << missing;
+    QTest::newRow("blank number") << "12.05.2024"
+                                  << "   " << missing;
+    QTest::newRow("empty date") << ""
+                                << "100R" << missing;
+    QTest::newRow("a day the calendar does not have") << "31.02.2026"
+                                                      << "100R"
                                                       << "Data 31.02.2026 nu exista in calendar.";
-    QTest::newRow("no date at all") << "ieri" << "100R" << "'ieri' nu este o data valida pentru campul DataDoc";
+    QTest::newRow("no date at all") << "ieri"
+                                    << "100R"
+                                    << "'ieri' nu este o data valida pentru campul DataDoc";
 }
 
 void TstCopies::dateAndNumberAreRequired()
@@ -102,9 +108,11 @@ void TstCopies::copyMovesTheEditorToIt_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("nr");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("red copy") << "Rosu" << "100R"
+    QTest::newRow("red copy") << "Rosu"
+                              << "100R"
                               << "100R|2024-05-12|-1190|-190|-1000|YRK|Sediu Bucuresti|0|2024-06-11";
-    QTest::newRow("black copy") << "Negru" << "100N"
+    QTest::newRow("black copy") << "Negru"
+                                << "100N"
                                 << "100N|2024-05-12|1190|190|1000|YRK|Sediu Bucuresti|0|2024-06-11";
 }
 
@@ -119,7 +127,8 @@ void TstCopies::copyMovesTheEditorToIt()
     m_fx.run(id);
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join('\n')));
     QCOMPARE(m_fx.rows("select nr_doc, data_doc, val_mon, val_mon_tva, val_mon_marfa, emitent, eu_punct_lucru, "
-                       "val_mon_pl, data_scadenta from doc where nr_doc = '" + nr + "' and data_extragere_tva is null"),
+                       "val_mon_pl, data_scadenta from doc where nr_doc = '"
+                       + nr + "' and data_extragere_tva is null"),
              QStringList{expected});
     const bool rosu = id == "Rosu";
     QCOMPARE(m_fx.rows("select scv, articol, cant, pret, nr_doc_initial from doc_poz where nr_doc = '" + nr + "'"),

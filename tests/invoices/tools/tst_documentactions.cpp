@@ -131,8 +131,7 @@ void TstDocumentActions::vatDocuments_data()
                                                    "Nu s-a anulat nici un document"}
                                     << QStringList{"G1-TVA|Lei|950|950|TVA Valuta"};
     QTest::newRow("invoice in Lei") << "Lei"
-                                    << QStringList{"Nu s-a generat nici un document",
-                                                   "Nu s-a anulat nici un document",
+                                    << QStringList{"Nu s-a generat nici un document", "Nu s-a anulat nici un document",
                                                    "Nu s-a anulat nici un document"}
                                     << QStringList{};
 }
@@ -144,10 +143,11 @@ void TstDocumentActions::vatDocuments()
     QFETCH(QStringList, documents);
     m_fx.exec("update doc set moneda = '" + moneda + "' where nr_doc = 'G1'");
     m_fx.run("Emitere documente pentru TVA");
-    QCOMPARE(m_fx.rows("select d.nr_doc, d.moneda, d.val_mon, d.val_mon_tva, d.tip_doc_fel from doc d join doc_creare c "
-                       "on c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc "
-                       "where c.nr_doc_sursa = 'G1'"),
-             documents);
+    QCOMPARE(
+        m_fx.rows("select d.nr_doc, d.moneda, d.val_mon, d.val_mon_tva, d.tip_doc_fel from doc d join doc_creare c "
+                  "on c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc "
+                  "where c.nr_doc_sursa = 'G1'"),
+        documents);
     m_fx.run("Anulare documente emise pentru TVA");
     m_fx.run("Anulare documente emise pentru TVA");
     QCOMPARE(m_fx.dialogs().messages(), messages);

@@ -5,11 +5,11 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "platform/db/connection.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/tools/goodslinks.h"
 #include "invoices/tools/pricetools.h"
 #include "nomenclatures/nomenclatureform.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "support/testmain.h"
 #include "toolsfixture.h"
@@ -49,7 +49,10 @@ private slots:
     void articleReplacement();
 
 private:
-    QStringList prices(const QString& nr) { return m_fx.rows("select scv, pret from doc_poz where nr_doc = '" + nr + "' order by scv"); }
+    QStringList prices(const QString& nr)
+    {
+        return m_fx.rows("select scv, pret from doc_poz where nr_doc = '" + nr + "' order by scv");
+    }
 
     test::ToolsFixture m_fx;
 };
@@ -125,7 +128,8 @@ void TstInvoiceTools::selfInvoiceGenerated()
              QStringList{"1|2024-03-10|Autofacturare|t|YRK|OPERATOR2|120|22.8"});
     QCOMPARE(m_fx.rows("select c.nr_doc_sursa from doc_creare c join doc d on d.data_doc = c.data_doc and "
                        "d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc where c.tip_doc = 'FactCI' and "
-                       "d.partener = (select eu from eu) and d.nr_doc <> 'AF-1201'"), QStringList{"F1"});
+                       "d.partener = (select eu from eu) and d.nr_doc <> 'AF-1201'"),
+             QStringList{"F1"});
 }
 
 // ------------------------------------------------------------------ small tools
@@ -135,8 +139,10 @@ void TstInvoiceTools::valueAtSalePrice_data()
     QTest::addColumn<QString>("nr");
     QTest::addColumn<QString>("shown");
     // (2 x 10 + 5) x 1.19 + 1 x 100
-    QTest::newRow("two positions") << "F1" << "129.75";
-    QTest::newRow("no positions") << "F0" << "0";
+    QTest::newRow("two positions") << "F1"
+                                   << "129.75";
+    QTest::newRow("no positions") << "F0"
+                                  << "0";
 }
 
 void TstInvoiceTools::valueAtSalePrice()
@@ -154,9 +160,15 @@ void TstInvoiceTools::scannedDocument_data()
     QTest::addColumn<QString>("nrScanat");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("no scanned number") << "" << "Factura nu are completat numarul de document scanat!" << "";
-    QTest::newRow("upper-case .TXT opens the .tif") << "SCAN01.TXT" << "" << "SCAN01.tif";
-    QTest::newRow("file missing") << "SCAN02.txt" << "Document scanat inexistent!" << "";
+    QTest::newRow("no scanned number") << ""
+                                       << "Factura nu are completat numarul de document scanat!"
+                                       << "";
+    QTest::newRow("upper-case .TXT opens the .tif") << "SCAN01.TXT"
+                                                    << ""
+                                                    << "SCAN01.tif";
+    QTest::newRow("file missing") << "SCAN02.txt"
+                                  << "Document scanat inexistent!"
+                                  << "";
 }
 
 void TstInvoiceTools::scannedDocument()
@@ -190,7 +202,8 @@ void TstInvoiceTools::raiseByPercentage_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("the preset 24") << "" << QStringList{"1|12.4", "2|124"} << QStringList{"Preturile au fost schimbate!"};
+    QTest::newRow("the preset 24") << "" << QStringList{"1|12.4", "2|124"}
+                                   << QStringList{"Preturile au fost schimbate!"};
     QTest::newRow("a decimal comma") << "10,5" << QStringList{"1|11.05", "2|110.5"}
                                      << QStringList{"Preturile au fost schimbate!"};
     QTest::newRow("a decimal point") << "10.5" << QStringList{"1|11.05", "2|110.5"}
@@ -253,8 +266,9 @@ void TstInvoiceTools::cascadeRefusedBeforeTheLockDate()
              refused ? QStringList{"Factura este anterioara inchiderii lunii contabile!"} : QStringList{});
     QCOMPARE(shown, !refused);
     // refused: nothing built; closed without OK: the table built, no price changed
-    QCOMPARE(core::dmYRK->pgConn->scalar("select count(*) from pg_tables where tablename = 'afactfi_conv_pret'").toInt(),
-             refused ? 0 : 1);
+    QCOMPARE(
+        core::dmYRK->pgConn->scalar("select count(*) from pg_tables where tablename = 'afactfi_conv_pret'").toInt(),
+        refused ? 0 : 1);
     QCOMPARE(prices("F1"), (QStringList{"1|10", "2|100"}));
 }
 
@@ -275,7 +289,8 @@ insert into afactfi_conv_pret values ('2024-03-10', 'FactFI', 2, 'Alt articol', 
     m_fx.open("F1");
     QStringList listed;
     test::ToolsFixture::whenModal([&] {
-        auto* dlg = qobject_cast<invoicetools::TfrmModif_pret*>(ui::FormRegistry::instance().existing("TfrmModif_pret"));
+        auto* dlg =
+            qobject_cast<invoicetools::TfrmModif_pret*>(ui::FormRegistry::instance().existing("TfrmModif_pret"));
         QVERIFY(dlg);
         db::Dataset& ds = *dlg->dsConvPret;
         for (int r = 0; r < ds.recordCount(); ++r)
@@ -432,8 +447,9 @@ values ('2024-03-10', 'NIR', 'N1', 1, 'Mouse Nordica fara fir', 2, 10, '2024-03-
     f->cmbArticolNou->setEditText(nou);
     f->btnModifica->click();
     QCOMPARE(m_fx.dialogs().messages(), messages);
-    QCOMPARE(m_fx.rows("select tip_doc, articol from doc_poz where scv = 1 and nr_doc in ('F1', 'N1') order by tip_doc"),
-             (QStringList{"FactFI|" + articol, "NIR|" + articol}));
+    QCOMPARE(
+        m_fx.rows("select tip_doc, articol from doc_poz where scv = 1 and nr_doc in ('F1', 'N1') order by tip_doc"),
+        (QStringList{"FactFI|" + articol, "NIR|" + articol}));
     QCOMPARE(m_fx.editor()->dsDocPoz->value("articol").toString(), articol);
 }
 

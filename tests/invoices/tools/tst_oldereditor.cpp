@@ -1,16 +1,16 @@
 // The same actions run from the older invoice editor: its own wording, its
 // own reduction dialog and view, and its period list that moves to a copy.
 
-#include "invoices/tools/frmcopieredocf.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "platform/db/connection.h"
+#include "invoices/tools/frmcopieredocf.h"
 #include "invoices/tools/pricetools.h"
 #include "invoices/tools/reductions.h"
-#include <QPushButton>
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "support/testmain.h"
 #include "toolsfixture.h"
+#include <QPushButton>
 
 #include <QLineEdit>
 #include <QTest>
@@ -53,13 +53,17 @@ void TstOlderEditor::olderWording_data()
     QTest::addColumn<QString>("nr");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("message");
-    QTest::newRow("reduction of a black invoice") << "B300" << "Diminueaza"
+    QTest::newRow("reduction of a black invoice") << "B300"
+                                                  << "Diminueaza"
                                                   << "Diminuarile se fac doar de pe facturi in rosu ! ";
-    QTest::newRow("undoing a generation never made")
-        << "B300" << "Anulare Generare Factura" << "Pozitiile acestei facturi nu au fost create prin generare";
-    QTest::newRow("self-invoice outside the EU") << "B300" << "Autofacturare"
+    QTest::newRow("undoing a generation never made") << "B300"
+                                                     << "Anulare Generare Factura"
+                                                     << "Pozitiile acestei facturi nu au fost create prin generare";
+    QTest::newRow("self-invoice outside the EU") << "B300"
+                                                 << "Autofacturare"
                                                  << "Functie permisa pentru facturi din Uniunea Europeana!!";
-    QTest::newRow("no scanned document") << "B300" << "Vizualizare document scanat"
+    QTest::newRow("no scanned document") << "B300"
+                                         << "Vizualizare document scanat"
                                          << "Factura nu are completat numar document scanat";
 }
 
@@ -135,8 +139,8 @@ void TstOlderEditor::copyMovesTheListToIt()
     m_fx.openOlder("B300");
     const int before = m_fx.editor()->dsDoc->recordCount();
     test::ToolsFixture::whenModal([] {
-        auto* dlg = qobject_cast<invoicetools::TfrmCopiereDocF*>(
-            ui::FormRegistry::instance().existing("TfrmCopiereDocF"));
+        auto* dlg =
+            qobject_cast<invoicetools::TfrmCopiereDocF*>(ui::FormRegistry::instance().existing("TfrmCopiereDocF"));
         dlg->cxDateEdit1->setText("12.03.2024");
         dlg->cxTextEdit1->setText("B300N");
         dlg->setModalResult(ui::ModalResult::Ok);
@@ -165,7 +169,8 @@ values ('2024-03-01', 'NIR', 'N7', '2024-03-01', 'FactFI', 'B300');
     m_fx.openOlder("B300");
     QString current;
     test::ToolsFixture::whenModal([&] {
-        auto* dlg = qobject_cast<invoicetools::TfrmModif_pret*>(ui::FormRegistry::instance().existing("TfrmModif_pret"));
+        auto* dlg =
+            qobject_cast<invoicetools::TfrmModif_pret*>(ui::FormRegistry::instance().existing("TfrmModif_pret"));
         db::Dataset& ds = *dlg->dsConvPret;
         current = ds.value("pret_actual").toString();
         ds.edit();

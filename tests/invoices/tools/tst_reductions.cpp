@@ -143,8 +143,8 @@ void TstReductions::chooserRestIsTheCurrentRest_data()
     QTest::addColumn<QStringList>("listed");
     // BL is valued by its lines (1,190.00), BR was paid and 100 refunded, BG
     // was paid with its guarantee
-    QTest::newRow("newer") << false
-                           << QStringList{"B300=300.00", "B800=800.00", "B0=0.00", "BL=1190.00", "BR=100.00", "BG=0.00"};
+    QTest::newRow("newer") << false << QStringList{"B300=300.00", "B800=800.00", "B0=0.00",
+                                                   "BL=1190.00",  "BR=100.00",   "BG=0.00"};
     QTest::newRow("older") << true << QStringList{"B300=300.00", "B800=800.00", "BL=1190.00", "BR=100.00"};
 }
 
@@ -158,11 +158,20 @@ void TstReductions::chooserRestIsTheCurrentRest()
     QFETCH(QStringList, listed);
     const QString f = test::ToolsFixture::kFurnizor;
     m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) values "
-              "('2024-03-06', 'FactFI', 'BL', '" + f + "', 'Lei', 1, null), "
-              "('2024-03-07', 'FactFI', 'BR', '" + f + "', 'Lei', 1, 500), "
-              "('2024-03-08', 'FactFI', 'BG', '" + f + "', 'Lei', 1, 600), "
-              "('2024-03-08', 'OP_PL', 'P1', '" + f + "', 'Lei', 1, 1100), "
-              "('2024-03-09', 'OP_INC', 'I1', '" + f + "', 'Lei', 1, 100)");
+              "('2024-03-06', 'FactFI', 'BL', '"
+              + f
+              + "', 'Lei', 1, null), "
+                "('2024-03-07', 'FactFI', 'BR', '"
+              + f
+              + "', 'Lei', 1, 500), "
+                "('2024-03-08', 'FactFI', 'BG', '"
+              + f
+              + "', 'Lei', 1, 600), "
+                "('2024-03-08', 'OP_PL', 'P1', '"
+              + f
+              + "', 'Lei', 1, 1100), "
+                "('2024-03-09', 'OP_INC', 'I1', '"
+              + f + "', 'Lei', 1, 100)");
     m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
               "('2024-03-06', 'FactFI', 'BL', 1, 'Transport marfa intern', 'ORE', 1, 1000, 19)");
     m_fx.exec("insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, "

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace yrk::test {
 

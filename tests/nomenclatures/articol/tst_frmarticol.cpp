@@ -52,8 +52,14 @@ private:
     test::ArticolFixture m_fx;
 };
 
-void TestFrmArticol::init() { m_fx.init(); }
-void TestFrmArticol::cleanup() { m_fx.cleanup(); }
+void TestFrmArticol::init()
+{
+    m_fx.init();
+}
+void TestFrmArticol::cleanup()
+{
+    m_fx.cleanup();
+}
 
 TfrmArticol& TestFrmArticol::cauta(const QString& criteriu, const QString& pozitie, const QString& text,
                                    const QString& produse)
@@ -62,7 +68,9 @@ TfrmArticol& TestFrmArticol::cauta(const QString& criteriu, const QString& pozit
     f.cxComboBox_Criteriu->setCurrentText(criteriu);
     f.cxComboBox_Cauta->setCurrentText(pozitie);
     f.cxTextEdit1->setText(text);
-    (produse == QLatin1String("inactive") ? f.rbInactive : produse == QLatin1String("toate") ? f.rbToate : f.rbActive)
+    (produse == QLatin1String("inactive") ? f.rbInactive
+     : produse == QLatin1String("toate")  ? f.rbToate
+                                          : f.rbActive)
         ->setChecked(true);
     f.cxButton_CautaClick();
     return f;
@@ -85,36 +93,70 @@ void TestFrmArticol::cautare_data()
     QTest::addColumn<QString>("produse");
     QTest::addColumn<QStringList>("gasite");
 
-    QTest::newRow("start of the name, any case") << "articol" << "Inceput" << "cAFEA" << "active"
-                                                 << QStringList{"Cafea boabe Zarivo 1kg"};
-    QTest::newRow("anywhere in the name") << "articol" << "Mijloc" << "CAFEA" << "active"
-                                          << QStringList{"Cafea boabe Zarivo 1kg", "Set cafea cadou"};
-    QTest::newRow("anywhere, inactive only") << "articol" << "Mijloc" << "cafea" << "inactive"
-                                             << QStringList{"Cafea macinata veche 250g"};
+    QTest::newRow("start of the name, any case") << "articol"
+                                                 << "Inceput"
+                                                 << "cAFEA"
+                                                 << "active" << QStringList{"Cafea boabe Zarivo 1kg"};
+    QTest::newRow("anywhere in the name") << "articol"
+                                          << "Mijloc"
+                                          << "CAFEA"
+                                          << "active" << QStringList{"Cafea boabe Zarivo 1kg", "Set cafea cadou"};
+    QTest::newRow("anywhere, inactive only") << "articol"
+                                             << "Mijloc"
+                                             << "cafea"
+                                             << "inactive" << QStringList{"Cafea macinata veche 250g"};
     QTest::newRow("anywhere, all, ordered by name")
-        << "articol" << "Mijloc" << "cafea" << "toate"
-        << QStringList{"Cafea boabe Zarivo 1kg", "Cafea macinata veche 250g", "Set cafea cadou"};
-    QTest::newRow("end of the name") << "articol" << "Sfarsit" << "24" << "active" << QStringList{"Monitor Nordica 24"};
-    QTest::newRow("an apostrophe is plain text") << "articol" << "Mijloc" << "d'Orient" << "active"
-                                                 << QStringList{"Ceai d'Orient 50g"};
-    QTest::newRow("% typed is a wildcard") << "articol" << "Inceput" << "Mo%24" << "active"
-                                           << QStringList{"Monitor Nordica 24"};
-    QTest::newRow("_ typed is a wildcard") << "articol" << "Inceput" << "M_use" << "active"
-                                           << QStringList{"Mouse Nordica fara fir"};
-    QTest::newRow("nothing matches") << "articol" << "Mijloc" << "zzz" << "toate" << QStringList();
-    QTest::newRow("article code") << "cod_art" << "Inceput" << "srv" << "active"
+        << "articol"
+        << "Mijloc"
+        << "cafea"
+        << "toate" << QStringList{"Cafea boabe Zarivo 1kg", "Cafea macinata veche 250g", "Set cafea cadou"};
+    QTest::newRow("end of the name") << "articol"
+                                     << "Sfarsit"
+                                     << "24"
+                                     << "active" << QStringList{"Monitor Nordica 24"};
+    QTest::newRow("an apostrophe is plain text") << "articol"
+                                                 << "Mijloc"
+                                                 << "d'Orient"
+                                                 << "active" << QStringList{"Ceai d'Orient 50g"};
+    QTest::newRow("% typed is a wildcard") << "articol"
+                                           << "Inceput"
+                                           << "Mo%24"
+                                           << "active" << QStringList{"Monitor Nordica 24"};
+    QTest::newRow("_ typed is a wildcard") << "articol"
+                                           << "Inceput"
+                                           << "M_use"
+                                           << "active" << QStringList{"Mouse Nordica fara fir"};
+    QTest::newRow("nothing matches") << "articol"
+                                     << "Mijloc"
+                                     << "zzz"
+                                     << "toate" << QStringList();
+    QTest::newRow("article code") << "cod_art"
+                                  << "Inceput"
+                                  << "srv"
+                                  << "active"
                                   << QStringList{"Consultanta fiscala", "Servicii diverse", "Transport marfa intern"};
-    QTest::newRow("bar code")
-        << "cod_bare" << "Inceput" << "594" << "active"
-        << QStringList{"Apa minerala Montebrun 0.5L", "Cafea boabe Zarivo 1kg", "Ceai d'Orient 50g",
-                       "Magazin Acadele Capsuni", "Magazin Acadele Vanilie", "Magazin Biscuiti Aurora 200g",
-                       "Magazin Bomboane Fructe", "Magazin Ciocolata Aurora 100g", "Magazin Guma Menta",
-                       "Magazin Suc Portocale 1L", "Monitor Nordica 24"};
-    QTest::newRow("ISBN") << "isbn_carte" << "Sfarsit" << "-1" << "active" << QStringList{"Ceai d'Orient 50g"};
-    QTest::newRow("group") << "grupa_articol" << "Inceput" << "cafea" << "active"
-                           << QStringList{"Cafea boabe Zarivo 1kg", "Ceai d'Orient 50g", "Set cafea cadou"};
+    QTest::newRow("bar code") << "cod_bare"
+                              << "Inceput"
+                              << "594"
+                              << "active" << QStringList{"Apa minerala Montebrun 0.5L", "Cafea boabe Zarivo 1kg",
+                                                         "Ceai d'Orient 50g",           "Magazin Acadele Capsuni",
+                                                         "Magazin Acadele Vanilie",     "Magazin Biscuiti Aurora 200g",
+                                                         "Magazin Bomboane Fructe",     "Magazin Ciocolata Aurora 100g",
+                                                         "Magazin Guma Menta",          "Magazin Suc Portocale 1L",
+                                                         "Monitor Nordica 24"};
+    QTest::newRow("ISBN") << "isbn_carte"
+                          << "Sfarsit"
+                          << "-1"
+                          << "active" << QStringList{"Ceai d'Orient 50g"};
+    QTest::newRow("group") << "grupa_articol"
+                           << "Inceput"
+                           << "cafea"
+                           << "active" << QStringList{"Cafea boabe Zarivo 1kg", "Ceai d'Orient 50g", "Set cafea cadou"};
     QTest::newRow("empty text: every active article of a column with values")
-        << "grupa_articol" << "Inceput" << "" << "inactive" << QStringList{"Cafea macinata veche 250g"};
+        << "grupa_articol"
+        << "Inceput"
+        << ""
+        << "inactive" << QStringList{"Cafea macinata veche 250g"};
 }
 
 void TestFrmArticol::cautare()
@@ -139,9 +181,8 @@ void TestFrmArticol::cautareDupaDenumireaInLimbaEmitentului()
     QCOMPARE(f.dsArticol->field("grupa_articol_sup_sup").asString(), QStringLiteral("MARFURI"));
     // articles without a name in the issuer's language never match
     cauta("articol_lang", "Inceput", "");
-    QCOMPARE(articoleGasite(f),
-             (QStringList{"Apa minerala Montebrun 0.5L", "Cafea boabe Zarivo 1kg", "Ceai d'Orient 50g",
-                          "Laptop Nordica 15"}));
+    QCOMPARE(articoleGasite(f), (QStringList{"Apa minerala Montebrun 0.5L", "Cafea boabe Zarivo 1kg",
+                                             "Ceai d'Orient 50g", "Laptop Nordica 15"}));
     core::gLimbaEmitent = QStringLiteral("RO");
     cauta("articol_lang", "Inceput", "");
     QCOMPARE(articoleGasite(f), QStringList());
@@ -152,9 +193,9 @@ void TestFrmArticol::cautareDupaDenumireaInLimbaEmitentului()
 
 void TestFrmArticol::alegereArticol_data()
 {
-    QTest::addColumn<QString>("text");    // searched before choosing
-    QTest::addColumn<bool>("ok");         // "Ok" pressed (else the close box)
-    QTest::addColumn<QString>("ales");    // the article the caller gets; empty: nothing
+    QTest::addColumn<QString>("text"); // searched before choosing
+    QTest::addColumn<bool>("ok");      // "Ok" pressed (else the close box)
+    QTest::addColumn<QString>("ales"); // the article the caller gets; empty: nothing
     QTest::addColumn<QStringList>("mesaje");
 
     QTest::newRow("Ok") << "Laptop" << true << "Laptop Nordica 15" << QStringList();
@@ -212,9 +253,12 @@ void TestFrmArticol::actualizareDetaliata_data()
     QTest::addColumn<bool>("poateAdauga");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("articol"); // opened in the form; empty: no row
-    QTest::newRow("with the right to add articles") << true << "Laptop" << "Laptop Nordica 15";
-    QTest::newRow("without it: read only") << false << "Laptop" << "Laptop Nordica 15";
-    QTest::newRow("empty list: a form with no row") << true << "nimic" << "";
+    QTest::newRow("with the right to add articles") << true << "Laptop"
+                                                    << "Laptop Nordica 15";
+    QTest::newRow("without it: read only") << false << "Laptop"
+                                           << "Laptop Nordica 15";
+    QTest::newRow("empty list: a form with no row") << true << "nimic"
+                                                    << "";
 }
 
 void TestFrmArticol::actualizareDetaliata()
@@ -282,13 +326,15 @@ void TestFrmArticol::stilulSalvatAlEmitentului()
     for (auto& c : stil.columns)
         if (c.field == QLatin1String("cod_art"))
             c.visible = false;
-    m_fx.exec("insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, grid_style_bytea) "
-              "values ('ArticolCautare', 'fara cod', current_date, 'YRK', ' ', :b)",
-              db::Params().set("b", stil.toBytes(), db::ParamType::Bytea));
+    m_fx.exec(
+        "insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, grid_style_bytea) "
+        "values ('ArticolCautare', 'fara cod', current_date, 'YRK', ' ', :b)",
+        db::Params().set("b", stil.toBytes(), db::ParamType::Bytea));
     // another issuer's layout is not the issuer's own
-    m_fx.exec("insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, grid_style_bytea) "
-              "values ('ArticolCautare', 'altul', current_date + 1, 'OPERATOR2', ' ', :b)",
-              db::Params().set("b", f.cxGrid1DBTableView1->currentLayout().toBytes(), db::ParamType::Bytea));
+    m_fx.exec(
+        "insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, grid_style_bytea) "
+        "values ('ArticolCautare', 'altul', current_date + 1, 'OPERATOR2', ' ', :b)",
+        db::Params().set("b", f.cxGrid1DBTableView1->currentLayout().toBytes(), db::ParamType::Bytea));
     const int c = f.cxGrid1DBTableView1->columnOfField("cod_art");
     QVERIFY(f.cxGrid1DBTableView1->isColumnVisible(c));
     f.show();

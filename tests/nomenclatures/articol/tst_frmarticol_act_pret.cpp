@@ -46,8 +46,14 @@ private:
     test::ArticolFixture m_fx;
 };
 
-void TestFrmArticolActPret::init() { m_fx.init(); }
-void TestFrmArticolActPret::cleanup() { m_fx.cleanup(); }
+void TestFrmArticolActPret::init()
+{
+    m_fx.init();
+}
+void TestFrmArticolActPret::cleanup()
+{
+    m_fx.cleanup();
+}
 
 Tfrmarticol_act_pret& TestFrmArticolActPret::fereastra()
 {
@@ -82,8 +88,9 @@ void TestFrmArticolActPret::cursurileMonedelor()
     Tfrmarticol_act_pret& f = fereastra();
     QStringList randuri;
     for (int r = 0; r < f.dsArt_pret->recordCount(); ++r)
-        randuri << QStringLiteral("%1|%2|%3").arg(f.dsArt_pret->textAt(r, 0), f.dsArt_pret->textAt(r, 1),
-                                                 f.dsArt_pret->isNullAt(r, 2) ? "<null>" : "?");
+        randuri << QStringLiteral("%1|%2|%3")
+                       .arg(f.dsArt_pret->textAt(r, 0), f.dsArt_pret->textAt(r, 1),
+                            f.dsArt_pret->isNullAt(r, 2) ? "<null>" : "?");
     // the highest rate among a currency's articles
     QCOMPARE(randuri, (QStringList{"EUR|4.9771|<null>", "USD|4.5632|<null>"}));
     f.close();
@@ -154,16 +161,14 @@ void TestFrmArticolActPret::tabelaDeLucruEsteASesiunii()
     alt->execRaw("create temp table temp_art as select 'EUR'::varchar(3) as moneda, 4.9::float8 as curs_vechi, "
                  "6.0::float8 as curs_nou");
     QCOMPARE(alt->scalar("select o_gen_actualizare_articol_pret_mon()").toInt(), 2);
-    QCOMPARE(m_fx.column("select pret_vanz_lei from articol where articol = 'Laptop Nordica 15'"),
-             QStringList{"3600"});
+    QCOMPARE(m_fx.column("select pret_vanz_lei from articol where articol = 'Laptop Nordica 15'"), QStringList{"3600"});
 
     // this window still sees its own rates
     f.dsArt_pret->refresh();
     QVERIFY(f.dsArt_pret->locate("moneda", "EUR"));
     QCOMPARE(f.dsArt_pret->field("curs_nou").asDouble(), 5.0);
     f.cxButton1Click();
-    QCOMPARE(m_fx.column("select pret_vanz_lei from articol where articol = 'Laptop Nordica 15'"),
-             QStringList{"3000"});
+    QCOMPARE(m_fx.column("select pret_vanz_lei from articol where articol = 'Laptop Nordica 15'"), QStringList{"3000"});
 
     // closing drops the table; opening again builds it afresh
     f.close();
@@ -185,9 +190,10 @@ void TestFrmArticolActPret::istoriculPreturilorArticoluluiCurent()
     QStringList randuri;
     db::Dataset* ds = istoric->dataset();
     for (ds->first(); !ds->eof(); ds->next())
-        randuri << QStringLiteral("%1|%2|%3|%4").arg(ds->field("data_modif").asDateTime().toString(Qt::ISODate),
-                                                    ds->field("pret_vanz_lei_ant").asString(),
-                                                    ds->field("pret_vanz_lei").asString(), ds->field("emitent").asString());
+        randuri << QStringLiteral("%1|%2|%3|%4")
+                       .arg(ds->field("data_modif").asDateTime().toString(Qt::ISODate),
+                            ds->field("pret_vanz_lei_ant").asString(), ds->field("pret_vanz_lei").asString(),
+                            ds->field("emitent").asString());
     randuri.sort();
     QCOMPARE(randuri, (QStringList{"2025-02-01T10:00:00|75|72|YRK", "2025-03-01T10:00:00|72|75|OPERATOR2"}));
     QVERIFY(ds->isReadOnly());
@@ -215,8 +221,9 @@ void TestFrmArticolActPret::intrarileArticoluluiCurent()
     QFETCH(QString, articol);
     QFETCH(QStringList, intrari);
     QFETCH(double, sold);
-    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc) values (date '2025-02-01', 'NIR', 'T1'), "
-              "(date '2025-02-02', 'FactFI', 'T2'), (date '2025-02-03', 'DVI', 'T3'), (date '2025-02-04', 'NIR', 'T4')");
+    m_fx.exec(
+        "insert into doc (data_doc, tip_doc, nr_doc) values (date '2025-02-01', 'NIR', 'T1'), "
+        "(date '2025-02-02', 'FactFI', 'T2'), (date '2025-02-03', 'DVI', 'T3'), (date '2025-02-04', 'NIR', 'T4')");
     // a document type that brings nothing into stock, and a return, do not count
     m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, cant_sold, pret) values "
               "(date '2025-02-01', 'NIR', 'T1', 1, 'Set cafea cadou', 10, 4, 70), "
@@ -229,9 +236,10 @@ void TestFrmArticolActPret::intrarileArticoluluiCurent()
     db::Dataset* ds = f->dataset();
     QStringList randuri;
     for (ds->first(); !ds->eof(); ds->next())
-        randuri << QStringLiteral("%1|%2|%3|%4|%5").arg(ds->field("tip_doc").asString(), ds->field("nr_doc").asString(),
-                                                       ds->field("cant").asString(), ds->field("cant_sold").asString(),
-                                                       ds->field("pret").asString());
+        randuri << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(ds->field("tip_doc").asString(), ds->field("nr_doc").asString(),
+                            ds->field("cant").asString(), ds->field("cant_sold").asString(),
+                            ds->field("pret").asString());
     randuri.sort();
     QStringList asteptate = intrari;
     asteptate.sort();

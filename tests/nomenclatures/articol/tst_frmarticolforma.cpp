@@ -3,10 +3,10 @@
 // the catalogue import, the lookups and the close guard.
 
 #include "articolfixture.h"
+#include "core/frmalegetipizat.h"
 #include "core/globals.h"
 #include "nomenclatures/articol/frmarticolforma.h"
 #include "nomenclatures/nomenclatureform.h"
-#include "core/frmalegetipizat.h"
 #include "platform/db/dataset.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/soap/fakesoaptransport.h"
@@ -122,7 +122,8 @@ void TestFrmArticolForma::articolNouPrimesteValorileImplicite()
     f.adauga();
     const db::Dataset& ds = *f.dsArticol;
     QCOMPARE(ds.state(), db::Dataset::Insert);
-    for (const char* camp : {"da_nu_stocabil", "da_nu_listare_catalog", "da_nu_serial_no", "apare_furn", "apare_client"})
+    for (const char* camp :
+         {"da_nu_stocabil", "da_nu_listare_catalog", "da_nu_serial_no", "apare_furn", "apare_client"})
         QVERIFY2(ds.field(QLatin1String(camp)).asBool(), camp);
     QCOMPARE(ds.field("discontinued").value(), QVariant(false));
     QCOMPARE(ds.field("data_ins").asDateTime(), m_fx.clock().now());
@@ -152,29 +153,40 @@ void TestFrmArticolForma::salvareaStampilaEmitentulSiGolesteCodulDeBareDinSpatii
 
 void TestFrmArticolForma::regulaLaParasireaCasetei_data()
 {
-    QTest::addColumn<QString>("seteaza");  // columns of the row before editing
+    QTest::addColumn<QString>("seteaza"); // columns of the row before editing
     QTest::addColumn<QString>("caseta");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("verifica"); // the columns afterwards
     QTest::addColumn<QString>("asteptat");
 
     QTest::newRow("lei sale price: markup off the sale price")
-        << "proc_adaos = 25, pret_fara_adaos_lei = null" << "pret_vanz_lei" << "12.50"
-        << "pret_fara_adaos_lei || '|' || pret_vanz_lei || '|' || data_pret" << "9.38|12.5|2024-03-15";
+        << "proc_adaos = 25, pret_fara_adaos_lei = null"
+        << "pret_vanz_lei"
+        << "12.50"
+        << "pret_fara_adaos_lei || '|' || pret_vanz_lei || '|' || data_pret"
+        << "9.38|12.5|2024-03-15";
     QTest::newRow("currency base price, empty rounding: whole units")
-        << "proc_adaos = 10, rotunjire_mon = null, pret_vanz_mon = null, pret_vanz_lei = 10" << "pret_fara_adaos_mon"
+        << "proc_adaos = 10, rotunjire_mon = null, pret_vanz_mon = null, pret_vanz_lei = 10"
+        << "pret_fara_adaos_mon"
         << "10.4"
-        << "pret_vanz_mon || '|' || pret_vanz_lei" << "11|10";
+        << "pret_vanz_mon || '|' || pret_vanz_lei"
+        << "11|10";
     QTest::newRow("markup on the same row: two decimals, lei from currency")
         << "pret_fara_adaos_mon = 10.4, rotunjire_mon = null, pret_fara_adaos_lei = null, curs_de_schimb = null"
-        << "proc_adaos" << "10"
-        << "pret_vanz_mon || '|' || pret_vanz_lei || '|' || data_pret" << "11.44|11.44|2024-03-15";
-    QTest::newRow("rate: lei price from the currency price")
-        << "pret_vanz_mon = 10, proc_adaos = 5" << "curs_de_schimb" << "4,97"
-        << "pret_vanz_lei || '|' || curs_de_schimb" << "49.7|4.97";
-    QTest::newRow("currency sale price, rate 0 converts at 1")
-        << "proc_adaos = 20, curs_de_schimb = 0" << "pret_vanz_mon" << "12"
-        << "pret_fara_adaos_mon || '|' || pret_vanz_lei" << "9.6|12";
+        << "proc_adaos"
+        << "10"
+        << "pret_vanz_mon || '|' || pret_vanz_lei || '|' || data_pret"
+        << "11.44|11.44|2024-03-15";
+    QTest::newRow("rate: lei price from the currency price") << "pret_vanz_mon = 10, proc_adaos = 5"
+                                                             << "curs_de_schimb"
+                                                             << "4,97"
+                                                             << "pret_vanz_lei || '|' || curs_de_schimb"
+                                                             << "49.7|4.97";
+    QTest::newRow("currency sale price, rate 0 converts at 1") << "proc_adaos = 20, curs_de_schimb = 0"
+                                                               << "pret_vanz_mon"
+                                                               << "12"
+                                                               << "pret_fara_adaos_mon || '|' || pret_vanz_lei"
+                                                               << "9.6|12";
 }
 
 void TestFrmArticolForma::regulaLaParasireaCasetei()
@@ -185,8 +197,8 @@ void TestFrmArticolForma::regulaLaParasireaCasetei()
     QFETCH(QString, verifica);
     QFETCH(QString, asteptat);
 
-    m_fx.exec(QStringLiteral("update articol set data_pret = date '2020-01-01', ")
-              + seteaza + QStringLiteral(" where articol = 'Mouse Nordica fara fir'"));
+    m_fx.exec(QStringLiteral("update articol set data_pret = date '2020-01-01', ") + seteaza
+              + QStringLiteral(" where articol = 'Mouse Nordica fara fir'"));
     TfrmArticolForma& f = forma(QStringLiteral("Mouse Nordica fara fir"));
     tasteaza(f, caseta, text);
     f.salveaza();
@@ -249,10 +261,10 @@ void TestFrmArticolForma::calculDinPretulDeIntrare()
 
 void TestFrmArticolForma::copiereArticol_data()
 {
-    QTest::addColumn<QString>("numeNou");   // empty: the name is not changed
-    QTest::addColumn<bool>("salveaza");     // false: cancelled
+    QTest::addColumn<QString>("numeNou"); // empty: the name is not changed
+    QTest::addColumn<bool>("salveaza");   // false: cancelled
     QTest::addColumn<QString>("eroare");
-    QTest::addColumn<int>("detaliiNoi");    // animal-details rows of the new name
+    QTest::addColumn<int>("detaliiNoi"); // animal-details rows of the new name
 
     QTest::newRow("renamed and posted") << "Vitel Holstein 0002" << true << "" << 1;
     QTest::newRow("cancelled") << "Vitel Holstein 0002" << false << "" << 0;
@@ -323,10 +335,17 @@ void TestFrmArticolForma::codDeBareGenerat_data()
     QTest::addColumn<QString>("codDupa");
     QTest::addColumn<QString>("mesaj");
 
-    QTest::newRow("no code: the next code of the company's range")
-        << "Transport marfa intern" << "-" << "2000000000022" << "";
-    QTest::newRow("blanks only count as no code") << "Transport marfa intern" << "   " << "2000000000022" << "";
-    QTest::newRow("a code already") << "Laptop Nordica 15" << "-" << "4006381333931"
+    QTest::newRow("no code: the next code of the company's range") << "Transport marfa intern"
+                                                                   << "-"
+                                                                   << "2000000000022"
+                                                                   << "";
+    QTest::newRow("blanks only count as no code") << "Transport marfa intern"
+                                                  << "   "
+                                                  << "2000000000022"
+                                                  << "";
+    QTest::newRow("a code already") << "Laptop Nordica 15"
+                                    << "-"
+                                    << "4006381333931"
                                     << "Exista deja un cod de bare pentru acest articol!";
 }
 
@@ -374,11 +393,16 @@ void TestFrmArticolForma::eticheteLocale_data()
     QTest::addColumn<QString>("alesInLista");  // picked in the template chooser; empty: cancelled
     QTest::addColumn<QString>("raport");       // empty: nothing printed
 
-    QTest::newRow("no template: Cod_Bare") << QStringList() << "" << "Cod_Bare";
-    QTest::newRow("one template Cod_Bare") << QStringList{"Cod_Bare"} << "" << "Cod_Bare";
-    QTest::newRow("one template of its own") << QStringList{"CodMic"} << "" << "CodMic";
-    QTest::newRow("two templates, one picked") << QStringList{"CodMic", "CodMare"} << "CodMare" << "CodMare";
-    QTest::newRow("two templates, chooser cancelled") << QStringList{"CodMic", "CodMare"} << "" << "";
+    QTest::newRow("no template: Cod_Bare") << QStringList() << ""
+                                           << "Cod_Bare";
+    QTest::newRow("one template Cod_Bare") << QStringList{"Cod_Bare"} << ""
+                                           << "Cod_Bare";
+    QTest::newRow("one template of its own") << QStringList{"CodMic"} << ""
+                                             << "CodMic";
+    QTest::newRow("two templates, one picked") << QStringList{"CodMic", "CodMare"} << "CodMare"
+                                               << "CodMare";
+    QTest::newRow("two templates, chooser cancelled") << QStringList{"CodMic", "CodMare"} << ""
+                                                      << "";
 }
 
 void TestFrmArticolForma::eticheteLocale()
@@ -472,8 +496,10 @@ void TestFrmArticolForma::etichetaPrinServiciu_data()
     QTest::addColumn<int>("sabloane");
     QTest::addColumn<QString>("eroare");
     QTest::newRow("exactly one template") << 1 << "";
-    QTest::newRow("none") << 0 << "In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele EtichetaArt";
-    QTest::newRow("two") << 2 << "In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele EtichetaArt";
+    QTest::newRow("none") << 0
+                          << "In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele EtichetaArt";
+    QTest::newRow("two") << 2
+                         << "In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele EtichetaArt";
 }
 
 void TestFrmArticolForma::etichetaPrinServiciu()
@@ -489,9 +515,10 @@ void TestFrmArticolForma::etichetaPrinServiciu()
     auto serviciu = std::make_shared<soap::FakeSoapTransport>();
     const auto anterior = soap::installedTransport();
     soap::setTransport(serviciu);
-    serviciu->answer(R"(<?xml version="1.0" ?><S:Envelope xmlns:S="http://schemas.xmlsoap.org/soap/envelope/"><S:Body>)"
-                     R"(<ns2:printRaportDoiParamResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return>)"
-                     R"(</ns2:printRaportDoiParamResponse></S:Body></S:Envelope>)");
+    serviciu->answer(
+        R"(<?xml version="1.0" ?><S:Envelope xmlns:S="http://schemas.xmlsoap.org/soap/envelope/"><S:Body>)"
+        R"(<ns2:printRaportDoiParamResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return>)"
+        R"(</ns2:printRaportDoiParamResponse></S:Body></S:Envelope>)");
     TfrmArticolForma& f = forma(QStringLiteral("Ceai d'Orient 50g"));
     QString mesaj;
     try {

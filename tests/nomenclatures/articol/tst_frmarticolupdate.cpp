@@ -37,8 +37,14 @@ private:
     test::ArticolFixture m_fx;
 };
 
-void TestFrmArticolUpdate::init() { m_fx.init(); }
-void TestFrmArticolUpdate::cleanup() { m_fx.cleanup(); }
+void TestFrmArticolUpdate::init()
+{
+    m_fx.init();
+}
+void TestFrmArticolUpdate::cleanup()
+{
+    m_fx.cleanup();
+}
 
 TfrmArticolUpdate& TestFrmArticolUpdate::fereastra(const QString& articol)
 {
@@ -88,9 +94,10 @@ void TestFrmArticolUpdate::stilulSalvatRevineLaRedeschidere()
 void TestFrmArticolUpdate::faraStilSalvatSeAnunta()
 {
     // a layout of another issuer, or of another grid, is not the issuer's own
-    m_fx.exec("insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, grid_style_bytea) "
-              "values ('ArticolUpdate', 'al altuia', current_date, 'OPERATOR2', ' ', '\\x7b7d'), "
-              "('ArticolCautare', 'alt grid', current_date, 'YRK', ' ', '\\x7b7d')");
+    m_fx.exec(
+        "insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, grid_style_bytea) "
+        "values ('ArticolUpdate', 'al altuia', current_date, 'OPERATOR2', ' ', '\\x7b7d'), "
+        "('ArticolCautare', 'alt grid', current_date, 'YRK', ' ', '\\x7b7d')");
     TfrmArticolUpdate& f = fereastra(QStringLiteral("Laptop Nordica 15"));
     f.show();
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu aveti creat Style implicit la ArticolUpdate!"});
@@ -102,9 +109,10 @@ void TestFrmArticolUpdate::ferestraDeStiluriDejaDeschisaTreceLaGrilaArticolelor(
 {
     TfrmArticolUpdate& f = fereastra(QStringLiteral("Laptop Nordica 15"));
     f.show();
-    m_fx.exec("insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, grid_style_bytea) "
-              "values ('FactFI', 'factura', '2024-01-10', 'YRK', ' ', '\\x7b7d'), "
-              "('ArticolUpdate', 'articole', '2024-01-11', 'YRK', ' ', '\\x7b7d')");
+    m_fx.exec(
+        "insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, grid_style_bytea) "
+        "values ('FactFI', 'factura', '2024-01-10', 'YRK', ' ', '\\x7b7d'), "
+        "('ArticolUpdate', 'articole', '2024-01-11', 'YRK', ' ', '\\x7b7d')");
     // the layouts window is still open on another screen's grid
     grid::DataGrid altaGrila;
     gridtools::afiseazaStiluriGrid(QStringLiteral("FactFI"), &altaGrila);
@@ -123,8 +131,8 @@ void TestFrmArticolUpdate::ferestraDeStiluriDejaDeschisaTreceLaGrilaArticolelor(
     QCOMPARE(m_fx.column("select grid_name || '|' || style_name || '|' || encode(grid_style_bytea, 'hex') "
                          "from grid_style where grid_name = 'FactFI'"),
              QStringList{"FactFI|factura|7b7d"});
-    const QVariant salvat =
-        m_fx.scalar("select grid_style_bytea from grid_style where grid_name = 'ArticolUpdate' and style_name = 'articole'");
+    const QVariant salvat = m_fx.scalar(
+        "select grid_style_bytea from grid_style where grid_name = 'ArticolUpdate' and style_name = 'articole'");
     QCOMPARE(grid::GridLayout::fromBytes(salvat.toByteArray()), g->currentLayout());
     stil->close();
     f.close();

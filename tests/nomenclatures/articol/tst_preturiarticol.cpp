@@ -23,18 +23,30 @@ void aplica(PreturiArticol& p, const QString& text)
         const QString value = part.section(QLatin1Char('='), 1);
         const std::optional<double> d = value.isEmpty() ? std::nullopt : std::optional<double>(value.toDouble());
         const std::optional<int> i = value.isEmpty() ? std::nullopt : std::optional<int>(value.toInt());
-        if (name == QLatin1String("pi_l")) p.pretIntrareLei = d;
-        else if (name == QLatin1String("pi_m")) p.pretIntrareMon = d;
-        else if (name == QLatin1String("pfa_l")) p.pretFaraAdaosLei = d;
-        else if (name == QLatin1String("pfa_m")) p.pretFaraAdaosMon = d;
-        else if (name == QLatin1String("a")) p.procAdaos = d;
-        else if (name == QLatin1String("pv_l")) p.pretVanzLei = d;
-        else if (name == QLatin1String("pv_m")) p.pretVanzMon = d;
-        else if (name == QLatin1String("c")) p.cursDeSchimb = d;
-        else if (name == QLatin1String("rl")) p.rotunjireLei = i;
-        else if (name == QLatin1String("rm")) p.rotunjireMon = i;
-        else if (name == QLatin1String("data")) p.dataPret = value.isEmpty() ? std::nullopt : std::optional<QDate>(QDate::fromString(value, Qt::ISODate));
-        else qFatal("unknown column %s", qPrintable(name));
+        if (name == QLatin1String("pi_l"))
+            p.pretIntrareLei = d;
+        else if (name == QLatin1String("pi_m"))
+            p.pretIntrareMon = d;
+        else if (name == QLatin1String("pfa_l"))
+            p.pretFaraAdaosLei = d;
+        else if (name == QLatin1String("pfa_m"))
+            p.pretFaraAdaosMon = d;
+        else if (name == QLatin1String("a"))
+            p.procAdaos = d;
+        else if (name == QLatin1String("pv_l"))
+            p.pretVanzLei = d;
+        else if (name == QLatin1String("pv_m"))
+            p.pretVanzMon = d;
+        else if (name == QLatin1String("c"))
+            p.cursDeSchimb = d;
+        else if (name == QLatin1String("rl"))
+            p.rotunjireLei = i;
+        else if (name == QLatin1String("rm"))
+            p.rotunjireMon = i;
+        else if (name == QLatin1String("data"))
+            p.dataPret = value.isEmpty() ? std::nullopt : std::optional<QDate>(QDate::fromString(value, Qt::ISODate));
+        else
+            qFatal("unknown column %s", qPrintable(name));
     }
 }
 
@@ -45,15 +57,20 @@ PreturiArticol din(const QString& text)
     return p;
 }
 
-QString text(const std::optional<double>& v) { return v ? QString::number(*v, 'g', 17) : QStringLiteral("-"); }
-QString text(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("-"); }
+QString text(const std::optional<double>& v)
+{
+    return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");
+}
+QString text(const std::optional<int>& v)
+{
+    return v ? QString::number(*v) : QStringLiteral("-");
+}
 
 QString descrie(const PreturiArticol& p)
 {
     return QStringLiteral("pi_l=%1 pi_m=%2 pfa_l=%3 pfa_m=%4 a=%5 pv_l=%6 pv_m=%7 c=%8 rl=%9 rm=%10 data=%11")
         .arg(text(p.pretIntrareLei), text(p.pretIntrareMon), text(p.pretFaraAdaosLei), text(p.pretFaraAdaosMon),
-             text(p.procAdaos), text(p.pretVanzLei), text(p.pretVanzMon), text(p.cursDeSchimb),
-             text(p.rotunjireLei))
+             text(p.procAdaos), text(p.pretVanzLei), text(p.pretVanzMon), text(p.cursDeSchimb), text(p.rotunjireLei))
         .arg(text(p.rotunjireMon), p.dataPret ? p.dataPret->toString(Qt::ISODate) : QStringLiteral("-"));
 }
 
@@ -135,49 +152,71 @@ void TestPreturiArticol::regulaLaIesire_data()
     QTest::addColumn<QString>("eroare");
 
     // leaving the markup (or the price group)
-    QTest::newRow("markup, lei article") << "pfa_l=10 a=25" << CampPret::ProcAdaos << "pv_l=12.5" << "";
-    QTest::newRow("price group, same rule") << "pfa_l=10 a=25" << CampPret::GrArticolPret << "pv_l=12.5" << "";
+    QTest::newRow("markup, lei article") << "pfa_l=10 a=25" << CampPret::ProcAdaos << "pv_l=12.5"
+                                         << "";
+    QTest::newRow("price group, same rule") << "pfa_l=10 a=25" << CampPret::GrArticolPret << "pv_l=12.5"
+                                            << "";
     QTest::newRow("markup, currency article: lei price from currency")
-        << "pfa_l=10 pfa_m=3 a=10 c=5" << CampPret::ProcAdaos << "pv_m=3.3 pv_l=16.5" << "";
+        << "pfa_l=10 pfa_m=3 a=10 c=5" << CampPret::ProcAdaos << "pv_m=3.3 pv_l=16.5"
+        << "";
     QTest::newRow("markup, empty currency rounding counts as 2")
-        << "pfa_m=10.4 a=10" << CampPret::ProcAdaos << "pv_m=11.44 pv_l=11.44" << "";
-    QTest::newRow("markup, rate 0 converts at 1") << "pv_m=12 a=20 c=0" << CampPret::ProcAdaos << "pv_l=12" << "";
-    QTest::newRow("markup empty: nothing") << "pfa_l=10 pfa_m=3 pv_m=4" << CampPret::ProcAdaos << "" << "";
+        << "pfa_m=10.4 a=10" << CampPret::ProcAdaos << "pv_m=11.44 pv_l=11.44"
+        << "";
+    QTest::newRow("markup, rate 0 converts at 1") << "pv_m=12 a=20 c=0" << CampPret::ProcAdaos << "pv_l=12"
+                                                  << "";
+    QTest::newRow("markup empty: nothing") << "pfa_l=10 pfa_m=3 pv_m=4" << CampPret::ProcAdaos << ""
+                                           << "";
     QTest::newRow("markup, lei digits out of range: nothing changes")
-        << "pfa_l=10 pfa_m=3 a=10 rl=21" << CampPret::ProcAdaos << "" << "Invalid argument";
+        << "pfa_l=10 pfa_m=3 a=10 rl=21" << CampPret::ProcAdaos << ""
+        << "Invalid argument";
     QTest::newRow("markup, currency digits out of range: the lei step stays")
-        << "pfa_l=10 pfa_m=3 a=25 rm=-21" << CampPret::ProcAdaos << "pv_l=12.5" << "Invalid argument";
+        << "pfa_l=10 pfa_m=3 a=25 rm=-21" << CampPret::ProcAdaos << "pv_l=12.5"
+        << "Invalid argument";
 
     // leaving the lei rounding
-    QTest::newRow("lei rounding 0: half to even") << "pfa_l=10 a=25 rl=0" << CampPret::RotunjireLei << "pv_l=12" << "";
-    QTest::newRow("lei rounding -1") << "pfa_l=1234 a=0 rl=-1" << CampPret::RotunjireLei << "pv_l=1230" << "";
-    QTest::newRow("lei rounding, no markup: nothing") << "pfa_l=10 pv_l=3" << CampPret::RotunjireLei << "" << "";
+    QTest::newRow("lei rounding 0: half to even") << "pfa_l=10 a=25 rl=0" << CampPret::RotunjireLei << "pv_l=12"
+                                                  << "";
+    QTest::newRow("lei rounding -1") << "pfa_l=1234 a=0 rl=-1" << CampPret::RotunjireLei << "pv_l=1230"
+                                     << "";
+    QTest::newRow("lei rounding, no markup: nothing") << "pfa_l=10 pv_l=3" << CampPret::RotunjireLei << ""
+                                                      << "";
 
     // leaving the lei sale price: the markup is taken off the sale price
-    QTest::newRow("lei sale price 12.50 at 25%") << "pv_l=12.5 a=25" << CampPret::PretVanzLei << "pfa_l=9.38" << "";
-    QTest::newRow("lei sale price, no markup: nothing") << "pv_l=12.5" << CampPret::PretVanzLei << "" << "";
+    QTest::newRow("lei sale price 12.50 at 25%") << "pv_l=12.5 a=25" << CampPret::PretVanzLei << "pfa_l=9.38"
+                                                 << "";
+    QTest::newRow("lei sale price, no markup: nothing") << "pv_l=12.5" << CampPret::PretVanzLei << ""
+                                                        << "";
 
     // leaving the currency price before markup: empty rounding = whole units
-    QTest::newRow("currency base price, empty rounding")
-        << "pfa_m=10.4 a=10" << CampPret::PretFaraAdaosMon << "pv_m=11" << "";
+    QTest::newRow("currency base price, empty rounding") << "pfa_m=10.4 a=10" << CampPret::PretFaraAdaosMon << "pv_m=11"
+                                                         << "";
     QTest::newRow("currency base price, rounding 2")
-        << "pfa_m=10.4 a=10 rm=2" << CampPret::PretFaraAdaosMon << "pv_m=11.44" << "";
+        << "pfa_m=10.4 a=10 rm=2" << CampPret::PretFaraAdaosMon << "pv_m=11.44"
+        << "";
     QTest::newRow("currency base price leaves the lei price")
-        << "pfa_m=10 a=10 c=5 pv_l=1" << CampPret::PretFaraAdaosMon << "pv_m=11" << "";
+        << "pfa_m=10 a=10 c=5 pv_l=1" << CampPret::PretFaraAdaosMon << "pv_m=11"
+        << "";
 
     // leaving the currency sale price
-    QTest::newRow("currency sale price, rate empty") << "pv_m=12 a=20" << CampPret::PretVanzMon << "pfa_m=9.6 pv_l=12" << "";
-    QTest::newRow("currency sale price, rate 0") << "pv_m=12 a=20 c=0" << CampPret::PretVanzMon << "pfa_m=9.6 pv_l=12" << "";
+    QTest::newRow("currency sale price, rate empty") << "pv_m=12 a=20" << CampPret::PretVanzMon << "pfa_m=9.6 pv_l=12"
+                                                     << "";
+    QTest::newRow("currency sale price, rate 0") << "pv_m=12 a=20 c=0" << CampPret::PretVanzMon << "pfa_m=9.6 pv_l=12"
+                                                 << "";
     QTest::newRow("currency sale price, rate 4.9")
-        << "pv_m=12 a=20 c=4.9" << CampPret::PretVanzMon << "pfa_m=9.6 pv_l=58.8" << "";
+        << "pv_m=12 a=20 c=4.9" << CampPret::PretVanzMon << "pfa_m=9.6 pv_l=58.8"
+        << "";
     QTest::newRow("currency sale price, lei digits out of range: base price stays")
-        << "pv_m=12 a=20 c=4.9 rl=-30" << CampPret::PretVanzMon << "pfa_m=9.6" << "Invalid argument";
+        << "pv_m=12 a=20 c=4.9 rl=-30" << CampPret::PretVanzMon << "pfa_m=9.6"
+        << "Invalid argument";
 
     // leaving the rate: needs the markup although it does not use it
-    QTest::newRow("rate") << "pv_m=10 a=5 c=4.97" << CampPret::CursDeSchimb << "pv_l=49.7" << "";
-    QTest::newRow("rate, no markup: nothing") << "pv_m=10 c=4.97" << CampPret::CursDeSchimb << "" << "";
+    QTest::newRow("rate") << "pv_m=10 a=5 c=4.97" << CampPret::CursDeSchimb << "pv_l=49.7"
+                          << "";
+    QTest::newRow("rate, no markup: nothing") << "pv_m=10 c=4.97" << CampPret::CursDeSchimb << ""
+                                              << "";
 
-    QTest::newRow("other boxes: nothing") << "pi_l=10 pfa_l=10 a=25 pv_m=3" << CampPret::Altul << "" << "";
+    QTest::newRow("other boxes: nothing") << "pi_l=10 pfa_l=10 a=25 pv_m=3" << CampPret::Altul << ""
+                                          << "";
 }
 
 void TestPreturiArticol::regulaLaIesire()
@@ -207,20 +246,28 @@ void TestPreturiArticol::calculDinPretulDeIntrare_data()
     QTest::addColumn<QString>("schimbari");
     QTest::addColumn<QString>("eroare");
 
-    QTest::newRow("lei article, digits stored")
-        << "pi_l=10 a=25" << "rl=2 rm=2 pv_l=12.5 data=2024-03-15" << "";
-    QTest::newRow("lei article, entry price replaces the currency conversion")
-        << "pi_l=20 a=10 pv_m=10 c=5" << "rl=2 rm=2 pv_l=22 data=2024-03-15" << "";
-    QTest::newRow("lei article, rate 0 is used as it is")
-        << "pv_m=10 c=0 pv_l=7" << "rl=2 rm=2 pv_l=0 data=2024-03-15" << "";
-    QTest::newRow("lei article keeps the price before markup")
-        << "pi_l=10 a=25 pfa_l=1 rl=1" << "rm=2 pv_l=12.5 data=2024-03-15" << "";
+    QTest::newRow("lei article, digits stored") << "pi_l=10 a=25"
+                                                << "rl=2 rm=2 pv_l=12.5 data=2024-03-15"
+                                                << "";
+    QTest::newRow("lei article, entry price replaces the currency conversion") << "pi_l=20 a=10 pv_m=10 c=5"
+                                                                               << "rl=2 rm=2 pv_l=22 data=2024-03-15"
+                                                                               << "";
+    QTest::newRow("lei article, rate 0 is used as it is") << "pv_m=10 c=0 pv_l=7"
+                                                          << "rl=2 rm=2 pv_l=0 data=2024-03-15"
+                                                          << "";
+    QTest::newRow("lei article keeps the price before markup") << "pi_l=10 a=25 pfa_l=1 rl=1"
+                                                               << "rm=2 pv_l=12.5 data=2024-03-15"
+                                                               << "";
     QTest::newRow("currency article: currency sale price and lei entry price, lei sale price untouched")
-        << "pi_m=10 a=20 c=4.9 rl=2 rm=2 pv_l=7" << "pv_m=12 pi_l=49 data=2024-03-15" << "";
-    QTest::newRow("currency article without markup or rate")
-        << "pi_m=10" << "rl=2 rm=2 data=2024-03-15" << "";
-    QTest::newRow("digits out of range: defaults stored, nothing computed")
-        << "pi_l=10 a=25 rl=30" << "rm=2" << "Invalid argument";
+        << "pi_m=10 a=20 c=4.9 rl=2 rm=2 pv_l=7"
+        << "pv_m=12 pi_l=49 data=2024-03-15"
+        << "";
+    QTest::newRow("currency article without markup or rate") << "pi_m=10"
+                                                             << "rl=2 rm=2 data=2024-03-15"
+                                                             << "";
+    QTest::newRow("digits out of range: defaults stored, nothing computed") << "pi_l=10 a=25 rl=30"
+                                                                            << "rm=2"
+                                                                            << "Invalid argument";
 }
 
 void TestPreturiArticol::calculDinPretulDeIntrare()

@@ -29,7 +29,8 @@ QStringList randuri(db::Dataset* ds, const QStringList& campuri)
     for (int i = 0; i < ds->recordCount(); ++i) {
         QStringList v;
         for (const QString& c : campuri)
-            v << (ds->isNullAt(i, ds->field(c).index()) ? QStringLiteral("<null>") : ds->textAt(i, ds->field(c).index()));
+            v << (ds->isNullAt(i, ds->field(c).index()) ? QStringLiteral("<null>")
+                                                        : ds->textAt(i, ds->field(c).index()));
         r << v.join(u'|');
     }
     return r;
@@ -77,7 +78,10 @@ void TestPreturiFurnizor::init()
     nomenclatures::registerCurrencyForms();
 }
 
-void TestPreturiFurnizor::cleanup() { m_fx.cleanup(); }
+void TestPreturiFurnizor::cleanup()
+{
+    m_fx.cleanup();
+}
 
 void TestPreturiFurnizor::doarPreturileFurnizorilor()
 {
@@ -87,7 +91,8 @@ void TestPreturiFurnizor::doarPreturileFurnizorilor()
     QCOMPARE(randuri(f->dataset(), {"partener", "articol", "pret_la_furnizor"}),
              (QStringList{"ALFA DISTRIBUTIE SRL|Apa minerala Montebrun 0.5L|18.6",
                           "ALFA DISTRIBUTIE SRL|Cafea boabe Zarivo 1kg|58", "BETA IMPORT SRL|Laptop Nordica 15|495",
-                          "O'BRIEN TRADING SRL|Cafea boabe Zarivo 1kg|11.5", "O'BRIEN TRADING SRL|Mouse Nordica fara fir|1.1"}));
+                          "O'BRIEN TRADING SRL|Cafea boabe Zarivo 1kg|11.5",
+                          "O'BRIEN TRADING SRL|Mouse Nordica fara fir|1.1"}));
     f->close();
 }
 
@@ -151,9 +156,11 @@ void TestPreturiFurnizor::articolAlesInListaPartenerului_data()
     QTest::addColumn<QString>("rand"); // articol|moneda|curs|data_pret|cod_bare|emitent
 
     QTest::newRow("an article with currency, rate and codes")
-        << "Laptop Nordica 15" << "Laptop Nordica 15|EUR|4.9765|2025-03-13|4006381333931|YRK";
+        << "Laptop Nordica 15"
+        << "Laptop Nordica 15|EUR|4.9765|2025-03-13|4006381333931|YRK";
     QTest::newRow("an article without a rate or bar code keeps the row's")
-        << "Transport marfa intern" << "Transport marfa intern|Lei|7|2025-01-10|COD-VECHI|YRK";
+        << "Transport marfa intern"
+        << "Transport marfa intern|Lei|7|2025-01-10|COD-VECHI|YRK";
 }
 
 void TestPreturiFurnizor::articolAlesInListaPartenerului()

@@ -28,13 +28,13 @@ class PartenerDeProba : public NomenclatureForm {
 public:
     PartenerDeProba()
         : NomenclatureForm([] {
-            NomenclatureSpec s;
-            s.className = QStringLiteral("TfrmPartener");
-            s.datasetName = QStringLiteral("dsPartener");
-            s.sql = QStringLiteral("select partener, moneda_default from partener order by partener");
-            s.inactiveFilter = InactiveFilter::None;
-            return s;
-        }())
+              NomenclatureSpec s;
+              s.className = QStringLiteral("TfrmPartener");
+              s.datasetName = QStringLiteral("dsPartener");
+              s.sql = QStringLiteral("select partener, moneda_default from partener order by partener");
+              s.inactiveFilter = InactiveFilter::None;
+              return s;
+          }())
     {
     }
     QString sursa;
@@ -97,7 +97,10 @@ void TestSateliti::init()
     ui::registerFormClass<PartenerDeProba>(QStringLiteral("TfrmPartener"));
 }
 
-void TestSateliti::cleanup() { m_fx.cleanup(); }
+void TestSateliti::cleanup()
+{
+    m_fx.cleanup();
+}
 
 TfrmArticolForma& TestSateliti::articol(const QString& nume)
 {
@@ -234,8 +237,10 @@ void TestSateliti::furnizorulAduceMonedaLui_data()
 {
     QTest::addColumn<QString>("furnizor");
     QTest::addColumn<QString>("moneda");
-    QTest::newRow("with a default currency") << "BETA IMPORT SRL" << "EUR";
-    QTest::newRow("without one: the row keeps its currency") << "FARA MONEDA SRL" << "Lei";
+    QTest::newRow("with a default currency") << "BETA IMPORT SRL"
+                                             << "EUR";
+    QTest::newRow("without one: the row keeps its currency") << "FARA MONEDA SRL"
+                                                             << "Lei";
 }
 
 void TestSateliti::furnizorulAduceMonedaLui()
@@ -276,19 +281,30 @@ void TestSateliti::randuriInactive_data()
     QTest::addColumn<bool>("citit");  // loaded by the query
     QTest::addColumn<bool>("aratat"); // shown by the grid
 
-    QTest::newRow("an inactive brand is listed") << "TfrmBrand" << "brand" << "Vechiul Brand" << true << true;
-    QTest::newRow("an inactive unit is hidden") << "TfrmUm" << "um" << "BAX" << true << false;
-    QTest::newRow("an inactive colour is hidden") << "TfrmCuloare" << "cod_culoare" << "C0C0C0" << true << false;
-    QTest::newRow("an inactive 394 group is hidden") << "TfrmGr_articol_394" << "cod_gr_articol_394" << "99" << true
-                                                     << false;
-    QTest::newRow("an inactive article group is not read")
-        << "TfrmGrupa_articol" << "grupa_articol" << "DESFACUTE" << false << false;
-    QTest::newRow("an inactive group is a hidden parent")
-        << "TfrmGrupa_articol_sup" << "grupa_articol" << "DESFACUTE" << true << false;
-    QTest::newRow("an inactive activity is not read") << "TfrmActivitate" << "activitate" << "Productie" << false
-                                                      << false;
-    QTest::newRow("an inactive customs position is hidden")
-        << "TfrmTarif_Vamal" << "poz_tarifara" << "99999999" << true << false;
+    QTest::newRow("an inactive brand is listed") << "TfrmBrand"
+                                                 << "brand"
+                                                 << "Vechiul Brand" << true << true;
+    QTest::newRow("an inactive unit is hidden") << "TfrmUm"
+                                                << "um"
+                                                << "BAX" << true << false;
+    QTest::newRow("an inactive colour is hidden") << "TfrmCuloare"
+                                                  << "cod_culoare"
+                                                  << "C0C0C0" << true << false;
+    QTest::newRow("an inactive 394 group is hidden") << "TfrmGr_articol_394"
+                                                     << "cod_gr_articol_394"
+                                                     << "99" << true << false;
+    QTest::newRow("an inactive article group is not read") << "TfrmGrupa_articol"
+                                                           << "grupa_articol"
+                                                           << "DESFACUTE" << false << false;
+    QTest::newRow("an inactive group is a hidden parent") << "TfrmGrupa_articol_sup"
+                                                          << "grupa_articol"
+                                                          << "DESFACUTE" << true << false;
+    QTest::newRow("an inactive activity is not read") << "TfrmActivitate"
+                                                      << "activitate"
+                                                      << "Productie" << false << false;
+    QTest::newRow("an inactive customs position is hidden") << "TfrmTarif_Vamal"
+                                                            << "poz_tarifara"
+                                                            << "99999999" << true << false;
 }
 
 void TestSateliti::randuriInactive()
@@ -340,12 +356,24 @@ void TestSateliti::coduriDinBazaGenerala_data()
     QTest::addColumn<QString>("camp");
     QTest::addColumn<QString>("cod");
     QTest::addColumn<bool>("oferit");
-    QTest::newRow("a CPV code of the general list") << "TfrmCodCPV" << "cod_cpv" << "15981000-8" << true;
-    QTest::newRow("not among the acquisition codes") << "Tfrmcpv" << "cod_cpv" << "15981000-8" << false;
-    QTest::newRow("an acquisition code") << "Tfrmcpv" << "cod_cpv" << "60100000-9" << true;
-    QTest::newRow("not in the general list") << "TfrmCodCPV" << "cod_cpv" << "60100000-9" << false;
-    QTest::newRow("an NC code") << "TfrmCodNC" << "cod_nc" << "0901 21 00" << true;
-    QTest::newRow("a SAF-T tax") << "TfrmSaftTaxe" << "cod_imp" << "1203" << true;
+    QTest::newRow("a CPV code of the general list") << "TfrmCodCPV"
+                                                    << "cod_cpv"
+                                                    << "15981000-8" << true;
+    QTest::newRow("not among the acquisition codes") << "Tfrmcpv"
+                                                     << "cod_cpv"
+                                                     << "15981000-8" << false;
+    QTest::newRow("an acquisition code") << "Tfrmcpv"
+                                         << "cod_cpv"
+                                         << "60100000-9" << true;
+    QTest::newRow("not in the general list") << "TfrmCodCPV"
+                                             << "cod_cpv"
+                                             << "60100000-9" << false;
+    QTest::newRow("an NC code") << "TfrmCodNC"
+                                << "cod_nc"
+                                << "0901 21 00" << true;
+    QTest::newRow("a SAF-T tax") << "TfrmSaftTaxe"
+                                 << "cod_imp"
+                                 << "1203" << true;
 }
 
 void TestSateliti::coduriDinBazaGenerala()

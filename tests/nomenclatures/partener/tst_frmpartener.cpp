@@ -77,26 +77,45 @@ void TestFrmPartener::search_data()
     QTest::addColumn<QString>("coloana");
     QTest::addColumn<bool>("activ");
     QTest::addColumn<QStringList>("parteneri");
-    QTest::newRow("start, any case") << "alfa" << "Inceput" << "partener" << true << QStringList{"ALFA DISTRIBUTIE SRL"};
-    QTest::newRow("end") << "srl" << "Sfarsit" << "partener" << true << kActiviSrl;
-    QTest::newRow("end, discontinued") << "SRL" << "Sfarsit" << "partener" << false << QStringList{"OMEGA VECHI SRL"};
-    QTest::newRow("middle") << "ion" << "Mijloc" << "partener" << true << QStringList{"POPESCU ION"};
-    QTest::newRow("blank kept") << "ion " << "Mijloc" << "partener" << true << QStringList{};
-    QTest::newRow("underscore is a wildcard") << "_e" << "Inceput" << "partener" << true
-                                              << QStringList{"BETA IMPORT SRL", "DELTA CONSTRUCT SRL"};
-    QTest::newRow("percent is a wildcard") << "a%srl" << "Inceput" << "partener" << true
-                                           << QStringList{"ALFA DISTRIBUTIE SRL"};
-    QTest::newRow("fiscal code") << "ro" << "Inceput" << "cod_cci" << true
-                                 << QStringList{"ALFA DISTRIBUTIE SRL", "CHRISTIAN TOUR SRL", "DELTA CONSTRUCT SRL",
-                                                "GAMMA RETAIL SRL", "GULLIVER TRAVEL SRL", "O'BRIEN TRADING SRL",
-                                                "PARALELA 45 SRL", "PLANITOUR SRL", "PROMT SERVICE SRL", "TAROM SA",
-                                                "ZIZERAD SERVICII SRL"};
-    QTest::newRow("fiscal code, middle") << "4520" << "Mijloc" << "cod_cci" << true
-                                         << QStringList{"DELTA CONSTRUCT SRL"};
-    QTest::newRow("quote in the text") << "o'b" << "Inceput" << "partener" << true
-                                       << QStringList{"O'BRIEN TRADING SRL"};
-    QTest::newRow("quote cannot widen the search") << "x' or '1'='1" << "Mijloc" << "partener" << true
-                                                   << QStringList{};
+    QTest::newRow("start, any case") << "alfa"
+                                     << "Inceput"
+                                     << "partener" << true << QStringList{"ALFA DISTRIBUTIE SRL"};
+    QTest::newRow("end") << "srl"
+                         << "Sfarsit"
+                         << "partener" << true << kActiviSrl;
+    QTest::newRow("end, discontinued") << "SRL"
+                                       << "Sfarsit"
+                                       << "partener" << false << QStringList{"OMEGA VECHI SRL"};
+    QTest::newRow("middle") << "ion"
+                            << "Mijloc"
+                            << "partener" << true << QStringList{"POPESCU ION"};
+    QTest::newRow("blank kept") << "ion "
+                                << "Mijloc"
+                                << "partener" << true << QStringList{};
+    QTest::newRow("underscore is a wildcard")
+        << "_e"
+        << "Inceput"
+        << "partener" << true << QStringList{"BETA IMPORT SRL", "DELTA CONSTRUCT SRL"};
+    QTest::newRow("percent is a wildcard") << "a%srl"
+                                           << "Inceput"
+                                           << "partener" << true << QStringList{"ALFA DISTRIBUTIE SRL"};
+    QTest::newRow("fiscal code") << "ro"
+                                 << "Inceput"
+                                 << "cod_cci" << true << QStringList{"ALFA DISTRIBUTIE SRL", "CHRISTIAN TOUR SRL",
+                                                                     "DELTA CONSTRUCT SRL",  "GAMMA RETAIL SRL",
+                                                                     "GULLIVER TRAVEL SRL",  "O'BRIEN TRADING SRL",
+                                                                     "PARALELA 45 SRL",      "PLANITOUR SRL",
+                                                                     "PROMT SERVICE SRL",    "TAROM SA",
+                                                                     "ZIZERAD SERVICII SRL"};
+    QTest::newRow("fiscal code, middle") << "4520"
+                                         << "Mijloc"
+                                         << "cod_cci" << true << QStringList{"DELTA CONSTRUCT SRL"};
+    QTest::newRow("quote in the text") << "o'b"
+                                       << "Inceput"
+                                       << "partener" << true << QStringList{"O'BRIEN TRADING SRL"};
+    QTest::newRow("quote cannot widen the search") << "x' or '1'='1"
+                                                   << "Mijloc"
+                                                   << "partener" << true << QStringList{};
 }
 
 void TestFrmPartener::search()
@@ -159,8 +178,8 @@ void TestFrmPartener::pickerReturnsTheChosenPartner()
         cauta(lista, QStringLiteral("euro"));
         lista->pressOk();
     });
-    const std::optional<QVariantMap> producator =
-        nomenclatures::choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("producator")}});
+    const std::optional<QVariantMap> producator = nomenclatures::choose(
+        QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("producator")}});
     QCOMPARE(eticheta, QStringLiteral("producator"));
     QVERIFY(producator);
     QCOMPARE(producator->value("partener").toString(), QStringLiteral("EUROTECH GMBH"));

@@ -6,12 +6,12 @@
 #include "partenerfixture.h"
 
 #include "core/globals.h"
-#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "nomenclatures/partener/frmpartener.h"
 #include "nomenclatures/partener/frmpartenerforma.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/dbcontrols.h"
 #include "services/anaf/anafvat.h"
 #include "services/fiscal/cuilookup.h"
 #include "services/fiscal/frmcuirezultat.h"
@@ -38,12 +38,13 @@ QByteArray raspunsGasit(const QByteArray& adresa, bool platitorTva)
            + QByteArrayLiteral(R"(","nrRegCom":"J29/55/2019","telefon":"0244000111","fax":"","codPostal":"100001",)"
                                R"("act":"","stare_inregistrare":"INREGISTRAT","scpTVA":)")
            + (platitorTva ? "true" : "false")
-           + QByteArrayLiteral(R"(,"data_inceput_ScpTVA":"","data_sfarsit_ScpTVA":"","data_anul_imp_ScpTVA":"",)"
-                               R"("mesaj_ScpTVA":"","dataInceputTvaInc":"","dataSfarsitTvaInc":"",)"
-                               R"("dataActualizareTvaInc":"","dataPublicareTvaInc":"","tipActTvaInc":"",)"
-                               R"("statusTvaIncasare":false,"dataInactivare":"","dataReactivare":"","dataPublicare":"",)"
-                               R"("dataRadiere":"","statusInactivi":false,"dataInceputSplitTVA":"",)"
-                               R"("dataAnulareSplitTVA":"","statusSplitTVA":false}],"notFound":[]})");
+           + QByteArrayLiteral(
+               R"(,"data_inceput_ScpTVA":"","data_sfarsit_ScpTVA":"","data_anul_imp_ScpTVA":"",)"
+               R"("mesaj_ScpTVA":"","dataInceputTvaInc":"","dataSfarsitTvaInc":"",)"
+               R"("dataActualizareTvaInc":"","dataPublicareTvaInc":"","tipActTvaInc":"",)"
+               R"("statusTvaIncasare":false,"dataInactivare":"","dataReactivare":"","dataPublicare":"",)"
+               R"("dataRadiere":"","statusInactivi":false,"dataInceputSplitTVA":"",)"
+               R"("dataAnulareSplitTVA":"","statusSplitTVA":false}],"notFound":[]})");
 }
 
 // What the user does in a box: types a text and leaves the box.
@@ -117,20 +118,34 @@ void TestFrmPartenerForma::validityColour_data()
     QTest::addColumn<QString>("tara");
     QTest::addColumn<bool>("persoanaJuridica");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("company code with RO") << "RO12345674" << "ROU" << true << true;
-    QTest::newRow("company code without RO") << "12345674" << "ROU" << true << true;
-    QTest::newRow("wrong check digit") << "RO12345675" << "ROU" << true << false;
-    QTest::newRow("wrong check digit, no country") << "12345675" << "" << true << false;
-    QTest::newRow("RO prefix checked whatever the country") << "RO12345675" << "DEU" << false << false;
-    QTest::newRow("RO prefix, person flag, valid") << "RO12345674" << "" << false << true;
-    QTest::newRow("foreign code not checked") << "DE811907980" << "DEU" << true << true;
-    QTest::newRow("foreign bad code not checked") << "12345675" << "AUT" << false << true;
-    QTest::newRow("valid personal code") << "1800101410013" << "" << false << true;
-    QTest::newRow("personal code, check digit wrong") << "1800101410014" << "ROU" << false << false;
-    QTest::newRow("personal code, no such day") << "1900230410019" << "" << false << false;
-    QTest::newRow("personal code checked as a company") << "1800101410013" << "ROU" << true << false;
-    QTest::newRow("company code checked as a person") << "12345674" << "" << false << false;
-    QTest::newRow("lower-case ro is no prefix") << "ro12345674" << "" << true << true;
+    QTest::newRow("company code with RO") << "RO12345674"
+                                          << "ROU" << true << true;
+    QTest::newRow("company code without RO") << "12345674"
+                                             << "ROU" << true << true;
+    QTest::newRow("wrong check digit") << "RO12345675"
+                                       << "ROU" << true << false;
+    QTest::newRow("wrong check digit, no country") << "12345675"
+                                                   << "" << true << false;
+    QTest::newRow("RO prefix checked whatever the country") << "RO12345675"
+                                                            << "DEU" << false << false;
+    QTest::newRow("RO prefix, person flag, valid") << "RO12345674"
+                                                   << "" << false << true;
+    QTest::newRow("foreign code not checked") << "DE811907980"
+                                              << "DEU" << true << true;
+    QTest::newRow("foreign bad code not checked") << "12345675"
+                                                  << "AUT" << false << true;
+    QTest::newRow("valid personal code") << "1800101410013"
+                                         << "" << false << true;
+    QTest::newRow("personal code, check digit wrong") << "1800101410014"
+                                                      << "ROU" << false << false;
+    QTest::newRow("personal code, no such day") << "1900230410019"
+                                                << "" << false << false;
+    QTest::newRow("personal code checked as a company") << "1800101410013"
+                                                        << "ROU" << true << false;
+    QTest::newRow("company code checked as a person") << "12345674"
+                                                      << "" << false << false;
+    QTest::newRow("lower-case ro is no prefix") << "ro12345674"
+                                                << "" << true << true;
 }
 
 void TestFrmPartenerForma::validityColour()
@@ -152,7 +167,8 @@ void TestFrmPartenerForma::anafCreatesThenUpdatesThePartner()
 {
     TfrmPartenerForma* forma = frmPartenerForma();
     // A new row: the user types the code and asks the tax authority.
-    m_anaf->answer(200, "application/json; charset=utf-8", raspunsGasit("JUD. PRAHOVA, MUN. PLOIESTI, STR. NOUA 1", true));
+    m_anaf->answer(200, "application/json; charset=utf-8",
+                   raspunsGasit("JUD. PRAHOVA, MUN. PLOIESTI, STR. NOUA 1", true));
     forma->inserare();
     tasteaza(forma, forma->editCui(), QStringLiteral("ro 41023559"));
     forma->preluareAnaf();
@@ -166,7 +182,8 @@ void TestFrmPartenerForma::anafCreatesThenUpdatesThePartner()
                  "da_nu_furnizor || da_nu_client || da_nu_persoana_juridica || '|' || data_ins "
                  "from partener where cod_cci like '%41023559'")),
              QStringList{"FIRMA NOUA STIINTA SRL|RO41023559|true|JUD. PRAHOVA, MUN. PLOIESTI, STR. NOUA 1|"
-                         "J29/55/2019-01-01|truetruetrue|" + QDate::currentDate().toString(Qt::ISODate)});
+                         "J29/55/2019-01-01|truetruetrue|"
+                         + QDate::currentDate().toString(Qt::ISODate)});
     // The form shows the partner the server added, not the row being typed.
     QCOMPARE(forma->dsPartener->state(), db::Dataset::Browse);
     QCOMPARE(forma->partenerCurent(), QStringLiteral("FIRMA NOUA STIINTA SRL"));
@@ -190,13 +207,21 @@ void TestFrmPartenerForma::anafRefusals_data()
     QTest::addColumn<QString>("cod");
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<bool>("eroare");
-    QTest::newRow("existing code on a new row") << "insert" << "RO16549219"
+    QTest::newRow("existing code on a new row") << "insert"
+                                                << "RO16549219"
                                                 << "Exista deja un partener/parteneri cu acest CUI = 16549219" << true;
-    QTest::newRow("existing bare code on a new row") << "insert" << "32715062"
-                                                     << "Exista deja un partener/parteneri cu acest CUI = 32715062" << true;
-    QTest::newRow("edit pending") << "edit" << "" << "Apasati Commit sau RollBack.." << false;
-    QTest::newRow("no code") << "insert" << "" << "Completati CUI-ul!" << false;
-    QTest::newRow("code too long") << "insert" << "123456789012"
+    QTest::newRow("existing bare code on a new row")
+        << "insert"
+        << "32715062"
+        << "Exista deja un partener/parteneri cu acest CUI = 32715062" << true;
+    QTest::newRow("edit pending") << "edit"
+                                  << ""
+                                  << "Apasati Commit sau RollBack.." << false;
+    QTest::newRow("no code") << "insert"
+                             << ""
+                             << "Completati CUI-ul!" << false;
+    QTest::newRow("code too long") << "insert"
+                                   << "123456789012"
                                    << "(proc_VerifANAF) - CIF-ul are mai mult de 10 cifre." << true;
 }
 
@@ -260,8 +285,9 @@ void TestFrmPartenerForma::lookupsCopyIntoThePartner()
     forma->cautare(QStringLiteral("MonedaDefault"));
     QCOMPARE(forma->dsPartener->value(QStringLiteral("moneda_default")).toString(), QStringLiteral("EUR"));
     forma->salvare();
-    QCOMPARE(fx.scalar(QStringLiteral("select adr_cod_iso_tara from partener where partener = 'EUROTECH GMBH'")).toString(),
-             QStringLiteral("AT"));
+    QCOMPARE(
+        fx.scalar(QStringLiteral("select adr_cod_iso_tara from partener where partener = 'EUROTECH GMBH'")).toString(),
+        QStringLiteral("AT"));
 
     // A partner shown read-only refuses the copy.
     forma->dsPartener->setReadOnly(true);
@@ -276,8 +302,9 @@ void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues_data()
     QTest::addColumn<bool>("vat");
     QTest::addColumn<bool>("keepName"); // the "Nume" tick taken off
     QTest::addColumn<QString>("row");   // partener|cod_cci|adresa|telefon|J|Nr|data|platitor|cod postal|roluri
-    QTest::newRow("registry, VAT payer") << true << true << false
-                                         << "ALFA NOUA SRL|RO16549219|Str. Stirbei Voda 2|021999|J40|999|2010-01-01|t|060012|t t t";
+    QTest::newRow("registry, VAT payer")
+        << true << true << false
+        << "ALFA NOUA SRL|RO16549219|Str. Stirbei Voda 2|021999|J40|999|2010-01-01|t|060012|t t t";
     QTest::newRow("registry, name kept, not a payer")
         << true << false << true
         << "ALFA DISTRIBUTIE SRL|16549219|Str. Stirbei Voda 2|021999|J40|999|2010-01-01|f|060012|t t t";
@@ -291,7 +318,8 @@ void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues()
     QFETCH(bool, vat);
     QFETCH(bool, keepName);
     QFETCH(QString, row);
-    fx.exec(QStringLiteral("update partener set da_nu_client = false, telefon = null where partener = 'ALFA DISTRIBUTIE SRL'"));
+    fx.exec(QStringLiteral(
+        "update partener set da_nu_client = false, telefon = null where partener = 'ALFA DISTRIBUTIE SRL'"));
     auto http = std::make_shared<services::FakeHttpTransport>();
     TfrmPartenerForma* forma = frmPartenerForma();
     forma->cuiLookup = std::make_shared<services::fiscal::CuiLookup>(http);
@@ -305,16 +333,20 @@ void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues()
                          .arg(QLatin1String(vat ? "true" : "false"))
                          .toUtf8());
     } else {
-        http->answer(200, "text/html", R"(<form action="rezultat.html"><input name="cod"><input type="submit"></form>)");
+        http->answer(200, "text/html",
+                     R"(<form action="rezultat.html"><input name="cod"><input type="submit"></form>)");
         QByteArray rows;
         const QStringList values{"ALFA MF SRL", "Str. Mf 7", "BUCURESTI", "J40/555/2011", "", "060013", "021777"};
         for (int i = 0; i < 28; ++i) {
-            const QString v = i < values.size() ? values.at(i) : (i == 15 ? QStringLiteral("01.07.2011") : QStringLiteral("NU"));
+            const QString v =
+                i < values.size() ? values.at(i) : (i == 15 ? QStringLiteral("01.07.2011") : QStringLiteral("NU"));
             rows += "<tr><td>r</td><td>" + v.toUtf8() + "</td></tr>";
         }
-        http->answer(200, "text/html", "<table></table><table></table><table></table><table></table><table>" + rows + "</table>");
+        http->answer(200, "text/html",
+                     "<table></table><table></table><table></table><table></table><table>" + rows + "</table>");
     }
-    const QString dialogName = registry ? QStringLiteral("TfrmCuiOpenApi") : QStringLiteral("TfrmCuiMinisterulFinantelorPublice");
+    const QString dialogName =
+        registry ? QStringLiteral("TfrmCuiOpenApi") : QStringLiteral("TfrmCuiMinisterulFinantelorPublice");
     bool shown = false;
     whenModal(dialogName, [&](ui::Form* f) {
         auto* d = static_cast<services::fiscal::TfrmCuiRezultat*>(f);
@@ -333,11 +365,12 @@ void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues()
     // The row is left in edit for the user to save.
     QCOMPARE(forma->dsPartener->state(), db::Dataset::Edit);
     forma->salvare();
-    QCOMPARE(fx.column(QStringLiteral(
-                 "select concat_ws('|', partener, cod_cci, adresa, telefon, reg_comert_jud, reg_comert_nr, reg_comert_data, "
-                 "da_nu_platitor_tva, cod_postal_adresa, concat_ws(' ', da_nu_persoana_juridica, da_nu_client, "
-                 "da_nu_furnizor)) from partener where cod_cci in ('RO16549219', '16549219')")),
-             QStringList{row});
+    QCOMPARE(
+        fx.column(QStringLiteral(
+            "select concat_ws('|', partener, cod_cci, adresa, telefon, reg_comert_jud, reg_comert_nr, reg_comert_data, "
+            "da_nu_platitor_tva, cod_postal_adresa, concat_ws(' ', da_nu_persoana_juridica, da_nu_client, "
+            "da_nu_furnizor)) from partener where cod_cci in ('RO16549219', '16549219')")),
+        QStringList{row});
     // The locality is not ticked at first and stays as it was.
     QCOMPARE(fx.column(QStringLiteral("select localit from partener where cod_cci in ('RO16549219', '16549219')")),
              QStringList{QStringLiteral("Bucuresti")});
@@ -362,7 +395,8 @@ void TestFrmPartenerForma::salesAgentChooserListsOnlyAgents()
 {
     // The agents are the test's own: the demo's are set aside.
     fx.exec(QStringLiteral("update emitent set este_comisionar = false where este_comisionar"));
-    fx.exec(QStringLiteral("insert into emitent (emitent, este_comisionar) values ('AGENT ION', true), ('AGENT ANA', true)"));
+    fx.exec(QStringLiteral(
+        "insert into emitent (emitent, este_comisionar) values ('AGENT ION', true), ('AGENT ANA', true)"));
     TfrmPartenerForma* forma = frmPartenerForma();
     forma->incarca(QStringLiteral("GAMMA RETAIL SRL"));
     QStringList listat;
@@ -388,7 +422,8 @@ void TestFrmPartenerForma::satellitesGetThePartner()
     forma->incarca(QStringLiteral("ALFA DISTRIBUTIE SRL"));
     QStringList puncte, conturi;
     whenModal("TfrmPartener_Punct_Lucru_Partener", [&](ui::Form* f) {
-        puncte = test::gridColumn(static_cast<nomenclatures::NomenclatureForm*>(f), QStringLiteral("partener_punct_lucru"));
+        puncte =
+            test::gridColumn(static_cast<nomenclatures::NomenclatureForm*>(f), QStringLiteral("partener_punct_lucru"));
         f->close();
     });
     forma->deschideSatelit(QStringLiteral("Puncte de Lucru"));
@@ -440,8 +475,9 @@ void TestFrmPartenerForma::closeIsRefusedWhileEditing()
     forma->salvare();
     forma->close();
     QVERIFY(!forma->isVisible());
-    QCOMPARE(fx.scalar(QStringLiteral("select telefon from partener where partener = 'ALFA DISTRIBUTIE SRL'")).toString(),
-             QStringLiteral("021 999 99 99"));
+    QCOMPARE(
+        fx.scalar(QStringLiteral("select telefon from partener where partener = 'ALFA DISTRIBUTIE SRL'")).toString(),
+        QStringLiteral("021 999 99 99"));
 }
 
 YRK_TEST_MAIN(TestFrmPartenerForma)

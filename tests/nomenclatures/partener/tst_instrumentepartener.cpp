@@ -21,8 +21,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 
 using namespace yrk;
 using namespace yrk::nomenclatures::partener;
@@ -92,7 +92,8 @@ void TestInstrumentePartener::exportHasOneRowPerPartnerAndAccount()
     QCOMPARE(parteneri.count(QStringLiteral("POPESCU ION")), 1);
     QVERIFY(!parteneri.contains(QStringLiteral("OMEGA VECHI SRL")));
     conturiAlfa.sort();
-    QCOMPARE(conturiAlfa, (QStringList{"RO07RNCB0082044123450099", "RO45BTRLRONCRT0099887701", "RO45INGB0000999900112233"}));
+    QCOMPARE(conturiAlfa,
+             (QStringList{"RO07RNCB0082044123450099", "RO45BTRLRONCRT0099887701", "RO45INGB0000999900112233"}));
     for (size_t i = 1; i < rows.size(); ++i)
         if (rows[i].value(colPartener).toString() == QLatin1String("POPESCU ION"))
             QVERIFY(rows[i].value(colCont).isNull());
@@ -120,7 +121,8 @@ void TestInstrumentePartener::correctionStopsAtTheFirstFailure()
     fx.exec(QStringLiteral(
         "insert into partener (partener, cod_cci, da_nu_persoana_juridica, data_ins) values "
         "('PERSOANA A', '1800101410013', true, '2024-02-01'), ('PERSOANA B', '2851215400124', true, '2024-02-02'), "
-        "('PERSOANA C', '1960602400557', true, '2024-02-03'), ('PERSOANA VECHE', '1800101410013', true, '2023-02-03')"));
+        "('PERSOANA C', '1960602400557', true, '2024-02-03'), ('PERSOANA VECHE', '1800101410013', true, "
+        "'2023-02-03')"));
     fx.database().connect()->execRaw(QStringLiteral(R"(
 create function t_refuza_b() returns trigger language plpgsql as $$
 begin

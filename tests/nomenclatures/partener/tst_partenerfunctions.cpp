@@ -56,10 +56,18 @@ void TestPartenerFunctions::fiscalCodeSplit_data()
     QTest::addColumn<QString>("cod");
     QTest::addColumn<QString>("atribut");
     QTest::addColumn<QString>("cui");
-    QTest::newRow("VAT payer") << "RO12345674" << "RO" << "12345674";
-    QTest::newRow("blanks, lower case") << " ro 1234 5674 " << "RO" << "12345674";
-    QTest::newRow("bare") << "12345674" << "<null>" << "12345674";
-    QTest::newRow("empty") << "" << "<null>" << "<null>";
+    QTest::newRow("VAT payer") << "RO12345674"
+                               << "RO"
+                               << "12345674";
+    QTest::newRow("blanks, lower case") << " ro 1234 5674 "
+                                        << "RO"
+                                        << "12345674";
+    QTest::newRow("bare") << "12345674"
+                          << "<null>"
+                          << "12345674";
+    QTest::newRow("empty") << ""
+                           << "<null>"
+                           << "<null>";
 }
 
 void TestPartenerFunctions::fiscalCodeSplit()
@@ -76,8 +84,9 @@ void TestPartenerFunctions::fiscalCodeSplit()
 void TestPartenerFunctions::groupedAnswerUpdatesTheExistingPartner()
 {
     // OMEGA VECHI SRL has the code RO15987326.
-    QCOMPARE(m_conn->scalar(QStringLiteral("select o_anaf_json_orm(:r, true)"),
-                            db::Params().set(QStringLiteral("r"), kGrupat, db::ParamType::Text))
+    QCOMPARE(m_conn
+                 ->scalar(QStringLiteral("select o_anaf_json_orm(:r, true)"),
+                          db::Params().set(QStringLiteral("r"), kGrupat, db::ParamType::Text))
                  .toInt(),
              1);
     const db::Result t = m_conn->exec(QStringLiteral(
@@ -87,7 +96,8 @@ void TestPartenerFunctions::groupedAnswerUpdatesTheExistingPartner()
     QCOMPARE(t.value(0, QStringLiteral("nr_ins")).toInt(), 0);
     QCOMPARE(t.value(0, QStringLiteral("nr_upd")).toInt(), 1);
     QCOMPARE(t.value(0, QStringLiteral("partener")).toString(), QStringLiteral("OMEGA VECHI SRL"));
-    QCOMPARE(t.value(0, QStringLiteral("denumire_fara_diacritice")).toString(), QStringLiteral("TESATORIA MOLDOVA SRL"));
+    QCOMPARE(t.value(0, QStringLiteral("denumire_fara_diacritice")).toString(),
+             QStringLiteral("TESATORIA MOLDOVA SRL"));
     QCOMPARE(t.value(0, QStringLiteral("data_inceput_scp_tva")).toDate(), QDate(1999, 5, 1));
     QVERIFY(t.isNull(0, 6)); // a blank date is no date
     const db::Result p = m_conn->exec(QStringLiteral(
@@ -105,7 +115,8 @@ void TestPartenerFunctions::brokenAnswerIsRefusedClearly_data()
 {
     QTest::addColumn<QString>("raspuns");
     QTest::addColumn<QString>("mesaj");
-    QTest::newRow("not JSON") << "<html>502</html>" << "Raspunsul ANAF nu este JSON valid: <html>502</html>";
+    QTest::newRow("not JSON") << "<html>502</html>"
+                              << "Raspunsul ANAF nu este JSON valid: <html>502</html>";
     QTest::newRow("company without a name")
         << R"({"message":"SUCCESS","found":[{"cui":30000000,"data":"2024-03-15","denumire":"  "}]})"
         << "Raspunsul ANAF nu are denumirea firmei cu CUI 30000000.";
@@ -137,8 +148,9 @@ void TestPartenerFunctions::eachSessionSeesItsOwnAnswer()
     QCOMPARE(m_conn->scalar(QStringLiteral("select count(*) from temp_anaf_cui")).toInt(), 1);
     QCOMPARE(alta->scalar(QStringLiteral("select count(*) from temp_anaf_cui")).toInt(), 0);
     // Without the partner step nothing was written.
-    QCOMPARE(m_conn->scalar(QStringLiteral("select cod_cci from partener where partener = 'OMEGA VECHI SRL'")).toString(),
-             QStringLiteral("RO15987326"));
+    QCOMPARE(
+        m_conn->scalar(QStringLiteral("select cod_cci from partener where partener = 'OMEGA VECHI SRL'")).toString(),
+        QStringLiteral("RO15987326"));
     QCOMPARE(m_conn->scalar(QStringLiteral("select adr_localitate from partener where partener = 'OMEGA VECHI SRL'"))
                  .toString(),
              QStringLiteral("Iasi"));

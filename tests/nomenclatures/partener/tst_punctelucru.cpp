@@ -39,8 +39,10 @@ void TestPuncteLucru::documentPickerListsTheDocumentsPartner_data()
 {
     QTest::addColumn<QString>("ecran");
     QTest::addColumn<QString>("cheie");
-    QTest::newRow("linked form") << "TfrmPartener_Punct_Lucru_Partener" << "partener";
-    QTest::newRow("form by vPartener") << "TfrmPartenerPunctLucru" << "vPartener";
+    QTest::newRow("linked form") << "TfrmPartener_Punct_Lucru_Partener"
+                                 << "partener";
+    QTest::newRow("form by vPartener") << "TfrmPartenerPunctLucru"
+                                       << "vPartener";
 }
 
 void TestPuncteLucru::documentPickerListsTheDocumentsPartner()

@@ -17,8 +17,8 @@
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace yrk;
 using namespace yrk::nomenclatures::partener;
@@ -51,10 +51,15 @@ void TestSatelitiComerciali::accountChooserFollowsKindAndCurrency_data()
     // the Lei analytics of the synthetic accounts a supplier settles on, with
     // the euro one; 4091 holds the advances paid to suppliers
     const QStringList furnizor{"401", "401.EUR", "404", "404.GAR", "408", "408.ALFA", "4091.01", "4091.EUR"};
-    QTest::newRow("supplier, euro") << "EUR" << "conta_furn" << furnizor << "401" << "401.EUR";
-    QTest::newRow("customer, lei") << "Lei" << "conts_client" << QStringList{"411", "4111", "4111.01"} << "411"
+    QTest::newRow("supplier, euro") << "EUR"
+                                    << "conta_furn" << furnizor << "401"
+                                    << "401.EUR";
+    QTest::newRow("customer, lei") << "Lei"
+                                   << "conts_client" << QStringList{"411", "4111", "4111.01"} << "411"
                                    << "411";
-    QTest::newRow("delivery notes, euro") << "EUR" << "conts_avzf" << furnizor << "401" << "401.EUR";
+    QTest::newRow("delivery notes, euro") << "EUR"
+                                          << "conts_avzf" << furnizor << "401"
+                                          << "401.EUR";
 }
 
 void TestSatelitiComerciali::accountChooserFollowsKindAndCurrency()
@@ -83,8 +88,10 @@ void TestSatelitiComerciali::accountChooserFollowsKindAndCurrency()
     QCOMPARE(ds->value(QStringLiteral("conta_") + pereche).toString(), conta);
     ds->post();
     QCOMPARE(fx.scalar(QStringLiteral("select conta_%1 from part_mon_conta where partener = 'ALFA DISTRIBUTIE SRL' "
-                                      "and moneda = :m").arg(pereche),
-                       db::Params().set(QStringLiteral("m"), moneda)).toString(),
+                                      "and moneda = :m")
+                           .arg(pereche),
+                       db::Params().set(QStringLiteral("m"), moneda))
+                 .toString(),
              conta);
     f->close();
 }

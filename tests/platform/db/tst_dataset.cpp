@@ -407,13 +407,27 @@ private slots:
         QTest::addColumn<QString>("firstColumn");
         QTest::addColumn<QString>("secondColumn");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("text") << "A" << "den" << "den" << true;
-        QTest::newRow("number") << "A" << "pret" << "pret" << true;
-        QTest::newRow("number that was empty") << "C" << "pret" << "pret" << true;
-        QTest::newRow("number that the first emptied") << "A" << "pret:null" << "pret" << true;
-        QTest::newRow("date") << "A" << "data_ins" << "data_ins" << true;
-        QTest::newRow("date that was empty") << "B" << "data_ins" << "data_ins" << true;
-        QTest::newRow("the first's column, then the second's") << "A" << "den" << "pret" << false;
+        QTest::newRow("text") << "A"
+                              << "den"
+                              << "den" << true;
+        QTest::newRow("number") << "A"
+                                << "pret"
+                                << "pret" << true;
+        QTest::newRow("number that was empty") << "C"
+                                               << "pret"
+                                               << "pret" << true;
+        QTest::newRow("number that the first emptied") << "A"
+                                                       << "pret:null"
+                                                       << "pret" << true;
+        QTest::newRow("date") << "A"
+                              << "data_ins"
+                              << "data_ins" << true;
+        QTest::newRow("date that was empty") << "B"
+                                             << "data_ins"
+                                             << "data_ins" << true;
+        QTest::newRow("the first's column, then the second's") << "A"
+                                                               << "den"
+                                                               << "pret" << false;
     }
     void saveOverAnotherSessionsSave()
     {
@@ -447,12 +461,13 @@ private slots:
 
         first.setValue(firstColumn, firstValue);
         first.post();
-        const QString afterFirst = sql(QString(stored).arg("nr = " + QString::number(first.value("nr").toInt())))
-                                       .toString();
+        const QString afterFirst =
+            sql(QString(stored).arg("nr = " + QString::number(first.value("nr").toInt()))).toString();
         second->setValue(secondColumn, secondValue);
         if (!refused) {
             second->post();
-            QCOMPARE(sql(QString("select %1 from t_art where cod = '%2'").arg(firstColumn, cod)), first.value(firstColumn));
+            QCOMPARE(sql(QString("select %1 from t_art where cod = '%2'").arg(firstColumn, cod)),
+                     first.value(firstColumn));
             QCOMPARE(sql(QString("select %1 from t_art where cod = '%2'").arg(secondColumn, cod)).toDouble(),
                      secondValue.toDouble());
             return;
@@ -538,8 +553,8 @@ private slots:
             ds.setValue(column, v);
             ds.post();
         }
-        QCOMPARE(sql(QString("select %1::text from %2").arg(column, onArticles ? "t_art where cod = 'A'"
-                                                                               : "t_doc where nr_doc = 'F1'"))
+        QCOMPARE(sql(QString("select %1::text from %2")
+                         .arg(column, onArticles ? "t_art where cod = 'A'" : "t_doc where nr_doc = 'F1'"))
                      .toString(),
                  stored);
     }
@@ -800,20 +815,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message"); // empty: read
         QTest::addColumn<double>("stored");
-        QTest::newRow("nan") << "nan" << "'nan' nu este o valoare valida pentru campul pret" << 10.5;
-        QTest::newRow("inf") << "inf" << "'inf' nu este o valoare valida pentru campul pret" << 10.5;
-        QTest::newRow("-Infinity") << "-Infinity" << "'-Infinity' nu este o valoare valida pentru campul pret"
-                                   << 10.5;
-        QTest::newRow("beyond a double") << "1e400" << "'1e400' nu este o valoare valida pentru campul pret" << 10.5;
+        QTest::newRow("nan") << "nan"
+                             << "'nan' nu este o valoare valida pentru campul pret" << 10.5;
+        QTest::newRow("inf") << "inf"
+                             << "'inf' nu este o valoare valida pentru campul pret" << 10.5;
+        QTest::newRow("-Infinity") << "-Infinity"
+                                   << "'-Infinity' nu este o valoare valida pentru campul pret" << 10.5;
+        QTest::newRow("beyond a double") << "1e400"
+                                         << "'1e400' nu este o valoare valida pentru campul pret" << 10.5;
         // numeric(15,2): 13 digits before the decimal point, its decimals rounded
         const QString tooBig = QStringLiteral("Valoarea %1 nu incape in campul pret: sunt admise numere de cel mult 13 "
                                               "cifre inainte de virgula.");
         QTest::newRow("far past the column") << "1e308" << tooBig.arg("1e308") << 10.5;
         QTest::newRow("far past the column, negative") << "-1e308" << tooBig.arg("-1e308") << 10.5;
         QTest::newRow("one digit more") << "10000000000000" << tooBig.arg("10000000000000") << 10.5;
-        QTest::newRow("every digit it holds") << "9999999999999,99" << "" << 9999999999999.99;
-        QTest::newRow("decimal comma") << "12,75" << "" << 12.75;
-        QTest::newRow("grouped") << "1.234,5" << "" << 1234.5;
+        QTest::newRow("every digit it holds") << "9999999999999,99"
+                                              << "" << 9999999999999.99;
+        QTest::newRow("decimal comma") << "12,75"
+                                       << "" << 12.75;
+        QTest::newRow("grouped") << "1.234,5"
+                                 << "" << 1234.5;
     }
     void typedNumbers()
     {

@@ -63,16 +63,18 @@ create table t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_
         QTest::newRow("a reference to nothing")
             << "insert into localit (localit, judet) values ('Nicaieri', 'Judet absent')"
             << "Valoarea Judet absent a campului judet nu exista in tabela judet."
-            << "insert or update on table \"localit\" violates foreign key constraint \"localit_judet_fk\"" << QString();
+            << "insert or update on table \"localit\" violates foreign key constraint \"localit_judet_fk\""
+            << QString();
         QTest::newRow("a row still in use")
             << "delete from judet where judet = 'Judet test'"
             << "Inregistrarea nu poate fi stearsa sau modificata: este folosita in tabela localit."
             << "update or delete on table \"judet\" violates foreign key constraint \"localit_judet_fk\" on table "
-               "\"localit\"" << QString();
-        QTest::newRow("a broken rule")
-            << "insert into t_ck values (-1)"
-            << "Valorile nu respecta regula t_ck_pozitiv a tabelei t_ck."
-            << "new row for relation \"t_ck\" violates check constraint \"t_ck_pozitiv\"" << QString();
+               "\"localit\""
+            << QString();
+        QTest::newRow("a broken rule") << "insert into t_ck values (-1)"
+                                       << "Valorile nu respecta regula t_ck_pozitiv a tabelei t_ck."
+                                       << "new row for relation \"t_ck\" violates check constraint \"t_ck_pozitiv\""
+                                       << QString();
         QTest::newRow("a value that is no number")
             << "insert into t_nr (valoare) values ('Infinity')"
             << "Valoare nenumerica in campul valoare: sunt admise doar numere finite."
@@ -91,7 +93,8 @@ create table t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_
             << "Valoare nenumerica in campul suma_facturata_in_lei_dupa_reducerile_acordate_d...: "
                "sunt admise doar numere finite."
             << "new row for relation \"t_lung\" violates check constraint "
-               "\"finit_suma_facturata_in_lei_dupa_reducerile_acordate_d_159cd4bd\"" << QString();
+               "\"finit_suma_facturata_in_lei_dupa_reducerile_acordate_d_159cd4bd\""
+            << QString();
         QTest::newRow("an empty required value")
             << "insert into doc (data_doc, tip_doc) values ('2024-03-01', 'FactFI')"
             << "Campul nr_doc trebuie completat."
@@ -99,7 +102,8 @@ create table t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_
         QTest::newRow("an empty required value in a box")
             << "insert into doc (data_doc, tip_doc) values ('2024-03-01', 'FactFI')"
             << "Campul Numar trebuie completat."
-            << "null value in column \"nr_doc\" of relation \"doc\" violates not-null constraint" << "nr_doc=Numar";
+            << "null value in column \"nr_doc\" of relation \"doc\" violates not-null constraint"
+            << "nr_doc=Numar";
         QTest::newRow("a reference to nothing from a box")
             << "insert into localit (localit, judet) values ('Nicaieri', 'Judet absent')"
             << "Valoarea Judet absent a campului Judetul nu exista in tabela judet."
@@ -108,7 +112,8 @@ create table t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_
         QTest::newRow("a value that is no number in a box")
             << "insert into t_nr (valoare) values ('Infinity')"
             << "Valoare nenumerica in campul Valoare: sunt admise doar numere finite."
-            << "new row for relation \"t_nr\" violates check constraint \"finit_valoare\"" << "valoare=Valoare";
+            << "new row for relation \"t_nr\" violates check constraint \"finit_valoare\""
+            << "valoare=Valoare";
     }
     void refusedRows()
     {
@@ -158,13 +163,16 @@ select k.relname::text,
    and exists (select 1 from pg_attribute a
                 where a.attrelid = k.oid and a.attnum > 0 and not a.attisdropped
                   and a.atttypid in ('numeric'::regtype, 'double precision'::regtype, 'real'::regtype) and %1)
- order by 1)").arg(columns));
+ order by 1)")
+                                                           .arg(columns));
         QVERIFY(tables.rowCount() > 50);
         QStringList accepted, refusedOtherwise;
         for (int i = 0; i < tables.rowCount(); ++i) {
             const QString table = tables.text(i, 0), column = tables.text(i, 1);
             // the column tried and the required columns without a default, each a value its type reads
-            const QString insert = m_conn->exec(QStringLiteral(R"(
+            const QString insert =
+                m_conn
+                    ->exec(QStringLiteral(R"(
 select format('insert into %I (%s) values (%s)', cast(:t as text),
               string_agg(quote_ident(a.attname), ', ' order by a.attnum),
               string_agg(case when a.attname::text = cast(:c as text) then quote_literal(cast(:v as text))
@@ -177,10 +185,8 @@ select format('insert into %I (%s) values (%s)', cast(:t as text),
   join pg_type t on t.oid = a.atttypid
  where a.attrelid = cast(:t as text)::regclass and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
    and (a.attname::text = cast(:c as text) or (a.attnotnull and not a.atthasdef)))"),
-                                                 {{QStringLiteral("t"), table},
-                                                  {QStringLiteral("c"), column},
-                                                  {QStringLiteral("v"), value}})
-                                       .text(0, 0);
+                           {{QStringLiteral("t"), table}, {QStringLiteral("c"), column}, {QStringLiteral("v"), value}})
+                    .text(0, 0);
             m_conn->execRaw(QStringLiteral("begin"));
             try {
                 m_conn->execRaw(insert);
@@ -212,11 +218,14 @@ create table t_slab (x numeric constraint finit_x check (x <> 'NaN'));
 alter event trigger constrangeri_finit enable;
 insert into t_slab values ('Infinity');
 )"));
-        const QString read = m_conn->execRaw(QStringLiteral(
-            "select string_agg(coloana, ',') from o_coloane_nepazite() where tabel = 't_slab'::regclass"))
-                                 .text(0, 0);
-        const QString found = m_conn->execRaw(QStringLiteral(
-            "select string_agg(coloana || ' ' || rand, ',') from o_inv_numere_nefinite() where tabel = 't_slab'"))
+        const QString read =
+            m_conn
+                ->execRaw(QStringLiteral(
+                    "select string_agg(coloana, ',') from o_coloane_nepazite() where tabel = 't_slab'::regclass"))
+                .text(0, 0);
+        const QString found = m_conn
+                                  ->execRaw(QStringLiteral("select string_agg(coloana || ' ' || rand, ',') from "
+                                                           "o_inv_numere_nefinite() where tabel = 't_slab'"))
                                   .text(0, 0);
         m_conn->execRaw(QStringLiteral("rollback"));
         QCOMPARE(read, QStringLiteral("x"));
@@ -233,49 +242,66 @@ insert into t_slab values ('Infinity');
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("a number past its type")
-            << "select 1e308::float8 * 10" << "22003"
+            << "select 1e308::float8 * 10"
+            << "22003"
             << "Un numar este prea mare pentru campul in care se scrie; nu s-a scris nimic.";
         QTest::newRow("a number past its column")
-            << "insert into t_nr (curs) values (123456789012.5)" << "22003"
+            << "insert into t_nr (curs) values (123456789012.5)"
+            << "22003"
             << "Un numar este prea mare pentru campul in care se scrie; nu s-a scris nimic.";
         QTest::newRow("a day not in the calendar")
-            << "select '2024-02-30'::date" << "22008"
+            << "select '2024-02-30'::date"
+            << "22008"
             << "O data calendaristica este in afara intervalului admis sau nu exista in calendar; nu s-a scris nimic.";
-        QTest::newRow("a date that is no date")
-            << "select 'maine'::date" << "22007" << "Valoarea 'maine' nu este o data calendaristica valida.";
-        QTest::newRow("a whole number that is no number")
-            << "select 'abc'::bigint" << "22P02" << "Valoarea 'abc' nu este un numar intreg.";
-        QTest::newRow("a number that is no number")
-            << "select '12,5x'::numeric" << "22P02" << "Valoarea '12,5x' nu este un numar.";
+        QTest::newRow("a date that is no date") << "select 'maine'::date"
+                                                << "22007"
+                                                << "Valoarea 'maine' nu este o data calendaristica valida.";
+        QTest::newRow("a whole number that is no number") << "select 'abc'::bigint"
+                                                          << "22P02"
+                                                          << "Valoarea 'abc' nu este un numar intreg.";
+        QTest::newRow("a number that is no number") << "select '12,5x'::numeric"
+                                                    << "22P02"
+                                                    << "Valoarea '12,5x' nu este un numar.";
         QTest::newRow("a text past its column")
             << "insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-02', 'FactFI', '1234567890123456')"
-            << "22001" << "Textul este prea lung pentru campul in care se scrie: sunt admise cel mult 15 caractere.";
-        QTest::newRow("a division by zero") << "select 1 / 0" << "22012" << "Operatia ar imparti la zero; nu s-a facut nimic.";
+            << "22001"
+            << "Textul este prea lung pentru campul in care se scrie: sunt admise cel mult 15 caractere.";
+        QTest::newRow("a division by zero") << "select 1 / 0"
+                                            << "22012"
+                                            << "Operatia ar imparti la zero; nu s-a facut nimic.";
         QTest::newRow("an operator between two types")
-            << "select 'x'::varchar = 1::numeric" << "42883"
+            << "select 'x'::varchar = 1::numeric"
+            << "42883"
             << "Baza de date nu cunoaste o functie sau o comparatie ceruta de program; nu s-a facut nimic. Anuntati "
                "administratorul.";
-        QTest::newRow("a name that is no name")
-            << "select to_regclass('a b')" << "42602" << "Un nume trimis bazei de date nu este valid; nu s-a facut nimic.";
+        QTest::newRow("a name that is no name") << "select to_regclass('a b')"
+                                                << "42602"
+                                                << "Un nume trimis bazei de date nu este valid; nu s-a facut nimic.";
         QTest::newRow("a table the database has not")
-            << "select * from tabela_inexistenta" << "42P01"
+            << "select * from tabela_inexistenta"
+            << "42P01"
             << "Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a facut nimic. "
                "Anuntati administratorul.";
         QTest::newRow("a statement the database cannot read")
-            << "selectt 1" << "42601"
+            << "selectt 1"
+            << "42601"
             << "Cererea programului catre baza de date nu este corecta; nu s-a facut nimic. Anuntati administratorul.";
         QTest::newRow("one row expected, two found")
-            << "select (select 1 union select 2)" << "21000"
+            << "select (select 1 union select 2)"
+            << "21000"
             << "Baza de date a gasit mai multe inregistrari acolo unde se astepta una singura; operatia nu s-a facut.";
         QTest::newRow("an operation the database cannot do")
-            << "select count(*) from doc for update" << "0A000"
+            << "select count(*) from doc for update"
+            << "0A000"
             << "Baza de date nu poate face operatia ceruta; nu s-a facut nimic.";
         QTest::newRow("a statement past its time")
-            << "set statement_timeout = 50; select pg_sleep(1)" << "57014"
+            << "set statement_timeout = 50; select pg_sleep(1)"
+            << "57014"
             << "Operatia a durat prea mult si a fost oprita; nu s-a scris nimic.";
         QTest::newRow("a refusal worded by the database's own function")
             << "do $$ begin raise exception 'Documentul nu se poate sterge.' using errcode = 'data_exception'; end $$"
-            << "22000" << "Documentul nu se poate sterge.";
+            << "22000"
+            << "Documentul nu se poate sterge.";
     }
     void everyClassReadsRomanian()
     {

@@ -24,7 +24,11 @@ class TstPeriodRow : public QObject {
     QDate monthEnd(int months) const { return m_month.addMonths(months + 1).addDays(-1); }
     static QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
-    QString row() { return m_other->scalar("select concat_ws(' ', data_incep, data_sf, moneda_raportare) from data_list").toString(); }
+    QString row()
+    {
+        return m_other->scalar("select concat_ws(' ', data_incep, data_sf, moneda_raportare) from data_list")
+            .toString();
+    }
     void setOthersEnd(const QDate& d)
     {
         m_other->exec("update data_list set data_sf = :d", Params().set("d", d, ParamType::Date));
@@ -65,9 +69,9 @@ private slots:
         if (inTransaction)
             tx = std::make_unique<Transaction>(*m_mine);
         const Traffic before = Connection::traffic();
-        writePeriodRow(*m_mine, Params()
-                                    .set("data_sf", monthEnd(2), ParamType::Date)
-                                    .set("moneda_raportare", "EUR", ParamType::Text));
+        writePeriodRow(
+            *m_mine,
+            Params().set("data_sf", monthEnd(2), ParamType::Date).set("moneda_raportare", "EUR", ParamType::Text));
         // alone, the write and its transaction go in one trip
         if (!inTransaction)
             QCOMPARE((Connection::traffic() - before).roundTrips, 1);

@@ -13,28 +13,32 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("names");
 
-        QTest::newRow("plain") << "select * from doc where nr_doc = :nr" << "select * from doc where nr_doc = $1"
-                               << QStringList{"nr"};
-        QTest::newRow("cast left alone") << "select :d::date, x::text from t" << "select $1::date, x::text from t"
-                                         << QStringList{"d"};
+        QTest::newRow("plain") << "select * from doc where nr_doc = :nr"
+                               << "select * from doc where nr_doc = $1" << QStringList{"nr"};
+        QTest::newRow("cast left alone") << "select :d::date, x::text from t"
+                                         << "select $1::date, x::text from t" << QStringList{"d"};
         QTest::newRow("repeat and case") << "where a = :Emitent or b = :emitent and c = :p2"
                                          << "where a = $1 or b = $1 and c = $2" << QStringList{"Emitent", "p2"};
-        QTest::newRow("string literal") << "select ':nu', 'it''s :nu' , :da" << "select ':nu', 'it''s :nu' , $1"
-                                        << QStringList{"da"};
-        QTest::newRow("escape string") << "select E'a\\' :x', :y" << "select E'a\\' :x', $1" << QStringList{"y"};
-        QTest::newRow("quoted identifier") << "select \":col\" from t where a=:a" << "select \":col\" from t where a=$1"
-                                           << QStringList{"a"};
-        QTest::newRow("line comment") << "select 1 -- :nu\n, :da" << "select 1 -- :nu\n, $1" << QStringList{"da"};
-        QTest::newRow("block comment") << "select /* :nu /* :nu2 */ */ :da" << "select /* :nu /* :nu2 */ */ $1"
-                                       << QStringList{"da"};
-        QTest::newRow("dollar quote")
-            << "do $body$ begin x := :nu; end $body$; select :da"
-            << "do $body$ begin x := :nu; end $body$; select $1" << QStringList{"da"};
-        QTest::newRow("empty dollar tag") << "select $$ :nu $$, :da" << "select $$ :nu $$, $1" << QStringList{"da"};
-        QTest::newRow("array slice") << "select arr[1:2] from t" << "select arr[1:2] from t" << QStringList{};
-        QTest::newRow("assignment") << "x := 1" << "x := 1" << QStringList{};
-        QTest::newRow("function call") << "SELECT * FROM o_x(:a, :b,:a)" << "SELECT * FROM o_x($1, $2,$1)"
-                                       << QStringList{"a", "b"};
+        QTest::newRow("string literal") << "select ':nu', 'it''s :nu' , :da"
+                                        << "select ':nu', 'it''s :nu' , $1" << QStringList{"da"};
+        QTest::newRow("escape string") << "select E'a\\' :x', :y"
+                                       << "select E'a\\' :x', $1" << QStringList{"y"};
+        QTest::newRow("quoted identifier") << "select \":col\" from t where a=:a"
+                                           << "select \":col\" from t where a=$1" << QStringList{"a"};
+        QTest::newRow("line comment") << "select 1 -- :nu\n, :da"
+                                      << "select 1 -- :nu\n, $1" << QStringList{"da"};
+        QTest::newRow("block comment") << "select /* :nu /* :nu2 */ */ :da"
+                                       << "select /* :nu /* :nu2 */ */ $1" << QStringList{"da"};
+        QTest::newRow("dollar quote") << "do $body$ begin x := :nu; end $body$; select :da"
+                                      << "do $body$ begin x := :nu; end $body$; select $1" << QStringList{"da"};
+        QTest::newRow("empty dollar tag") << "select $$ :nu $$, :da"
+                                          << "select $$ :nu $$, $1" << QStringList{"da"};
+        QTest::newRow("array slice") << "select arr[1:2] from t"
+                                     << "select arr[1:2] from t" << QStringList{};
+        QTest::newRow("assignment") << "x := 1"
+                                    << "x := 1" << QStringList{};
+        QTest::newRow("function call") << "SELECT * FROM o_x(:a, :b,:a)"
+                                       << "SELECT * FROM o_x($1, $2,$1)" << QStringList{"a", "b"};
     }
 
     void translate()

@@ -20,9 +20,7 @@ insert into t_art values
 
 } // namespace
 
-GridFixture::GridFixture()
-    : m_db(std::make_unique<TestDatabase>())
-    , m_conn(m_db->connect())
+GridFixture::GridFixture() : m_db(std::make_unique<TestDatabase>()), m_conn(m_db->connect())
 {
     reset();
 }
@@ -52,8 +50,8 @@ std::vector<grid::ColumnSpec> GridFixture::columns()
         c.caption = QString::fromLatin1(caption);
         return c;
     };
-    std::vector<grid::ColumnSpec> cols{col("cod", "Cod"),   col("den", "Denumire"), col("partener", "Partener"),
-                                       col("pret", "Pret"), col("cant", "Cant"),     col("data_doc", "Data"),
+    std::vector<grid::ColumnSpec> cols{col("cod", "Cod"),     col("den", "Denumire"), col("partener", "Partener"),
+                                       col("pret", "Pret"),   col("cant", "Cant"),    col("data_doc", "Data"),
                                        col("activ", "Activ"), col("obs", "Obs")};
     cols[3].displayFormat = QStringLiteral(",0.00");
     cols[5].displayFormat = QStringLiteral("dd.mm.yyyy");

@@ -130,16 +130,20 @@ private slots:
         using O = FilterOperator;
         QTest::newRow("text equal, case kept") << "den" << O::Equal << QVariant("Alfa") << false << QStringList{"A1"};
         QTest::newRow("text equal, any case") << "den" << O::Equal << QVariant("ALFA") << true << QStringList{"A1"};
-        QTest::newRow("like a prefix, any case") << "den" << O::Like << QVariant("alfa%") << true << QStringList{"A1", "A2"};
-        QTest::newRow("like a prefix, case kept") << "den" << O::Like << QVariant("alfa%") << false << QStringList{"A2"};
-        QTest::newRow("underscore is any one character") << "cod" << O::Like << QVariant("C_1") << true
-                                                         << QStringList{"C_1", "C11"};
-        QTest::newRow("percent inside") << "den" << O::Like << QVariant("%m%") << true << QStringList{"A2", "C_1", "C11"};
+        QTest::newRow("like a prefix, any case")
+            << "den" << O::Like << QVariant("alfa%") << true << QStringList{"A1", "A2"};
+        QTest::newRow("like a prefix, case kept")
+            << "den" << O::Like << QVariant("alfa%") << false << QStringList{"A2"};
+        QTest::newRow("underscore is any one character")
+            << "cod" << O::Like << QVariant("C_1") << true << QStringList{"C_1", "C11"};
+        QTest::newRow("percent inside") << "den" << O::Like << QVariant("%m%") << true
+                                        << QStringList{"A2", "C_1", "C11"};
         QTest::newRow("not like") << "den" << O::NotLike << QVariant("g%") << true << QStringList{"A1", "A2", "B1"};
         QTest::newRow("amount equal") << "pret" << O::Equal << QVariant(20) << true << QStringList{"A2"};
-        QTest::newRow("amount greater") << "pret" << O::Greater << QVariant(10) << true << QStringList{"A1", "A2", "C11"};
-        QTest::newRow("amount typed with a decimal comma") << "pret" << O::Equal << QVariant("10,50") << true
-                                                           << QStringList{"A1"};
+        QTest::newRow("amount greater") << "pret" << O::Greater << QVariant(10) << true
+                                        << QStringList{"A1", "A2", "C11"};
+        QTest::newRow("amount typed with a decimal comma")
+            << "pret" << O::Equal << QVariant("10,50") << true << QStringList{"A1"};
         QTest::newRow("flag false") << "activ" << O::Equal << QVariant(false) << true << QStringList{"B1", "C11"};
         QTest::newRow("date from") << "data_doc" << O::GreaterEqual << QVariant(QDate(2024, 3, 2)) << true
                                    << QStringList{"A2", "C11"};
@@ -148,7 +152,8 @@ private slots:
         QTest::newRow("is not null") << "obs" << O::IsNotNull << QVariant() << true << QStringList{"A2", "C_1"};
         QTest::newRow("like on an amount matches what the grid shows")
             << "pret" << O::Like << QVariant("1%") << true << QStringList{"A1", "C11"};
-        QTest::newRow("null matches no pattern") << "obs" << O::Like << QVariant("%") << true << QStringList{"A2", "C_1"};
+        QTest::newRow("null matches no pattern")
+            << "obs" << O::Like << QVariant("%") << true << QStringList{"A2", "C_1"};
         QTest::newRow("equal to null") << "pret" << O::Equal << QVariant() << true << QStringList{"C_1"};
         QTest::newRow("a column that is not there lets nothing through")
             << "nu_exista" << O::Equal << QVariant(1) << true << QStringList();
@@ -237,8 +242,8 @@ private slots:
         QTest::newRow("the start of a date") << "0" << QStringList{"A1", "A2", "C11"} << QStringList();
         QTest::newRow("31 February") << "31.02.2024" << QStringList()
                                      << QStringList{"Data 31.02.2024 nu exista in calendar (filtrul coloanei Data)."};
-        QTest::newRow("month 13, six digits") << "011324" << QStringList()
-                                              << QStringList{"Data 011324 nu exista in calendar (filtrul coloanei Data)."};
+        QTest::newRow("month 13, six digits")
+            << "011324" << QStringList() << QStringList{"Data 011324 nu exista in calendar (filtrul coloanei Data)."};
     }
     void filterRowTellsADayThatDoesNotExist()
     {
@@ -405,9 +410,8 @@ private slots:
             const QString glyph = m_grid->navigator()->button(b)->text();
             QVERIFY(!glyph.isEmpty());
             for (const uint c : glyph.toUcs4()) {
-                const bool found = std::any_of(families.begin(), families.end(), [c](const QString& f) {
-                    return QFontMetrics(QFont(f)).inFontUcs4(c);
-                });
+                const bool found = std::any_of(families.begin(), families.end(),
+                                               [c](const QString& f) { return QFontMetrics(QFont(f)).inFontUcs4(c); });
                 QVERIFY2(found, qPrintable(QString::number(c, 16)));
             }
         }
@@ -582,16 +586,31 @@ private slots:
         // what the table holds afterwards in the two cells, as text
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("storedThere");
-        QTest::newRow("over a read-only column") << 0 << "den" << "Nou" << false << 0 << "pret" << "7,5" << "Nou"
+        QTest::newRow("over a read-only column") << 0 << "den"
+                                                 << "Nou" << false << 0 << "pret"
+                                                 << "7,5"
+                                                 << "Nou"
                                                  << "7.50";
-        QTest::newRow("over a hidden column") << 1 << "pret" << "1,55" << false << 1 << "data_doc" << "01.02.2024"
-                                              << "1.55" << "2024-02-01";
-        QTest::newRow("back over a read-only column") << 2 << "pret" << "3" << true << 2 << "den" << "Beta noua"
-                                                      << "3.00" << "Beta noua";
-        QTest::newRow("from the last cell to the next record") << 0 << "obs" << "nota" << false << 1 << "cod" << "Z2"
-                                                               << "nota" << "Z2";
-        QTest::newRow("back from the first cell to the record before") << 1 << "cod" << "Z2" << true << 0 << "obs"
-                                                                       << "nota" << "Z2" << "nota";
+        QTest::newRow("over a hidden column") << 1 << "pret"
+                                              << "1,55" << false << 1 << "data_doc"
+                                              << "01.02.2024"
+                                              << "1.55"
+                                              << "2024-02-01";
+        QTest::newRow("back over a read-only column") << 2 << "pret"
+                                                      << "3" << true << 2 << "den"
+                                                      << "Beta noua"
+                                                      << "3.00"
+                                                      << "Beta noua";
+        QTest::newRow("from the last cell to the next record") << 0 << "obs"
+                                                               << "nota" << false << 1 << "cod"
+                                                               << "Z2"
+                                                               << "nota"
+                                                               << "Z2";
+        QTest::newRow("back from the first cell to the record before") << 1 << "cod"
+                                                                       << "Z2" << true << 0 << "obs"
+                                                                       << "nota"
+                                                                       << "Z2"
+                                                                       << "nota";
     }
     void tabMovesToTheNextEditableCell()
     {
@@ -608,7 +627,8 @@ private slots:
         QWidget* editor = openCell(row, field);
         QVERIFY(editor);
         QTest::keyClicks(editor, typed);
-        QTest::keyClick(editor, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(editor, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
         QTreeView* v = m_grid->view();
         const QModelIndex there = m_grid->model()->indexOfPosition(toRow, m_grid->columnOfField(toField));
         QCOMPARE(v->currentIndex(), there);
@@ -669,13 +689,21 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("mended");
         QTest::addColumn<QString>("stored"); // the mended value, as the table holds it
-        QTest::newRow("letters in a price") << "pret" << "12a" << "'12a' nu este o valoare valida pentru campul Pret"
-                                            << "12" << "12.00";
-        QTest::newRow("letters in a count") << "cant" << "doi" << "'doi' nu este o valoare valida pentru campul Cant"
-                                            << "2" << "2";
-        QTest::newRow("a day no month has") << "data_doc" << "31.02.2024"
+        QTest::newRow("letters in a price") << "pret"
+                                            << "12a"
+                                            << "'12a' nu este o valoare valida pentru campul Pret"
+                                            << "12"
+                                            << "12.00";
+        QTest::newRow("letters in a count") << "cant"
+                                            << "doi"
+                                            << "'doi' nu este o valoare valida pentru campul Cant"
+                                            << "2"
+                                            << "2";
+        QTest::newRow("a day no month has") << "data_doc"
+                                            << "31.02.2024"
                                             << "'31.02.2024' nu este o valoare valida pentru campul Data"
-                                            << "29.02.2024" << "2024-02-29";
+                                            << "29.02.2024"
+                                            << "2024-02-29";
         // kept, it would read 0 in the cell
         QTest::newRow("below the column's decimals")
             << "pret"
@@ -880,7 +908,10 @@ private slots:
         QCOMPARE(m_box->text(), QString());
         QCOMPARE(m_ds->state(), db::Dataset::Insert);
         m_grid->postRecord();
-        QCOMPARE(m_fx->scalar("select string_agg(nr || '|' || cod || '|' || coalesce(den, ''), ',') from t_art where nr > 5").toString(), QStringLiteral("6|N1|Nou"));
+        QCOMPARE(
+            m_fx->scalar("select string_agg(nr || '|' || cod || '|' || coalesce(den, ''), ',') from t_art where nr > 5")
+                .toString(),
+            QStringLiteral("6|N1|Nou"));
 
         m_box->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), m_box);
@@ -1000,7 +1031,8 @@ private slots:
         m_grid->setGrouping({"partener"});
         m_grid->setFilterCaseInsensitive(true);
         m_grid->addFilterCondition("activ", FilterOperator::Equal, true, "True");
-        const FilterHandle off = m_grid->addFilterCondition("data_doc", FilterOperator::GreaterEqual, QDate(2024, 3, 2));
+        const FilterHandle off =
+            m_grid->addFilterCondition("data_doc", FilterOperator::GreaterEqual, QDate(2024, 3, 2));
         m_grid->setFilterConditionEnabled(off, false);
         m_grid->setSummaries({{"pret", SummaryKind::Sum, ",0.00", SummarySpec::GroupFooter},
                               {"cant", SummaryKind::Max, "", SummarySpec::Footer}});

@@ -15,8 +15,8 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace yrk;
 using namespace yrk::grid;
@@ -105,13 +105,18 @@ private slots:
         QTest::addColumn<ExportFormat>("format");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::newRow("Excel") << ExportFormat::Xlsx << "lista" << "lista.xlsx";
-        QTest::newRow("Html") << ExportFormat::Html << "lista" << "lista.html";
-        QTest::newRow("Text gets .txt") << ExportFormat::Text << "raport" << "raport.txt";
-        QTest::newRow("Xml") << ExportFormat::Xml << "lista" << "lista.xml";
-        QTest::newRow("Csv") << ExportFormat::Csv << "lista" << "lista.csv";
+        QTest::newRow("Excel") << ExportFormat::Xlsx << "lista"
+                               << "lista.xlsx";
+        QTest::newRow("Html") << ExportFormat::Html << "lista"
+                              << "lista.html";
+        QTest::newRow("Text gets .txt") << ExportFormat::Text << "raport"
+                                        << "raport.txt";
+        QTest::newRow("Xml") << ExportFormat::Xml << "lista"
+                             << "lista.xml";
+        QTest::newRow("Csv") << ExportFormat::Csv << "lista"
+                             << "lista.csv";
         QTest::newRow("a name typed with its extension keeps it once") << ExportFormat::Csv << "lista.CSV"
-                                                                      << "lista.CSV";
+                                                                       << "lista.CSV";
         QTest::newRow("another extension stays part of the name") << ExportFormat::Text << "lista.dat"
                                                                   << "lista.dat.txt";
     }
@@ -167,8 +172,8 @@ private slots:
     {
         QTest::addColumn<bool>("expandat");
         QTest::addColumn<int>("lines");
-        QTest::newRow("Expandat") << true << 8;          // header, 2 groups, 5 records
-        QTest::newRow("not Expandat") << false << 3;     // header, 2 collapsed groups
+        QTest::newRow("Expandat") << true << 8;      // header, 2 groups, 5 records
+        QTest::newRow("not Expandat") << false << 3; // header, 2 collapsed groups
     }
     void collapsedGroupsStayCollapsedWithoutExpandat()
     {

@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace yrk;
 using namespace yrk::grid;
@@ -84,10 +84,7 @@ class TstFrmGridStyle : public QObject {
         m_form->v_grid = grid;
         m_form->show();
     }
-    void current(const QString& styleName)
-    {
-        QVERIFY(m_form->ds_style->locate("style_name", styleName));
-    }
+    void current(const QString& styleName) { QVERIFY(m_form->ds_style->locate("style_name", styleName)); }
     static GridLayout withFootersAlways(GridLayout l)
     {
         l.groupFooters = GroupFooterMode::Always;
@@ -168,7 +165,8 @@ private slots:
         QTest::newRow("saving over it") << "save" << alt << QStringList{kModificare};
         QTest::newRow("deleting it") << "delete" << alt << QStringList{"Stergeti inregistrarea?", kStergere};
         QTest::newRow("renaming a row without owner") << "rename" << QVariant() << QStringList{kModificare};
-        QTest::newRow("deleting a row without owner") << "delete" << QVariant() << QStringList{"Stergeti inregistrarea?", kStergere};
+        QTest::newRow("deleting a row without owner")
+            << "delete" << QVariant() << QStringList{"Stergeti inregistrarea?", kStergere};
     }
     void anotherIssuersRowIsRefused()
     {
@@ -389,8 +387,8 @@ private slots:
         QTest::addColumn<QString>("grid");
         QTest::addColumn<int>("source");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("search list: nothing happens") << "ArticolCautare" << int(gridtools::SursaStil::Bytea)
-                                                      << QStringList();
+        QTest::newRow("search list: nothing happens")
+            << "ArticolCautare" << int(gridtools::SursaStil::Bytea) << QStringList();
         QTest::newRow("update grid: the issuer is told")
             << "ArticolUpdate" << int(gridtools::SursaStil::Text)
             << QStringList{"Nu aveti creat Style implicit la ArticolUpdate!"};
@@ -400,7 +398,8 @@ private slots:
         QFETCH(QString, grid);
         QFETCH(int, source);
         // Only the current form is stored, or the row belongs to someone else.
-        insertRow(grid, "bytes", "YRK", QDate(2024, 3, 1), QVariant(), source == 0 ? QVariant() : QVariant(QByteArray("x")));
+        insertRow(grid, "bytes", "YRK", QDate(2024, 3, 1), QVariant(),
+                  source == 0 ? QVariant() : QVariant(QByteArray("x")));
         insertRow(grid, "altul", "ALT", QDate(2024, 3, 2), " ", layoutBytes(arrange, m_ds));
         gridtools::creazaFrmGridStyle()->setConnection(m_fx->conn());
         const GridLayout before = m_grid->currentLayout();

@@ -7,9 +7,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QXmlStreamReader>
-#include <QTest>
 
 using namespace yrk;
 using namespace yrk::grid;

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace yrk::report;
@@ -58,17 +58,28 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file"); // relative to the folder, empty: not found
-        QTest::newRow("as the screens write it") << "rpt_yrk\\Rv_Retail.rav" << "rpt_yrk/Rv_Retail.rav";
-        QTest::newRow("forward slash") << "rpt_yrk/Rv_Retail.rav" << "rpt_yrk/Rv_Retail.rav";
-        QTest::newRow("other case everywhere") << "RPT_YRK\\rv_retail.RAV" << "rpt_yrk/Rv_Retail.rav";
-        QTest::newRow("upper-case V in the name") << "rpt_yrk\\RVNir.rav" << "rpt_yrk/RvNir.rav";
-        QTest::newRow("no extension") << "rpt_yrk\\Rv_Retail" << "rpt_yrk/Rv_Retail.rav";
-        QTest::newRow("blanks around") << "  rpt_yrk\\Rv_Retail.rav " << "rpt_yrk/Rv_Retail.rav";
-        QTest::newRow("dot parts") << "./rpt_yrk/../rpt_yrk/Rv_Retail.rav" << "rpt_yrk/Rv_Retail.rav";
-        QTest::newRow("missing") << "rpt_yrk\\Rv_Lipsa.rav" << "";
-        QTest::newRow("without its folder") << "Rv_Retail.rav" << "";
-        QTest::newRow("a folder is not a project") << "rpt_yrk\\Folder.rav" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("as the screens write it") << "rpt_yrk\\Rv_Retail.rav"
+                                                 << "rpt_yrk/Rv_Retail.rav";
+        QTest::newRow("forward slash") << "rpt_yrk/Rv_Retail.rav"
+                                       << "rpt_yrk/Rv_Retail.rav";
+        QTest::newRow("other case everywhere") << "RPT_YRK\\rv_retail.RAV"
+                                               << "rpt_yrk/Rv_Retail.rav";
+        QTest::newRow("upper-case V in the name") << "rpt_yrk\\RVNir.rav"
+                                                  << "rpt_yrk/RvNir.rav";
+        QTest::newRow("no extension") << "rpt_yrk\\Rv_Retail"
+                                      << "rpt_yrk/Rv_Retail.rav";
+        QTest::newRow("blanks around") << "  rpt_yrk\\Rv_Retail.rav "
+                                       << "rpt_yrk/Rv_Retail.rav";
+        QTest::newRow("dot parts") << "./rpt_yrk/../rpt_yrk/Rv_Retail.rav"
+                                   << "rpt_yrk/Rv_Retail.rav";
+        QTest::newRow("missing") << "rpt_yrk\\Rv_Lipsa.rav"
+                                 << "";
+        QTest::newRow("without its folder") << "Rv_Retail.rav"
+                                            << "";
+        QTest::newRow("a folder is not a project") << "rpt_yrk\\Folder.rav"
+                                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void resolution()
@@ -90,7 +101,8 @@ private slots:
     void programFolderAfterCurrentFolder()
     {
         QTemporaryDir elsewhere;
-        const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/rpt_yrk/Rv_Program.rav");
+        const QString besideProgram =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/rpt_yrk/Rv_Program.rav");
         writeFile(besideProgram, kTwoLayouts);
         QDir::setCurrent(elsewhere.path());
         const QString found = ReportProject::resolve(QStringLiteral("rpt_yrk\\rv_program.rav"));
@@ -106,10 +118,10 @@ private slots:
             ReportProject::load(QStringLiteral("rpt_yrk\\Rv_Lipsa.rav"));
             QFAIL("no error");
         } catch (const ReportError& e) {
-            QCOMPARE(e.message(),
-                     QStringLiteral("Proiectul de raport \"rpt_yrk\\Rv_Lipsa.rav\" nu exista (cautat in %1 si %2 si %3).")
-                         .arg(QDir::currentPath(), QCoreApplication::applicationDirPath(),
-                              QStringLiteral(YRK_SOURCE_DIR)));
+            QCOMPARE(
+                e.message(),
+                QStringLiteral("Proiectul de raport \"rpt_yrk\\Rv_Lipsa.rav\" nu exista (cautat in %1 si %2 si %3).")
+                    .arg(QDir::currentPath(), QCoreApplication::applicationDirPath(), QStringLiteral(YRK_SOURCE_DIR)));
         }
     }
 
@@ -124,8 +136,9 @@ private slots:
         QDir::setCurrent(elsewhere.path());
         const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
         const QString name = QStringLiteral("rpt_yrk\\Rv_Furnizori_Autofacturare.rav");
-        QCOMPARE(ReportProject::resolve(name),
-                 QFileInfo(QStringLiteral(YRK_SOURCE_DIR "/rpt_yrk/Rv_Furnizori_Autofacturare.rav")).absoluteFilePath());
+        QCOMPARE(
+            ReportProject::resolve(name),
+            QFileInfo(QStringLiteral(YRK_SOURCE_DIR "/rpt_yrk/Rv_Furnizori_Autofacturare.rav")).absoluteFilePath());
         QVERIFY(!ReportProject::load(name).layoutNames().isEmpty());
     }
 
@@ -146,8 +159,9 @@ private slots:
             p.layout(QStringLiteral("Report1"));
             QFAIL("no error");
         } catch (const ReportError& e) {
-            QCOMPARE(e.message(),
-                     QStringLiteral("Raportul \"Report1\" nu exista in proiectul de raport \"rpt_yrk\\Rv_Retail.rav\"."));
+            QCOMPARE(
+                e.message(),
+                QStringLiteral("Raportul \"Report1\" nu exista in proiectul de raport \"rpt_yrk\\Rv_Retail.rav\"."));
         }
     }
 
@@ -188,7 +202,8 @@ private slots:
 
     void defaults()
     {
-        const ReportLayout l = ReportProject::parse(R"({"layouts":[{"name":"L"}]})", QStringLiteral("p")).layout(QStringLiteral("L"));
+        const ReportLayout l =
+            ReportProject::parse(R"({"layouts":[{"name":"L"}]})", QStringLiteral("p")).layout(QStringLiteral("L"));
         QCOMPARE(l.page.size, QPageSize::A4);
         QCOMPARE(l.page.orientation, QPageLayout::Portrait);
         QCOMPARE(l.fontSize, 9.0);
@@ -206,35 +221,42 @@ private slots:
         QTest::newRow("misspelt key")
             << QByteArray(R"({"layouts":[{"name":"R","body":[{"connection":"ds","colums":[]}]}]})")
             << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\": cheie necunoscuta \"colums\".";
-        QTest::newRow("layout without a name") << QByteArray(R"({"layouts":[{"title":"x"}]})")
-                                               << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul 1: lipseste \"name\".";
+        QTest::newRow("layout without a name")
+            << QByteArray(R"({"layouts":[{"title":"x"}]})")
+            << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul 1: lipseste \"name\".";
         QTest::newRow("same name twice")
             << QByteArray(R"({"layouts":[{"name":"R"},{"name":"r"}]})")
             << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"r\": numele apare de doua ori.";
         QTest::newRow("section without a connection")
             << QByteArray(R"({"layouts":[{"name":"R","body":[{"lines":["x"]}]}]})")
             << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\": lipseste \"connection\".";
-        QTest::newRow("columns and lines")
-            << QByteArray(R"({"layouts":[{"name":"R","body":[{"connection":"ds","lines":["x"],"columns":[{"field":"a"}]}]}]})")
-            << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", sectiunea \"ds\": o sectiune are fie \"columns\", fie \"lines\".";
-        QTest::newRow("detail without link")
-            << QByteArray(R"({"layouts":[{"name":"R","body":[{"connection":"ds","lines":["x"],"detail":{"connection":"poz"}}]}]})")
-            << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", sectiunea \"ds\": detaliul trebuie sa aiba \"link\".";
-        QTest::newRow("unknown paper")
-            << QByteArray(R"({"layouts":[{"name":"R","page":{"size":"B7"}}]})")
-            << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", page: dimensiune necunoscuta \"b7\" (A3, A4, A5, Letter, Legal).";
-        QTest::newRow("unknown alignment")
-            << QByteArray(R"({"layouts":[{"name":"R","body":[{"connection":"ds","columns":[{"field":"a","align":"justify"}]}]}]})")
-            << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", sectiunea \"ds\", coloana \"a\": aliniere necunoscuta \"justify\" (left, right, center).";
+        QTest::newRow("columns and lines") << QByteArray(
+            R"({"layouts":[{"name":"R","body":[{"connection":"ds","lines":["x"],"columns":[{"field":"a"}]}]}]})")
+                                           << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", sectiunea "
+                                              "\"ds\": o sectiune are fie \"columns\", fie \"lines\".";
+        QTest::newRow("detail without link") << QByteArray(
+            R"({"layouts":[{"name":"R","body":[{"connection":"ds","lines":["x"],"detail":{"connection":"poz"}}]}]})")
+                                             << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", sectiunea "
+                                                "\"ds\": detaliul trebuie sa aiba \"link\".";
+        QTest::newRow("unknown paper") << QByteArray(R"({"layouts":[{"name":"R","page":{"size":"B7"}}]})")
+                                       << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", page: dimensiune "
+                                          "necunoscuta \"b7\" (A3, A4, A5, Letter, Legal).";
+        QTest::newRow("unknown alignment") << QByteArray(
+            R"({"layouts":[{"name":"R","body":[{"connection":"ds","columns":[{"field":"a","align":"justify"}]}]}]})")
+                                           << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", sectiunea "
+                                              "\"ds\", coloana \"a\": aliniere necunoscuta \"justify\" (left, right, "
+                                              "center).";
         QTest::newRow("margins larger than the page")
             << QByteArray(R"({"layouts":[{"name":"R","page":{"margins":[100,0,100,0]}}]})")
             << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", page: margini nepotrivite.";
-        QTest::newRow("sum given as text")
-            << QByteArray(R"({"layouts":[{"name":"R","body":[{"connection":"ds","columns":[{"field":"a","sum":"da"}]}]}]})")
-            << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", sectiunea \"ds\", coloana \"a\": \"sum\" trebuie sa fie true sau false.";
-        QTest::newRow("groups on a record section")
-            << QByteArray(R"({"layouts":[{"name":"R","body":[{"connection":"ds","lines":["x"],"groups":[{"field":"a"}]}]}]})")
-            << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", sectiunea \"ds\": grupurile cer o sectiune cu coloane.";
+        QTest::newRow("sum given as text") << QByteArray(
+            R"({"layouts":[{"name":"R","body":[{"connection":"ds","columns":[{"field":"a","sum":"da"}]}]}]})")
+                                           << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", sectiunea "
+                                              "\"ds\", coloana \"a\": \"sum\" trebuie sa fie true sau false.";
+        QTest::newRow("groups on a record section") << QByteArray(
+            R"({"layouts":[{"name":"R","body":[{"connection":"ds","lines":["x"],"groups":[{"field":"a"}]}]}]})")
+                                                    << "Proiectul de raport \"rpt_yrk\\P.rav\": raportul \"R\", "
+                                                       "sectiunea \"ds\": grupurile cer o sectiune cu coloane.";
     }
 
     void refusedProjects()

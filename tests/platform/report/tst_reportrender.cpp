@@ -7,8 +7,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace yrk::report;
@@ -118,26 +118,46 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("null") << QVariant() << "" << "";
-        QTest::newRow("date") << QVariant(QDate(2024, 3, 1)) << "" << "01.03.2024";
-        QTest::newRow("date with a pattern") << QVariant(QDate(2024, 3, 1)) << "yyyy-MM" << "2024-03";
-        QTest::newRow("midnight moment") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0))) << "" << "01.03.2024";
-        QTest::newRow("moment") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(14, 5, 9))) << "" << "01.03.2024 14:05";
-        QTest::newRow("fraction") << QVariant(1234567.5) << "" << "1.234.567,50";
-        QTest::newRow("price keeps its decimals") << QVariant(0.123456) << "" << "0,123456";
-        QTest::newRow("binary noise rounded away") << QVariant(0.1 + 0.2) << "" << "0,30";
-        QTest::newRow("negative") << QVariant(-1234.5) << "" << "-1.234,50";
-        QTest::newRow("negative zero after rounding") << QVariant(-0.001) << "#,##0.00" << "0,00";
-        QTest::newRow("integer is not grouped") << QVariant(2024) << "" << "2024";
-        QTest::newRow("large integer") << QVariant(qlonglong(12345678901)) << "" << "12345678901";
-        QTest::newRow("mask with grouping") << QVariant(1234.5) << "#,##0.00" << "1.234,50";
-        QTest::newRow("mask without decimals") << QVariant(1234.5) << "0" << "1235";
-        QTest::newRow("mask with optional decimals") << QVariant(2.5) << "0.0##" << "2,5";
-        QTest::newRow("mask on an integer") << QVariant(7) << "0.00" << "7,00";
-        QTest::newRow("mask with text around") << QVariant(19.0) << "0 %" << "19 %";
-        QTest::newRow("true") << QVariant(true) << "" << "Da";
-        QTest::newRow("false") << QVariant(false) << "" << "Nu";
-        QTest::newRow("text") << QVariant(QStringLiteral("Şurub")) << "" << "Şurub";
+        QTest::newRow("null") << QVariant() << ""
+                              << "";
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 1)) << ""
+                              << "01.03.2024";
+        QTest::newRow("date with a pattern") << QVariant(QDate(2024, 3, 1)) << "yyyy-MM"
+                                             << "2024-03";
+        QTest::newRow("midnight moment") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0))) << ""
+                                         << "01.03.2024";
+        QTest::newRow("moment") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(14, 5, 9))) << ""
+                                << "01.03.2024 14:05";
+        QTest::newRow("fraction") << QVariant(1234567.5) << ""
+                                  << "1.234.567,50";
+        QTest::newRow("price keeps its decimals") << QVariant(0.123456) << ""
+                                                  << "0,123456";
+        QTest::newRow("binary noise rounded away") << QVariant(0.1 + 0.2) << ""
+                                                   << "0,30";
+        QTest::newRow("negative") << QVariant(-1234.5) << ""
+                                  << "-1.234,50";
+        QTest::newRow("negative zero after rounding") << QVariant(-0.001) << "#,##0.00"
+                                                      << "0,00";
+        QTest::newRow("integer is not grouped") << QVariant(2024) << ""
+                                                << "2024";
+        QTest::newRow("large integer") << QVariant(qlonglong(12345678901)) << ""
+                                       << "12345678901";
+        QTest::newRow("mask with grouping") << QVariant(1234.5) << "#,##0.00"
+                                            << "1.234,50";
+        QTest::newRow("mask without decimals") << QVariant(1234.5) << "0"
+                                               << "1235";
+        QTest::newRow("mask with optional decimals") << QVariant(2.5) << "0.0##"
+                                                     << "2,5";
+        QTest::newRow("mask on an integer") << QVariant(7) << "0.00"
+                                            << "7,00";
+        QTest::newRow("mask with text around") << QVariant(19.0) << "0 %"
+                                               << "19 %";
+        QTest::newRow("true") << QVariant(true) << ""
+                              << "Da";
+        QTest::newRow("false") << QVariant(false) << ""
+                               << "Nu";
+        QTest::newRow("text") << QVariant(QStringLiteral("Şurub")) << ""
+                              << "Şurub";
     }
 
     void values()
@@ -189,7 +209,8 @@ private slots:
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Total general +6 +1.242,00\n"))), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("F1")));
         QVERIFY(!text.contains(QStringLiteral("Furnizor: ")));
-        const QByteArray noGroups = R"({ "layouts": [ { "name": "S", "body": [ { "connection": "RvConFacturi", "summary": true } ] } ] })";
+        const QByteArray noGroups =
+            R"({ "layouts": [ { "name": "S", "body": [ { "connection": "RvConFacturi", "summary": true } ] } ] })";
         QVERIFY_THROWS_EXCEPTION(ReportError, ReportProject::parse(noGroups, QStringLiteral("rpt_yrk\\S.rav")));
     }
 
@@ -203,8 +224,8 @@ private slots:
         poz.appendRow({QStringLiteral("F2"), QStringLiteral("Cuie"), 5.0});
         poz.appendRow({QStringLiteral("F1"), QStringLiteral("Ciment"), 100.0});
         poz.appendRow({QStringLiteral("F1"), QStringLiteral("Var"), 20.25});
-        const RenderedReport r = render(QStringLiteral("Document"),
-                                        {{QStringLiteral("doc"), doc}, {QStringLiteral("poz"), poz}});
+        const RenderedReport r =
+            render(QStringLiteral("Document"), {{QStringLiteral("doc"), doc}, {QStringLiteral("poz"), poz}});
         QCOMPARE(toText(r), QStringLiteral("Factura F1 din 01.03.2024\n"
                                            "Furnizor: Alfa SRL\n"
                                            "Articol           Valoare\n"
@@ -258,12 +279,15 @@ private slots:
         QTest::addColumn<QString>("layout");
         QTest::addColumn<bool>("closed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("field") << "CampLipsa" << false
-                               << "Raportul \"CampLipsa\": conexiunea de date \"RvConFacturi\" nu are campul \"scadenta\".";
-        QTest::newRow("connection") << "ConexiuneLipsa" << false
-                                    << "Raportul \"ConexiuneLipsa\" foloseste conexiunea de date \"RvConData_list\", care nu a fost data.";
-        QTest::newRow("closed dataset") << "Facturi" << true
-                                        << "Raportul \"Facturi\": setul de date al conexiunii \"RvConFacturi\" nu este deschis.";
+        QTest::newRow("field")
+            << "CampLipsa" << false
+            << "Raportul \"CampLipsa\": conexiunea de date \"RvConFacturi\" nu are campul \"scadenta\".";
+        QTest::newRow("connection")
+            << "ConexiuneLipsa" << false
+            << "Raportul \"ConexiuneLipsa\" foloseste conexiunea de date \"RvConData_list\", care nu a fost data.";
+        QTest::newRow("closed dataset")
+            << "Facturi" << true
+            << "Raportul \"Facturi\": setul de date al conexiunii \"RvConFacturi\" nu este deschis.";
     }
 
     void whatALayoutLacks()
@@ -282,8 +306,9 @@ private slots:
         ReportData d = invoices();
         d.setVisible(d.columnIndex(QStringLiteral("cant")), false);
         d.setCaption(d.columnIndex(QStringLiteral("nr_doc")), QStringLiteral("NrDoc"));
-        const RenderedReport r = renderReport(ReportLayout::generic(QStringLiteral("lista"), QStringLiteral("Lista {x}")),
-                                              {{QStringLiteral("lista"), d}}, {});
+        const RenderedReport r =
+            renderReport(ReportLayout::generic(QStringLiteral("lista"), QStringLiteral("Lista {x}")),
+                         {{QStringLiteral("lista"), d}}, {});
         QCOMPARE(r.title, QStringLiteral("Lista {x}"));
         QCOMPARE(r.tables.size(), 1);
         QStringList captions;
@@ -321,8 +346,8 @@ private slots:
                                        "sum": true },
                                      { "field": "partener", "caption": "Alt text", "width": 60 } ] } ] } ] })",
                                                            QStringLiteral("rpt_yrk\\Test.rav"));
-        const QStringList pages = pdfPages(
-            toPdf(renderReport(project.layout(QStringLiteral("Ingust")), {{QStringLiteral("c"), d}}, {})));
+        const QStringList pages =
+            pdfPages(toPdf(renderReport(project.layout(QStringLiteral("Ingust")), {{QStringLiteral("c"), d}}, {})));
         QCOMPARE(pages.size(), 1);
         QVERIFY2(pages[0].contains(QStringLiteral("62.434.567,89")), qPrintable(pages[0]));
         QVERIFY2(pages[0].contains(QStringLiteral("31.217.283,95")), qPrintable(pages[0]));
@@ -412,15 +437,18 @@ private slots:
         QTest::addColumn<QString>("amountsIn");
         QTest::addColumn<bool>("empty");
         QTest::addColumn<QStringList>("lines"); // sum lines in order; empty: refused
-        QTest::newRow("field per row") << "moneda" << "" << false
+        QTest::newRow("field per row") << "moneda"
+                                       << "" << false
                                        << QStringList{"Total 401 EUR|20,00", "Total 401 Lei|10,00",
                                                       "Total (fara cont)|5,00", "Total general EUR|20,00",
                                                       "Total general Lei|15,00"};
-        QTest::newRow("every amount in Lei") << "" << "Lei" << false
-                                             << QStringList{"Total 401|30,00", "Total (fara cont)|5,00",
-                                                            "Total general Lei|35,00"};
-        QTest::newRow("no currency") << "" << "" << false << QStringList{};
-        QTest::newRow("no currency, no row") << "" << "" << true << QStringList{};
+        QTest::newRow("every amount in Lei")
+            << ""
+            << "Lei" << false << QStringList{"Total 401|30,00", "Total (fara cont)|5,00", "Total general Lei|35,00"};
+        QTest::newRow("no currency") << ""
+                                     << "" << false << QStringList{};
+        QTest::newRow("no currency, no row") << ""
+                                             << "" << true << QStringList{};
     }
 
     void totalNamesTheCurrencyItKnows()
@@ -429,8 +457,8 @@ private slots:
         QFETCH(QString, amountsIn);
         QFETCH(bool, empty);
         QFETCH(QStringList, lines);
-        ReportData d({QStringLiteral("conts"), QStringLiteral("conta"), QStringLiteral("moneda"),
-                      QStringLiteral("valoare")});
+        ReportData d(
+            {QStringLiteral("conts"), QStringLiteral("conta"), QStringLiteral("moneda"), QStringLiteral("valoare")});
         if (!empty) {
             d.appendRow({QStringLiteral("401"), QStringLiteral("401.01"), QStringLiteral("EUR"), 20.0});
             d.appendRow({QStringLiteral("401"), QStringLiteral("401.01"), QStringLiteral("Lei"), 10.0});
@@ -545,10 +573,10 @@ private slots:
                                      { "field": "valoare", "caption": "Valoare", "format": "#,##0.00", "sum": true } ],
                         "totals": "Total general" } ] } ] })",
                                                            QStringLiteral("rpt_yrk\\Test.rav"));
-        const QString text = toText(renderReport(project.layout(QStringLiteral("Corespondent")),
-                                                 {{QStringLiteral("c"), d}}, {}));
-        for (const char* line : {"Cont 401 1", "Total 401 1", "10,00", "Cont 5121 1", "Total 5121 1", "25,00",
-                                 "Total general", "35,00"})
+        const QString text =
+            toText(renderReport(project.layout(QStringLiteral("Corespondent")), {{QStringLiteral("c"), d}}, {}));
+        for (const char* line :
+             {"Cont 401 1", "Total 401 1", "10,00", "Cont 5121 1", "Total 5121 1", "25,00", "Total general", "35,00"})
             QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
         QVERIFY2(text.indexOf(QLatin1String("Total 401 1")) < text.indexOf(QLatin1String("Cont 5121 1")),
                  qPrintable(text));
@@ -567,15 +595,16 @@ private slots:
         QTest::newRow("detailed") << false << false
                                   << QStringList{"Total Alfa SRL EUR|100,00|495,00", "Total Alfa SRL Lei|200,00|200,00",
                                                  "Total Alfa SRL echivalent Lei||695,00", "Total Beta SRL|50,00|248,00",
-                                                 "Total Gama SRL|10,00|45,00"} + totals;
+                                                 "Total Gama SRL|10,00|45,00"}
+                                         + totals;
         QTest::newRow("summary") << true << false
                                  << QStringList{"Alfa SRL EUR|100,00|495,00", "Alfa SRL Lei|200,00|200,00",
                                                 "Alfa SRL echivalent Lei||695,00", "Beta SRL|50,00|248,00",
-                                                "Gama SRL|10,00|45,00"} + totals;
-        QTest::newRow("converted to Lei")
-            << false << true
-            << QStringList{"Total Alfa SRL|300,00|695,00", "Total Beta SRL|50,00|248,00", "Total Gama SRL|10,00|45,00",
-                           "Total general|360,00|988,00"};
+                                                "Gama SRL|10,00|45,00"}
+                                        + totals;
+        QTest::newRow("converted to Lei") << false << true
+                                          << QStringList{"Total Alfa SRL|300,00|695,00", "Total Beta SRL|50,00|248,00",
+                                                         "Total Gama SRL|10,00|45,00", "Total general|360,00|988,00"};
     }
 
     void sumsKeptApartPerCurrency()
@@ -629,10 +658,13 @@ private slots:
                            R"({"5,5%": 20.0})", ""}
             << QStringList{R"({"19%": 19.0, "9%": 4.5})", R"({"21%": 42.0})", R"({"11%": 12.76, "21%": 2.1})",
                            R"({"5,5%": 1.1})", ""}
-            << QStringList{"Numar", "Baza 21%", "TVA 21%", "Baza 19%", "TVA 19%", "Baza 11%", "TVA 11%",
-                           "Baza 9%", "TVA 9%", "Baza 5,5%", "TVA 5,5%"}
-            << QStringList{"F1|||100,00|19,00|||50,00|4,50||", "F2|200,00|42,00||||||||",
-                           "F3|10,00|2,10|||116,00|12,76||||", "F4|||||||||20,00|1,10", "F5||||||||||",
+            << QStringList{"Numar",   "Baza 21%", "TVA 21%", "Baza 19%",  "TVA 19%", "Baza 11%",
+                           "TVA 11%", "Baza 9%",  "TVA 9%",  "Baza 5,5%", "TVA 5,5%"}
+            << QStringList{"F1|||100,00|19,00|||50,00|4,50||",
+                           "F2|200,00|42,00||||||||",
+                           "F3|10,00|2,10|||116,00|12,76||||",
+                           "F4|||||||||20,00|1,10",
+                           "F5||||||||||",
                            "Total|210,00|44,10|100,00|19,00|116,00|12,76|50,00|4,50|20,00|1,10"};
         QTest::newRow("no rows") << QStringList{} << QStringList{} << QStringList{"Numar"} << QStringList{"Total"};
     }
@@ -674,10 +706,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("error");
-        QTest::newRow("lei without sum")
-            << QByteArray(R"({ "layouts": [ { "name": "L", "body": [ { "connection": "c",
+        QTest::newRow("lei without sum") << QByteArray(R"({ "layouts": [ { "name": "L", "body": [ { "connection": "c",
                  "columns": [ { "field": "valoare", "lei": true } ] } ] } ] })")
-            << R"("lei" cere "sum")";
+                                         << R"("lei" cere "sum")";
         QTest::newRow("currency of text lines")
             << QByteArray(R"({ "layouts": [ { "name": "L", "body": [ { "connection": "c", "currency": "moneda",
                  "lines": [ "{valoare}" ] } ] } ] })")
@@ -733,9 +764,10 @@ private slots:
             "detail":{"connection":"d","link":{"nr":"nr"},"columns":[{"field":"nr"},{"field":"art"}]}}]}]})",
                                                      QStringLiteral("p"));
         const ReportData m({QStringLiteral("nr")}, {{1}, {2}});
-        const ReportData d({QStringLiteral("nr"), QStringLiteral("art")}, {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}});
-        const QString h = toHtml(renderReport(p.layout(QStringLiteral("L")),
-                                              {{QStringLiteral("m"), m}, {QStringLiteral("d"), d}}, {}));
+        const ReportData d({QStringLiteral("nr"), QStringLiteral("art")},
+                           {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}});
+        const QString h = toHtml(
+            renderReport(p.layout(QStringLiteral("L")), {{QStringLiteral("m"), m}, {QStringLiteral("d"), d}}, {}));
         QCOMPARE(h.count(QStringLiteral("<table>")), 4);
         QCOMPARE(h.count(QStringLiteral("</table>")), 4);
         qsizetype depth = 0;
@@ -757,8 +789,9 @@ private slots:
         // "Ţesătoria Nouă": letters beyond ASCII as Unicode escapes.
         QVERIFY(r.contains("\\u354?es\\u259?toria Nou\\u259?"));
         QCOMPARE(r.count('{') - r.count("\\{"), r.count('}') - r.count("\\}"));
-        const QByteArray braces = toRtf(renderReport(ReportLayout::generic(QStringLiteral("l"), QStringLiteral("a{b}c\\d")),
-                                                     {{QStringLiteral("l"), invoices()}}, {}));
+        const QByteArray braces =
+            toRtf(renderReport(ReportLayout::generic(QStringLiteral("l"), QStringLiteral("a{b}c\\d")),
+                               {{QStringLiteral("l"), invoices()}}, {}));
         QVERIFY(braces.contains("a\\{b\\}c\\\\d"));
     }
 
@@ -790,9 +823,11 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown format") << "/tmp/raport.xls"
-                                        << "Formatul fisierului \"/tmp/raport.xls\" nu este cunoscut (pdf, html, rtf, txt).";
-        QTest::newRow("missing folder") << "/nu/exista/raport.pdf" << "Fisierul \"/nu/exista/raport.pdf\" nu poate fi scris: ";
+        QTest::newRow("unknown format")
+            << "/tmp/raport.xls"
+            << "Formatul fisierului \"/tmp/raport.xls\" nu este cunoscut (pdf, html, rtf, txt).";
+        QTest::newRow("missing folder") << "/nu/exista/raport.pdf"
+                                        << "Fisierul \"/nu/exista/raport.pdf\" nu poate fi scris: ";
     }
 
     void fileThatCannotBeWritten()

@@ -108,7 +108,8 @@ private slots:
                  (QList<QVariantList>{{QStringLiteral("A1"), QStringLiteral("Ceai")},
                                       {QStringLiteral("B2"), QStringLiteral("Cafea")},
                                       {QStringLiteral("C3"), QStringLiteral("Şofran")}}));
-        QCOMPARE(r.connection(QStringLiteral("RvConEu"))->rows().first().first(), QVariant(QStringLiteral("Firma Mea SA")));
+        QCOMPARE(r.connection(QStringLiteral("RvConEu"))->rows().first().first(),
+                 QVariant(QStringLiteral("Firma Mea SA")));
         QVERIFY(r.outputFile.isEmpty());
     }
 
@@ -166,7 +167,9 @@ private slots:
             forgot.execute(QStringLiteral("Lista"));
             QFAIL("no error");
         } catch (const ReportError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Raportul \"Lista\" foloseste conexiunea de date \"RvConArt\", care nu a fost data."));
+            QCOMPARE(
+                e.message(),
+                QStringLiteral("Raportul \"Lista\" foloseste conexiunea de date \"RvConArt\", care nu a fost data."));
         }
         QCOMPARE(recorder->count(), 1);
     }

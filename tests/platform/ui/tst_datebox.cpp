@@ -108,8 +108,8 @@ void TstDateBox::typedDates_data()
     QTest::newRow("a trailing space") << kNov30 << "31.05.2026 " << kMay31 << "";
     QTest::newRow("an hour that is none") << kNov30 << "31.05.2026 24:00" << kNov30 << refused.arg("31.05.2026 24:00");
     QTest::newRow("a letter after the date") << kNov30 << "31.05.2026x" << kNov30 << refused.arg("31.05.2026x");
-    QTest::newRow("a capital letter after the date") << kNov30 << "31.05.2026 A" << kNov30
-                                                     << refused.arg("31.05.2026 A");
+    QTest::newRow("a capital letter after the date")
+        << kNov30 << "31.05.2026 A" << kNov30 << refused.arg("31.05.2026 A");
     QTest::newRow("a sign after the date") << kNov30 << "31.05.2026!" << kNov30 << refused.arg("31.05.2026!");
 }
 

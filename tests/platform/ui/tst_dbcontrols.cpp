@@ -113,17 +113,27 @@ void TstDbControls::typedValuesBecomeFieldValues_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QVariant>("stored");
 
-    QTest::newRow("date dd.mm.yyyy") << "data_doc" << "07.04.2024" << QVariant(QDate(2024, 4, 7));
-    QTest::newRow("date iso") << "data_doc" << "2024-04-07" << QVariant(QDate(2024, 4, 7));
-    QTest::newRow("date two-digit year") << "data_doc" << "07.04.24" << QVariant(QDate(2024, 4, 7));
+    QTest::newRow("date dd.mm.yyyy") << "data_doc"
+                                     << "07.04.2024" << QVariant(QDate(2024, 4, 7));
+    QTest::newRow("date iso") << "data_doc"
+                              << "2024-04-07" << QVariant(QDate(2024, 4, 7));
+    QTest::newRow("date two-digit year") << "data_doc"
+                                         << "07.04.24" << QVariant(QDate(2024, 4, 7));
     // read in a window around today, never decades ahead
-    QTest::newRow("date two-digit year 85") << "data_doc" << "05.03.85" << QVariant(QDate(1985, 3, 5));
-    QTest::newRow("number with a decimal comma") << "valoare" << "12,5" << QVariant(12.5);
-    QTest::newRow("number with both separators") << "valoare" << "1.234,56" << QVariant(1234.56);
-    QTest::newRow("number with thousands commas") << "valoare" << "1,234.56" << QVariant(1234.56);
-    QTest::newRow("integer") << "cant" << "12" << QVariant(qlonglong(12));
-    QTest::newRow("empty text is null") << "obs" << "" << QVariant();
-    QTest::newRow("text with an apostrophe") << "obs" << "D'Arc" << QVariant(QStringLiteral("D'Arc"));
+    QTest::newRow("date two-digit year 85") << "data_doc"
+                                            << "05.03.85" << QVariant(QDate(1985, 3, 5));
+    QTest::newRow("number with a decimal comma") << "valoare"
+                                                 << "12,5" << QVariant(12.5);
+    QTest::newRow("number with both separators") << "valoare"
+                                                 << "1.234,56" << QVariant(1234.56);
+    QTest::newRow("number with thousands commas") << "valoare"
+                                                  << "1,234.56" << QVariant(1234.56);
+    QTest::newRow("integer") << "cant"
+                             << "12" << QVariant(qlonglong(12));
+    QTest::newRow("empty text is null") << "obs"
+                                        << "" << QVariant();
+    QTest::newRow("text with an apostrophe") << "obs"
+                                             << "D'Arc" << QVariant(QStringLiteral("D'Arc"));
 }
 
 void TstDbControls::typedValuesBecomeFieldValues()
@@ -268,8 +278,11 @@ void TstDbControls::otherControlsWriteTheirFields()
     obs->setPlainText(QStringLiteral("rand 1\nrand 2"));
     QVERIFY(obs->commit());
     ds->post();
-    QCOMPARE(m_conn->scalar(QStringLiteral("select activ::text || '|' || moneda || '|' || obs from t_doc where nr_doc = 'F1'")).toString(),
-             QStringLiteral("false|USD|rand 1\nrand 2"));
+    QCOMPARE(
+        m_conn
+            ->scalar(QStringLiteral("select activ::text || '|' || moneda || '|' || obs from t_doc where nr_doc = 'F1'"))
+            .toString(),
+        QStringLiteral("false|USD|rand 1\nrand 2"));
 
     // a typed value survives the dataset entering edit state, and a cancel drops it
     auto* nr = new ui::DbEdit(ds.get(), QStringLiteral("obs"), &w);

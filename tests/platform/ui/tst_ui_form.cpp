@@ -3,17 +3,17 @@
 #include "support/testmain.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 using yrk::ui::Form;
@@ -53,7 +53,10 @@ using yrk::sample::TfrmOther;
 using yrk::sample::TfrmSample;
 
 // Runs `action` once the modal loop below has started.
-template <class F> void whenModal(F action) { QTimer::singleShot(0, action); }
+template <class F> void whenModal(F action)
+{
+    QTimer::singleShot(0, action);
+}
 
 class TstUiForm : public QObject {
     Q_OBJECT
@@ -245,11 +248,10 @@ void TstUiForm::enterPressesTheFocusedOrDefaultButton_data()
     const QStringList ok{"OK"}, nothing;
     QTest::newRow("Return in a text box") << "text" << int(Qt::Key_Return) << none << true << "named" << ok;
     QTest::newRow("Return in a date box") << "date" << int(Qt::Key_Return) << none << true << "named" << ok;
-    QTest::newRow("the keypad's Enter") << "date" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true
-                                        << "named" << ok;
+    QTest::newRow("the keypad's Enter") << "date" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << "named"
+                                        << ok;
     QTest::newRow("a list keeps its Enter") << "list" << int(Qt::Key_Return) << none << true << "named" << nothing;
-    QTest::newRow("so does a box in a list") << "inList" << int(Qt::Key_Return) << none << true << "named"
-                                             << nothing;
+    QTest::newRow("so does a box in a list") << "inList" << int(Qt::Key_Return) << none << true << "named" << nothing;
     QTest::newRow("Ctrl+Return") << "text" << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << "named"
                                  << nothing;
     QTest::newRow("a disabled button") << "text" << int(Qt::Key_Return) << none << false << "named" << nothing;
@@ -261,8 +263,7 @@ void TstUiForm::enterPressesTheFocusedOrDefaultButton_data()
                                        << QStringList{"Inchide"};
     QTest::newRow("on it, keypad") << "Inchide" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << "none"
                                    << QStringList{"Inchide"};
-    QTest::newRow("on a tool button") << "..." << int(Qt::Key_Return) << none << true << "named"
-                                      << QStringList{"..."};
+    QTest::newRow("on a tool button") << "..." << int(Qt::Key_Return) << none << true << "named" << QStringList{"..."};
     QTest::newRow("on the default button, once") << "OK" << int(Qt::Key_Return) << none << true << "named" << ok;
     QTest::newRow("a check box is no button") << "check" << int(Qt::Key_Return) << none << true << "named" << ok;
 }
@@ -299,8 +300,8 @@ void TstUiForm::enterPressesTheFocusedOrDefaultButton()
     QStringList log;
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{ok, other, tool})
         connect(b, &QAbstractButton::clicked, this, [&log, b] { log << b->text(); });
-    const QHash<QString, QWidget*> boxes{{"text", text}, {"date", date}, {"list", list}, {"inList", inList},
-                                         {"check", check}, {"OK", ok}, {"Inchide", other}, {"...", tool}};
+    const QHash<QString, QWidget*> boxes{{"text", text},   {"date", date}, {"list", list},     {"inList", inList},
+                                         {"check", check}, {"OK", ok},     {"Inchide", other}, {"...", tool}};
     QWidget* box = boxes.value(from);
     yrk::test::focusBox(box);
     QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));

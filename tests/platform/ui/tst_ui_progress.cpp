@@ -12,18 +12,14 @@
 #include <stdexcept>
 #include <thread>
 
-using yrk::ui::TAnimationThread;
 using yrk::ui::ProgressBarMotion;
 using yrk::ui::ProgressBarWidget;
+using yrk::ui::TAnimationThread;
 
 namespace {
 
 struct ExportFailed : std::runtime_error {
-    ExportFailed(int code)
-        : std::runtime_error("export failed")
-        , code(code)
-    {
-    }
+    ExportFailed(int code) : std::runtime_error("export failed"), code(code) {}
     int code;
 };
 
@@ -42,7 +38,10 @@ std::unique_ptr<QFrame> makePanel(int width = 240, int height = 30)
     return panel;
 }
 
-QImage frameOf(ProgressBarWidget* bar) { return bar->grab().toImage(); }
+QImage frameOf(ProgressBarWidget* bar)
+{
+    return bar->grab().toImage();
+}
 
 } // namespace
 
@@ -136,8 +135,7 @@ void TstUiProgress::narrowStripShowsNoBar()
 {
     auto panel = makePanel();
     const QColor background(Qt::white);
-    TAnimationThread animation(panel.get(), QRect(5, 5, 49, 10), background, yrk::ui::progressOrange(),
-                                1'000'000);
+    TAnimationThread animation(panel.get(), QRect(5, 5, 49, 10), background, yrk::ui::progressOrange(), 1'000'000);
     for (int i = 0; i < 20; ++i)
         animation.bar()->advance();
     const QImage image = frameOf(animation.bar());
@@ -206,8 +204,8 @@ void TstUiProgress::workReturnsItsValue()
     QCOMPARE(yrk::ui::runWithProgress(panel.get(), yrk::ui::progressBlue(), [] { return QString("gata"); }),
              QString("gata"));
     // A move-only result comes back too.
-    auto owned = yrk::ui::runWithProgress(panel.get(), yrk::ui::progressBlue(),
-                                          [] { return std::make_unique<int>(7); });
+    auto owned =
+        yrk::ui::runWithProgress(panel.get(), yrk::ui::progressBlue(), [] { return std::make_unique<int>(7); });
     QCOMPARE(*owned, 7);
     // A reference result is handed back as a copy: the work's objects are gone.
     const QStringList names{"a", "b"};
@@ -255,7 +253,7 @@ void TstUiProgress::withoutPanelOrOffTheUiThreadTheWorkStillRuns()
         yrk::ui::runWithProgress(panel.get(), yrk::ui::progressBlue(), [&] { ranOn = QThread::currentThread(); });
     });
     other.join();
-    QVERIFY(!barCreated); // widgets belong to the UI thread
+    QVERIFY(!barCreated);    // widgets belong to the UI thread
     QCOMPARE(ranOn, caller); // run in place
     QVERIFY(!panel->findChild<ProgressBarWidget*>());
 }

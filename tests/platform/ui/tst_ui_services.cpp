@@ -73,7 +73,10 @@ void TstUiServices::cleanupTestCase()
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
-void TstUiServices::init() { m_opener.opened.clear(); }
+void TstUiServices::init()
+{
+    m_opener.opened.clear();
+}
 
 // Every kind of dialog the program opens, as the desktop shows it to a
 // Romanian issuer: no English word of Qt's own on it.
@@ -128,9 +131,8 @@ void TstUiServices::dialogsDoubleRecordsEveryCallInOrder()
     QCOMPARE(calls[2].text, "lista");
     QCOMPARE(calls[2].filter, "Excel (*.xlsx)");
     // Only message boxes and questions count as messages.
-    QCOMPARE(doubles.dialogs().messages(),
-             (QStringList{"Actualizare incheiata", "Completati CUI-ul!", "Fisier Inexistent!",
-                          "Sigur stergeti documentul?"}));
+    QCOMPARE(doubles.dialogs().messages(), (QStringList{"Actualizare incheiata", "Completati CUI-ul!",
+                                                        "Fisier Inexistent!", "Sigur stergeti documentul?"}));
     QCOMPARE(doubles.dialogs().lastMessage(), "Sigur stergeti documentul?");
 
     doubles.dialogs().answerQuestion(false);
@@ -174,8 +176,7 @@ void TstUiServices::dialogsDoubleAnswersFromTheScript()
 void TstUiServices::dialogsDoubleFailsTheTestWhenNotScripted()
 {
     InstallDoubles doubles;
-    QTest::ignoreMessage(QtWarningMsg,
-                         "DialogsDouble: no scripted answer for question \"Sigur doriti updatarea?\"");
+    QTest::ignoreMessage(QtWarningMsg, "DialogsDouble: no scripted answer for question \"Sigur doriti updatarea?\"");
     QEXPECT_FAIL("", "a question the test did not script must fail it", Continue);
     const bool answer = yrk::ui::dialogs().question("Sigur doriti updatarea?");
     QVERIFY(!answer);
@@ -235,15 +236,24 @@ void TstUiServices::shellMissingTarget_data()
     QTest::addColumn<int>("code");
 
     const QString dir = m_dir.path();
-    QTest::newRow("file missing") << "Open" << dir + "/rpt.pdf" << "" << 2;
-    QTest::newRow("file missing, print") << "print" << dir + "/rpt.pdf" << "" << 2;
-    QTest::newRow("file missing, no verb") << "" << dir + "/rpt.pdf" << "" << 2;
+    QTest::newRow("file missing") << "Open" << dir + "/rpt.pdf"
+                                  << "" << 2;
+    QTest::newRow("file missing, print") << "print" << dir + "/rpt.pdf"
+                                         << "" << 2;
+    QTest::newRow("file missing, no verb") << "" << dir + "/rpt.pdf"
+                                           << "" << 2;
     QTest::newRow("file URL missing") << "open" << QUrl::fromLocalFile(dir + "/rpt.pdf").toString() << "" << 2;
-    QTest::newRow("folder missing") << "open" << dir + "/ExpFacturi/f.pdf" << "" << 3;
-    QTest::newRow("Windows folder missing") << "Open" << "C:\\ExpFacturi\\f.pdf" << "" << 3;
-    QTest::newRow("relative, missing in working folder") << "open" << "eInvoiceClient.exe" << dir << 2;
-    QTest::newRow("relative, working folder missing") << "open" << "scan.tif" << dir + "/scan_pdf" << 3;
-    QTest::newRow("program missing with parameters") << "open" << dir + "/eTransportLipsa" << "" << 2;
+    QTest::newRow("folder missing") << "open" << dir + "/ExpFacturi/f.pdf"
+                                    << "" << 3;
+    QTest::newRow("Windows folder missing") << "Open"
+                                            << "C:\\ExpFacturi\\f.pdf"
+                                            << "" << 3;
+    QTest::newRow("relative, missing in working folder") << "open"
+                                                         << "eInvoiceClient.exe" << dir << 2;
+    QTest::newRow("relative, working folder missing") << "open"
+                                                      << "scan.tif" << dir + "/scan_pdf" << 3;
+    QTest::newRow("program missing with parameters") << "open" << dir + "/eTransportLipsa"
+                                                     << "" << 2;
 }
 
 void TstUiServices::shellMissingTarget()
@@ -287,8 +297,7 @@ void TstUiServices::shellStartsProgramsWithQuotedParameters()
     // Relative to the working folder, which is also the program's current folder.
     // Blanks inside quotes stay, an empty quoted value is still an argument
     // (the program reads them by position), quotes may sit inside a word.
-    QCOMPARE(yrk::ui::shell().execute("open", "eTransport", "\"srv 1\"  baza 5432 \"\" x\"y z\"", m_dir.path()),
-             42);
+    QCOMPARE(yrk::ui::shell().execute("open", "eTransport", "\"srv 1\"  baza 5432 \"\" x\"y z\"", m_dir.path()), 42);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
     QFile result(out);
     QVERIFY(result.open(QIODevice::ReadOnly));

@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(rows[1], (QVariantList{"inline", "din formula", "#N/A", true, false}));
         QCOMPARE(rows[2], QVariantList());
         QCOMPARE(rows[3], (QVariantList{QDate(2024, 3, 15), QDateTime(QDate(2024, 3, 15), QTime(10, 30)), QTime(12, 0),
-                                         12.5, QDateTime(QDate(2024, 3, 15), QTime(6, 0))}));
+                                        12.5, QDateTime(QDate(2024, 3, 15), QTime(6, 0))}));
         QCOMPARE(rows[4], (QVariantList{1.0, 2.0, QVariant(), QVariant(), 5.0}));
         QCOMPARE(rows[5], (QVariantList{QVariant(), "bogat text"}));
         QCOMPARE(r.readSheet(1), std::vector<QVariantList>{QVariantList{7.0}});
@@ -137,7 +137,8 @@ private slots:
     void dates_of_the_1904_system()
     {
         const QString file = path("1904.xlsx");
-        makeZip(file, workbookWith(R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>43904</v></c></row>)", true));
+        makeZip(file,
+                workbookWith(R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>43904</v></c></row>)", true));
         const auto rows = Reader::readFirstSheet(file);
         QCOMPARE(rows[0], (QVariantList{QDate(1904, 1, 1), QDate(2024, 3, 15)}));
     }
@@ -173,8 +174,9 @@ private slots:
         // strings confuse the meta-object compiler)
         Parts p = workbookWith("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[a < b & c]]></t></is></c>"
                                "<c r=\"B1\" t=\"s\"><v>3</v></c><c r=\"C1\"><v><![CDATA[12.5]]></v></c></row>");
-        p["xl/sharedStrings.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst><si><t>Cod</t></si><si><t>x</t></si>"
-                                    "<si><t>y</t></si><si><t><![CDATA[<Furnizor> & fiul]]></t></si></sst>";
+        p["xl/sharedStrings.xml"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst><si><t>Cod</t></si><si><t>x</t></si>"
+            "<si><t>y</t></si><si><t><![CDATA[<Furnizor> & fiul]]></t></si></sst>";
         makeZip(file, p);
         QCOMPARE(Reader::readFirstSheet(file)[0], (QVariantList{"a < b & c", "<Furnizor> & fiul", 12.5}));
     }
@@ -185,7 +187,9 @@ private slots:
     void manySharedStringsReadBack()
     {
         const int n = 70000; // about 4.5 million characters
-        auto text = [](int i) { return QStringLiteral("Furnizor %1 ").arg(i, 6, 10, QLatin1Char('0')) + QString(50, QChar(u'a' + i % 26)); };
+        auto text = [](int i) {
+            return QStringLiteral("Furnizor %1 ").arg(i, 6, 10, QLatin1Char('0')) + QString(50, QChar(u'a' + i % 26));
+        };
         QByteArray sst = R"(<?xml version="1.0" encoding="UTF-8"?>
 <sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
         for (int i = 0; i < n; ++i)
@@ -254,22 +258,32 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected"); // %1 = the file
-        QTest::newRow("missing file") << "missing" << "Fisierul %1 nu exista";
-        QTest::newRow("not an archive") << "text" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: nu este o arhiva zip, cum este orice fisier .xlsx";
+        QTest::newRow("missing file") << "missing"
+                                      << "Fisierul %1 nu exista";
+        QTest::newRow("not an archive")
+            << "text"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: nu este o arhiva zip, cum este orice fisier .xlsx";
         QTest::newRow("archive without a workbook")
-            << "noworkbook" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: lipseste partea xl/workbook.xml";
+            << "noworkbook"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: lipseste partea xl/workbook.xml";
         QTest::newRow("sheet without its part")
-            << "nosheet" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: lipseste partea xl/worksheets/sheet1.xml";
+            << "nosheet"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: lipseste partea xl/worksheets/sheet1.xml";
         QTest::newRow("cut-off sheet")
-            << "truncated" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/worksheets/sheet1.xml este incompleta";
+            << "truncated"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/worksheets/sheet1.xml este incompleta";
         QTest::newRow("shared text that is not there")
-            << "badshared" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula A1 trimite la un text inexistent (5)";
+            << "badshared"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula A1 trimite la un text inexistent (5)";
         QTest::newRow("cell reference of row zero")
-            << "badref" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: referinta de celula invalida (A0)";
+            << "badref"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: referinta de celula invalida (A0)";
         QTest::newRow("number that is not one")
-            << "badnumber" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula B1 are un numar invalid (12,5)";
+            << "badnumber"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula B1 are un numar invalid (12,5)";
         QTest::newRow("row past the sheet's end")
-            << "farrow" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: numar de rand invalid (2000000)";
+            << "farrow"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: numar de rand invalid (2000000)";
         // whatever the file claims, no value is held past what a cell can take
         QTest::newRow("huge number") << "hugenumber"
                                      << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea "
@@ -285,9 +299,11 @@ private slots:
         // the table of texts is read while the sheet is: its fault is still
         // told, where the sheet asks for a text past it or only at the end
         QTest::newRow("shared strings cut off after the texts used")
-            << "cutshared" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/sharedStrings.xml este incompleta";
+            << "cutshared"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/sharedStrings.xml este incompleta";
         QTest::newRow("shared strings cut off before a text used")
-            << "cutsharedused" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/sharedStrings.xml este incompleta";
+            << "cutsharedused"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/sharedStrings.xml este incompleta";
         QTest::newRow("document type") << "doctype"
                                        << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea "
                                           "xl/worksheets/sheet1.xml are o declaratie de tip de document, pe care un "
@@ -328,12 +344,12 @@ private slots:
             makeZip(file, workbookWith("<row r=\"1\"><c r=\"A1\"><v>" + QByteArray(300000, '9') + "</v></c></row>"));
         } else if (kind == "hugeruns") {
             const QByteArray run = "<r><t>" + QByteArray(20000, 'x') + "</t></r>";
-            makeZip(file, workbookWith("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + run + run
-                                       + "</is></c></row>"));
+            makeZip(file,
+                    workbookWith("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + run + run + "</is></c></row>"));
         } else if (kind == "hugeshared") {
             Parts p = workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
-            p["xl/sharedStrings.xml"] = "<?xml version=\"1.0\"?>\n<sst><si><t>" + QByteArray(10000000, 'x')
-                                        + "</t></si></sst>";
+            p["xl/sharedStrings.xml"] =
+                "<?xml version=\"1.0\"?>\n<sst><si><t>" + QByteArray(10000000, 'x') + "</t></si></sst>";
             makeZip(file, p);
         } else if (kind == "cutshared" || kind == "cutsharedused") {
             QByteArray sst = "<?xml version=\"1.0\"?>\n<sst>";
@@ -372,14 +388,14 @@ private slots:
         QTest::addColumn<QString>("error");
         const QString none;
         QTest::newRow("number") << QByteArray() << QByteArray("<v>12.5</v>") << QVariant(12.5) << none;
-        QTest::newRow("number with exponent") << QByteArray(" t=\"n\"") << QByteArray("<v>1e3</v>") << QVariant(1000.0)
-                                              << none;
+        QTest::newRow("number with exponent")
+            << QByteArray(" t=\"n\"") << QByteArray("<v>1e3</v>") << QVariant(1000.0) << none;
         QTest::newRow("number as date") << QByteArray(" s=\"1\"") << QByteArray("<v>45366</v>")
                                         << QVariant(QDate(2024, 3, 15)) << none;
-        QTest::newRow("shared string, blanks around") << QByteArray(" t=\"s\"") << QByteArray("<v> 1 </v>")
-                                                      << QVariant(QStringLiteral("Furnizor SRL")) << none;
-        QTest::newRow("text of a formula, empty") << QByteArray(" t=\"str\"") << QByteArray("<v></v>")
-                                                  << QVariant(QStringLiteral("")) << none;
+        QTest::newRow("shared string, blanks around")
+            << QByteArray(" t=\"s\"") << QByteArray("<v> 1 </v>") << QVariant(QStringLiteral("Furnizor SRL")) << none;
+        QTest::newRow("text of a formula, empty")
+            << QByteArray(" t=\"str\"") << QByteArray("<v></v>") << QVariant(QStringLiteral("")) << none;
         QTest::newRow("inline with entities and escapes")
             << QByteArray(" t=\"inlineStr\"") << QByteArray("<is><t>a &amp; b_x000D_\xc8\x99</t></is>")
             << QVariant(QStringLiteral("a & b\r\u0219")) << none;
@@ -402,7 +418,8 @@ private slots:
         for (const QByteArray& form : {content, " " + spaced + "\n"}) {
             const QString file = path("forma.xlsx");
             QFile::remove(file);
-            makeZip(file, workbookWith("<row r=\"1\"><c r=\"A1\"" + attributes + ">" + form + "</c><c r=\"B1\"><v>2</v></c></row>"));
+            makeZip(file, workbookWith("<row r=\"1\"><c r=\"A1\"" + attributes + ">" + form
+                                       + "</c><c r=\"B1\"><v>2</v></c></row>"));
             try {
                 const auto rows = Reader::readFirstSheet(file);
                 QVERIFY2(error.isEmpty(), qPrintable(form));

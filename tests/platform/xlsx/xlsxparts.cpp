@@ -42,7 +42,8 @@ QByteArray workbook(bool date1904)
 {
     return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
-<workbookPr date1904=")") + (date1904 ? "1" : "0") + R"("/>
+<workbookPr date1904=")")
+           + (date1904 ? "1" : "0") + R"("/>
 <sheets><sheet name="Facturi" sheetId="1" r:id="rId1"/><sheet name="Alta" sheetId="2" r:id="rId2"/></sheets>
 </workbook>)";
 }

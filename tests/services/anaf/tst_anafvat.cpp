@@ -20,16 +20,17 @@ namespace {
 // diacritics the register writes.
 QByteArray foundAnswer(const QByteArray& splitStatus = "true")
 {
-    return QByteArrayLiteral(R"({"cod":200,"message":"SUCCESS","found":[{"cui":12345674,"data":"2024-03-15",)"
-                             R"("denumire":"ALFA DISTRIBUȚIE ŞI ASOCIAŢII SRL","adresa":"MUN. BUCUREŞTI, ŞOS. ȘTEFAN CEL MARE, NR.3",)"
-                             R"("nrRegCom":"J40/1234/2005","telefon":"0213004050","fax":"","codPostal":"060011","act":"",)"
-                             R"("stare_inregistrare":"INREGISTRAT din data 01.02.2005","scpTVA":true,)"
-                             R"("data_inceput_ScpTVA":"2005-02-01","data_sfarsit_ScpTVA":"","data_anul_imp_ScpTVA":"",)"
-                             R"("mesaj_ScpTVA":"platitor IN SCOPURI de TVA la data cautata","dataInceputTvaInc":"2024-01-01",)"
-                             R"("dataSfarsitTvaInc":"","dataActualizareTvaInc":"2023-12-20","dataPublicareTvaInc":"2023-12-21",)"
-                             R"("tipActTvaInc":"Inregistrare","statusTvaIncasare":true,"dataInactivare":"","dataReactivare":"",)"
-                             R"("dataPublicare":"","dataRadiere":"","statusInactivi":false,"dataInceputSplitTVA":"2018-01-01",)"
-                             R"("dataAnulareSplitTVA":"","statusSplitTVA":)")
+    return QByteArrayLiteral(
+               R"({"cod":200,"message":"SUCCESS","found":[{"cui":12345674,"data":"2024-03-15",)"
+               R"("denumire":"ALFA DISTRIBUȚIE ŞI ASOCIAŢII SRL","adresa":"MUN. BUCUREŞTI, ŞOS. ȘTEFAN CEL MARE, NR.3",)"
+               R"("nrRegCom":"J40/1234/2005","telefon":"0213004050","fax":"","codPostal":"060011","act":"",)"
+               R"("stare_inregistrare":"INREGISTRAT din data 01.02.2005","scpTVA":true,)"
+               R"("data_inceput_ScpTVA":"2005-02-01","data_sfarsit_ScpTVA":"","data_anul_imp_ScpTVA":"",)"
+               R"("mesaj_ScpTVA":"platitor IN SCOPURI de TVA la data cautata","dataInceputTvaInc":"2024-01-01",)"
+               R"("dataSfarsitTvaInc":"","dataActualizareTvaInc":"2023-12-20","dataPublicareTvaInc":"2023-12-21",)"
+               R"("tipActTvaInc":"Inregistrare","statusTvaIncasare":true,"dataInactivare":"","dataReactivare":"",)"
+               R"("dataPublicare":"","dataRadiere":"","statusInactivi":false,"dataInceputSplitTVA":"2018-01-01",)"
+               R"("dataAnulareSplitTVA":"","statusSplitTVA":)")
            + splitStatus + QByteArrayLiteral(R"(,"iban":"","statusRO_e_Factura":true}],"notFound":[]})");
 }
 
@@ -96,10 +97,15 @@ void TestAnafVat::requestIsSentByteForByte()
     const QList<QByteArray> requests = m_server->requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first(), QByteArray("POST /PlatitorTvaRest/api/v8/ws/tva HTTP/1.1\r\n"
-                                          "Host: 127.0.0.1:" + QByteArray::number(m_server->port()) + "\r\n"
-                                          "Content-Type: application/json\r\n"
-                                          "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
-                                          "\r\n" + body));
+                                          "Host: 127.0.0.1:"
+                                          + QByteArray::number(m_server->port())
+                                          + "\r\n"
+                                            "Content-Type: application/json\r\n"
+                                            "Content-Length: "
+                                          + QByteArray::number(body.size())
+                                          + "\r\n"
+                                            "\r\n"
+                                          + body));
 }
 
 void TestAnafVat::codeIsReducedToItsDigits_data()
@@ -129,11 +135,14 @@ void TestAnafVat::codesOutOfRangeAreRefusedWithoutACall_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("verif");
     QTest::addColumn<QString>("verificare");
-    QTest::newRow("eleven digits") << "12345678901" << "(proc_VerifANAF) - CIF-ul are mai mult de 10 cifre."
+    QTest::newRow("eleven digits") << "12345678901"
+                                   << "(proc_VerifANAF) - CIF-ul are mai mult de 10 cifre."
                                    << "(proc_VerificareANAF) - CIF-ul are mai mult de 10 cifre.";
-    QTest::newRow("one digit") << "R1" << "(proc_VerifANAF) - Nu exista CIF pentru verificare."
+    QTest::newRow("one digit") << "R1"
+                               << "(proc_VerifANAF) - Nu exista CIF pentru verificare."
                                << "(proc_VerificareANAF) - Nu exista CIF pentru verificare.";
-    QTest::newRow("empty") << "" << "(proc_VerifANAF) - Nu exista CIF pentru verificare."
+    QTest::newRow("empty") << ""
+                           << "(proc_VerifANAF) - Nu exista CIF pentru verificare."
                            << "(proc_VerificareANAF) - Nu exista CIF pentru verificare.";
 }
 
@@ -214,8 +223,8 @@ void TestAnafVat::timeOutAndUnreachableServerAreReported()
         proc_VerifANAF(message, answer, QStringLiteral("12345674"));
         QFAIL("no error raised");
     } catch (const db::UserError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Serviciul web %1 nu a raspuns in 1 secunde.")
-                                  .arg(core::gUrlServiciuWebAnaf));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Serviciul web %1 nu a raspuns in 1 secunde.").arg(core::gUrlServiciuWebAnaf));
     }
 
     // A port nobody listens on: the fake server's own, once it is gone.
@@ -310,8 +319,8 @@ void TestAnafVat::verificareRefusesBrokenAnswers_data()
     QTest::newRow("not found") << QByteArray("application/json")
                                << QByteArray(R"({"cod":200,"message":"SUCCESS","found":[],"notFound":[12345674]})")
                                << "CUI 12345674 negasit!";
-    QTest::newRow("member missing") << QByteArray("application/json")
-                                    << QByteArray(R"({"message":"SUCCESS","found":[{"cui":12345674,"data":"2024-03-15"}]})")
+    QTest::newRow("member missing") << QByteArray(
+        "application/json") << QByteArray(R"({"message":"SUCCESS","found":[{"cui":12345674,"data":"2024-03-15"}]})")
                                     << "Raspuns ANAF incomplet: lipseste denumire.";
 }
 
@@ -338,14 +347,16 @@ void TestAnafVat::eliminaDiacritice_data()
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
     QTest::newRow("cedilla S capital") << QString::fromUtf8("ŞOSEA") << "SOSEA";
-    QTest::newRow("comma letters") << QString::fromUtf8("Ștefan Ăla Îmi Țară") << QString::fromUtf8("Stefan Ala Imi Țara");
+    QTest::newRow("comma letters") << QString::fromUtf8("Ștefan Ăla Îmi Țară")
+                                   << QString::fromUtf8("Stefan Ala Imi Țara");
     QTest::newRow("small letters") << QString::fromUtf8("ăâîșşț") << "aaisst";
     QTest::newRow("t cedilla kept") << QString::fromUtf8("ţară") << QString::fromUtf8("ţara");
     QTest::newRow("T cedilla replaced") << QString::fromUtf8("ŢARA") << "TARA";
     QTest::newRow("misdecoded S") << QString::fromUtf8("BUCUREÅ\u009ETI") << "BUCURESTI";
     QTest::newRow("misdecoded T") << QString::fromUtf8("Å\u00A2ARA") << "TARA";
     QTest::newRow("misdecoded comma S") << QString::fromUtf8("È\u0098OS") << "SOS";
-    QTest::newRow("plain") << "ALFA SRL" << "ALFA SRL";
+    QTest::newRow("plain") << "ALFA SRL"
+                           << "ALFA SRL";
 }
 
 void TestAnafVat::eliminaDiacritice()

@@ -13,13 +13,11 @@ values ('2024-03-14', 'AvizCl', 'A''7', 1, 'Surub M6', 'buc', 100),
 )";
 
 CourierFixture::CourierFixture()
-    : db(std::make_unique<TestDatabase>())
-    , conn(db->connect())
-    , http(std::make_shared<yrk::services::FakeHttpTransport>())
-    , soap(std::make_shared<yrk::soap::FakeSoapTransport>())
-    , sftp(std::make_shared<yrk::services::couriers::FakeSftpTransport>())
-    , doubles(std::make_unique<InstallDoubles>())
-    , proc(std::make_unique<yrk::services::couriers::TfrmProc>(*conn, http, soap, sftp))
+    : db(std::make_unique<TestDatabase>()), conn(db->connect()),
+      http(std::make_shared<yrk::services::FakeHttpTransport>()),
+      soap(std::make_shared<yrk::soap::FakeSoapTransport>()),
+      sftp(std::make_shared<yrk::services::couriers::FakeSftpTransport>()), doubles(std::make_unique<InstallDoubles>()),
+      proc(std::make_unique<yrk::services::couriers::TfrmProc>(*conn, http, soap, sftp))
 {
     conn->execRaw(QString::fromUtf8(kDeliveryNote));
     proc->multipartBoundary = QByteArrayLiteral("----YrkTestBoundary");

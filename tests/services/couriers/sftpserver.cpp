@@ -10,9 +10,9 @@
 #include <libssh/server.h>
 #include <libssh/sftp.h>
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -37,9 +37,7 @@ ssh_message nextMessage(ssh_session s)
 
 } // namespace
 
-SftpServer::SftpServer(QString user, QString password)
-    : m_user(std::move(user))
-    , m_password(std::move(password))
+SftpServer::SftpServer(QString user, QString password) : m_user(std::move(user)), m_password(std::move(password))
 {
     QDir(m_root.path()).mkpath(QStringLiteral("inbox"));
     QDir(m_root.path()).mkpath(QStringLiteral("outbox"));
@@ -52,8 +50,8 @@ SftpServer::SftpServer(QString user, QString password)
     size_t length = 0;
     ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &length);
     m_fingerprint = QStringLiteral("SHA256:")
-        + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), qsizetype(length))
-                                  .toBase64(QByteArray::OmitTrailingEquals));
+                    + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), qsizetype(length))
+                                              .toBase64(QByteArray::OmitTrailingEquals));
     ssh_clean_pubkey_hash(&hash);
 
     // A free port: bound once by the system, then handed to libssh.
@@ -167,7 +165,9 @@ void SftpServer::serve(void* sessionPointer)
             break;
         const QString path = m_root.path() + QString::fromUtf8(msg->filename ? msg->filename : "");
         switch (sftp_client_message_get_type(msg)) {
-        case SSH_FXP_REALPATH: sftp_reply_name(msg, msg->filename, &noAttributes); break;
+        case SSH_FXP_REALPATH:
+            sftp_reply_name(msg, msg->filename, &noAttributes);
+            break;
         case SSH_FXP_OPEN: {
             auto* h = new Handle;
             h->file = new QFile(path);
@@ -265,8 +265,12 @@ void SftpServer::serve(void* sessionPointer)
         }
         case SSH_FXP_STAT:
         case SSH_FXP_LSTAT:
-        case SSH_FXP_FSTAT: sftp_reply_status(msg, SSH_FX_OP_UNSUPPORTED, "Unsupported"); break;
-        default: sftp_reply_status(msg, SSH_FX_OP_UNSUPPORTED, "Unsupported"); break;
+        case SSH_FXP_FSTAT:
+            sftp_reply_status(msg, SSH_FX_OP_UNSUPPORTED, "Unsupported");
+            break;
+        default:
+            sftp_reply_status(msg, SSH_FX_OP_UNSUPPORTED, "Unsupported");
+            break;
         }
         sftp_client_message_free(msg);
     }

@@ -116,9 +116,10 @@ void TstCouriers::fanCsvUploadIsTheFileAndTheAccount()
     QStringEncoder cp1250("windows-1250");
     const QByteArray csv = QByteArray(29, ',') + "\r\n" + QByteArray(cp1250.encode(values.join(u','))) + "\r\n";
     const QString fileName = QStringLiteral("eboda20240315103000000awb.csv");
-    const QByteArray expected = field("username", "yrk.fan") + field("client_id", "7032158") + field("user_pass", "fan_demo")
-        + "--" + kB + "\r\nContent-Disposition: form-data; name=\"fisier\"; filename=\"" + fileName.toUtf8()
-        + "\"\r\nContent-Type: text/csv\r\n\r\n" + csv + "\r\n--" + kB + "--\r\n";
+    const QByteArray expected = field("username", "yrk.fan") + field("client_id", "7032158")
+                                + field("user_pass", "fan_demo") + "--" + kB
+                                + "\r\nContent-Disposition: form-data; name=\"fisier\"; filename=\"" + fileName.toUtf8()
+                                + "\"\r\nContent-Type: text/csv\r\n\r\n" + csv + "\r\n--" + kB + "--\r\n";
     QCOMPARE(sent.body, expected);
     QFile kept(m_f->proc->fncGetTempDirectory() + fileName);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -141,8 +142,9 @@ void TstCouriers::fanLabelIsSavedInTheTemporaryFolder()
     // A refused label leaves no file behind that looks like one.
     QFile::remove(path);
     m_f->http->answer(500, "text/html", "<h1>Eroare</h1>");
-    QVERIFY(!caught([&] { m_f->proc->fncFanCourierPrintAWB(QStringLiteral("2001"), QStringLiteral("Vanzari")); })
-                 .isEmpty());
+    QVERIFY(!caught([&] {
+                 m_f->proc->fncFanCourierPrintAWB(QStringLiteral("2001"), QStringLiteral("Vanzari"));
+             }).isEmpty());
     QVERIFY(!QFile::exists(path));
 }
 
@@ -151,7 +153,8 @@ void TstCouriers::storeFanNote()
     m_f->proc->inregistreazaAwb(QStringLiteral("2001"), QStringLiteral("Fan Courier"), QDate(2024, 3, 14),
                                 QStringLiteral("AvizCl"), QStringLiteral("A'7"), QStringLiteral("trimitere"), QString(),
                                 QStringLiteral("Vanzari"));
-    m_f->conn->execRaw(QStringLiteral("update doc_poz set awb = '2001', firma_curier = 'Fan Courier' where nr_doc = 'A''7'"));
+    m_f->conn->execRaw(
+        QStringLiteral("update doc_poz set awb = '2001', firma_curier = 'Fan Courier' where nr_doc = 'A''7'"));
 }
 
 void TstCouriers::fanCancellationNeedsTheExactAnswer_data()
@@ -166,7 +169,8 @@ void TstCouriers::fanCancellationNeedsTheExactAnswer_data()
     QTest::newRow("form: leading zeros") << false << QByteArray("0002001 DELETED") << false;
     QTest::newRow("form: refusal") << false << QByteArray("AWB-ul a fost predat") << false;
     QTest::newRow("token: exact") << true
-                                  << QByteArray(R"({"status":"success","data":"AWB-ul a fost sters cu succes"})") << true;
+                                  << QByteArray(R"({"status":"success","data":"AWB-ul a fost sters cu succes"})")
+                                  << true;
     QTest::newRow("token: spaced") << true
                                    << QByteArray(R"({"status": "success", "data": "AWB-ul a fost sters cu succes"})")
                                    << false;
@@ -197,14 +201,16 @@ void TstCouriers::fanCancellationNeedsTheExactAnswer()
         QCOMPARE(result, QStringLiteral("OK"));
         QCOMPARE(m_f->doubles->dialogs().messages(), QStringList());
         QCOMPARE(m_f->rows(QStringLiteral("select count(*) from awb")), QStringList{QStringLiteral("0")});
-        QCOMPARE(m_f->rows(QStringLiteral("select count(*) from doc_poz where awb is not null or firma_curier is not null")),
-                 QStringList{QStringLiteral("0")});
+        QCOMPARE(
+            m_f->rows(QStringLiteral("select count(*) from doc_poz where awb is not null or firma_curier is not null")),
+            QStringList{QStringLiteral("0")});
     } else {
         QCOMPARE(result, QStringLiteral("Eroare la stergere AWB = 2001"));
         QCOMPARE(m_f->doubles->dialogs().messages(),
                  QStringList{QStringLiteral("mesaj de la FanCourier la stergerea AWB=") + QString::fromUtf8(reply)});
         QCOMPARE(m_f->rows(QStringLiteral("select awb from awb")), QStringList{QStringLiteral("2001")});
-        QCOMPARE(m_f->rows(QStringLiteral("select count(*) from doc_poz where awb = '2001'")), QStringList{QStringLiteral("2")});
+        QCOMPARE(m_f->rows(QStringLiteral("select count(*) from doc_poz where awb = '2001'")),
+                 QStringList{QStringLiteral("2")});
     }
 }
 
@@ -248,8 +254,9 @@ void TstCouriers::fanTokenInterfaceLogsInForEveryCall()
     QVERIFY2(json.contains(R"("declaredValue": 30.3,)"), json);
     QCOMPARE(sent.at(2).url, QStringLiteral("https://api.curier.test/login"));
     QCOMPARE(sent.at(3).method, HttpMethod::Get);
-    QCOMPARE(sent.at(3).url,
-             QStringLiteral("http://127.0.0.1:18091/awb/label?clientId=7032158&awbs[]=2002&pdf=1&language=ro&format=A6"));
+    QCOMPARE(
+        sent.at(3).url,
+        QStringLiteral("http://127.0.0.1:18091/awb/label?clientId=7032158&awbs[]=2002&pdf=1&language=ro&format=A6"));
     QCOMPARE(sent.at(3).header("Authorization"), QByteArray("Bearer tok-2"));
     QCOMPARE(m_f->proc->vTokenFanCourier, QStringLiteral("tok-2"));
     QFile f(label);
@@ -262,11 +269,12 @@ void TstCouriers::fanTokenRefusals_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not JSON") << QByteArray("<html>login</html>") << "(GetTokenFanCourierApi) - Eroare obtinere token. Json invalid";
+    QTest::newRow("not JSON") << QByteArray("<html>login</html>")
+                              << "(GetTokenFanCourierApi) - Eroare obtinere token. Json invalid";
     QTest::newRow("truncated") << token().left(30) << "(GetTokenFanCourierApi) - Eroare obtinere token. Json invalid";
-    QTest::newRow("no token")
-        << QByteArray(R"({"status":"fail","message":"parola gresita"})")
-        << "(GetTokenFanCourierApi) - Eroare obtinere token. Raspunsul nu contine data.token: {\"status\":\"fail\",\"message\":\"parola gresita\"}";
+    QTest::newRow("no token") << QByteArray(R"({"status":"fail","message":"parola gresita"})")
+                              << "(GetTokenFanCourierApi) - Eroare obtinere token. Raspunsul nu contine data.token: "
+                                 "{\"status\":\"fail\",\"message\":\"parola gresita\"}";
 }
 
 void TstCouriers::fanTokenRefusals()
@@ -285,10 +293,14 @@ void TstCouriers::dpdChecksComeBeforeAnyRequest_data()
 {
     QTest::addColumn<QString>("empty");
     QTest::addColumn<QString>("message");
-    QTest::newRow("phone first") << "phone,name1,weight" << "Parametrul phone trebuie completat";
-    QTest::newRow("name") << "name1,weight" << "Parametrul nume destinatar trebuie completat";
-    QTest::newRow("weight") << "weight,num_of_parcel" << "Parametrul greutate trebuie completat";
-    QTest::newRow("parcels") << "num_of_parcel" << "Parametrul numar de colete trebuie completat";
+    QTest::newRow("phone first") << "phone,name1,weight"
+                                 << "Parametrul phone trebuie completat";
+    QTest::newRow("name") << "name1,weight"
+                          << "Parametrul nume destinatar trebuie completat";
+    QTest::newRow("weight") << "weight,num_of_parcel"
+                            << "Parametrul greutate trebuie completat";
+    QTest::newRow("parcels") << "num_of_parcel"
+                             << "Parametrul numar de colete trebuie completat";
 }
 
 void TstCouriers::dpdChecksComeBeforeAnyRequest()
@@ -301,10 +313,14 @@ void TstCouriers::dpdChecksComeBeforeAnyRequest()
     s.weight = QStringLiteral("2");
     s.num_of_parcel = QStringLiteral("1");
     for (const QString& f : empty.split(u',')) {
-        if (f == QLatin1String("phone")) s.phone.clear();
-        if (f == QLatin1String("name1")) s.name1.clear();
-        if (f == QLatin1String("weight")) s.weight.clear();
-        if (f == QLatin1String("num_of_parcel")) s.num_of_parcel.clear();
+        if (f == QLatin1String("phone"))
+            s.phone.clear();
+        if (f == QLatin1String("name1"))
+            s.name1.clear();
+        if (f == QLatin1String("weight"))
+            s.weight.clear();
+        if (f == QLatin1String("num_of_parcel"))
+            s.num_of_parcel.clear();
     }
     QCOMPARE(caught([&] {
                  m_f->proc->awbDPD_ins(QStringLiteral("Vanzari"), s, QDate(2024, 3, 14), QStringLiteral("AvizCl"),
@@ -328,25 +344,28 @@ void TstCouriers::dpdShipmentRequestAndStore()
     s.parcel_type = QStringLiteral("PARCEL");
     s.service_id = QStringLiteral("2505");
     s.remark = QStringLiteral("nu se trimite");
-    m_f->http->answer(R"({"id":"80012345","parcels":[{"id":"80012345001","x":1},{"id":"80012345002"}],"price":{"total":12}})");
+    m_f->http->answer(
+        R"({"id":"80012345","parcels":[{"id":"80012345001","x":1},{"id":"80012345002"}],"price":{"total":12}})");
 
-    const DpdResult r = m_f->proc->awbDPD_ins(QStringLiteral("Vanzari"), s, QDate(2024, 3, 14), QStringLiteral("AvizCl"),
-                                              QStringLiteral("A'7"));
+    const DpdResult r = m_f->proc->awbDPD_ins(QStringLiteral("Vanzari"), s, QDate(2024, 3, 14),
+                                              QStringLiteral("AvizCl"), QStringLiteral("A'7"));
     QCOMPARE(r.status, QStringLiteral("ok"));
     QCOMPARE(r.errLog, QString());
     QCOMPARE(r.awb, QStringLiteral("80012345"));
     const HttpRequest& sent = m_f->http->lastRequest();
     QCOMPARE(sent.method, HttpMethod::Get);
     QCOMPARE(sent.header("Authorization"), QByteArray("Basic ") + QByteArray("yrk.dpd:dpd_demo").toBase64());
-    QCOMPARE(sent.url,
-             QStringLiteral("http://127.0.0.1:18092/shipment?username=yrk.dpd&password=dpd_demo&sender_id=802100010"
-                            "&recipient_name=Popa%20%26%20Fiii&recipient_contact=Popa%20%26%20Fiii"
-                            "&recipient_private_person=true&recipient_address_site_name=Brasov"
-                            "&recipient_address_note=Str.%20Lunga%205&recipient_address_postcode=500001"
-                            "&recipient_email=a%2Bb%40x.ro&recipient_phone=0722%20000%20000&service_id=2505"
-                            "&total_weight=2.5&parcels_count=2&recipient_private_person=False"
-                            "&third_party_client_id=802100010&contents=box&courier_service_payer=THIRD_PARTY&package=box"));
-    QCOMPARE(m_f->rows(QStringLiteral("select awb, firma_curier, nr_doc, data_awb, tip_flux_awb, tip_awb, loc_emitere_awb from awb")),
+    QCOMPARE(
+        sent.url,
+        QStringLiteral("http://127.0.0.1:18092/shipment?username=yrk.dpd&password=dpd_demo&sender_id=802100010"
+                       "&recipient_name=Popa%20%26%20Fiii&recipient_contact=Popa%20%26%20Fiii"
+                       "&recipient_private_person=true&recipient_address_site_name=Brasov"
+                       "&recipient_address_note=Str.%20Lunga%205&recipient_address_postcode=500001"
+                       "&recipient_email=a%2Bb%40x.ro&recipient_phone=0722%20000%20000&service_id=2505"
+                       "&total_weight=2.5&parcels_count=2&recipient_private_person=False"
+                       "&third_party_client_id=802100010&contents=box&courier_service_payer=THIRD_PARTY&package=box"));
+    QCOMPARE(m_f->rows(QStringLiteral(
+                 "select awb, firma_curier, nr_doc, data_awb, tip_flux_awb, tip_awb, loc_emitere_awb from awb")),
              QStringList{QStringLiteral("80012345|DPD|A'7|2024-03-15|trimitere|PARCEL|Vanzari")});
     QCOMPARE(m_f->rows(QStringLiteral("select awb, nr_colet from awb_colete order by nr_colet")),
              (QStringList{QStringLiteral("80012345|80012345001"), QStringLiteral("80012345|80012345002")}));
@@ -358,18 +377,24 @@ void TstCouriers::dpdShipmentAnswers_data()
     QTest::addColumn<QString>("errLog"); // "<url>" stands for the request's address
     QTest::addColumn<QString>("raised");
     QTest::newRow("refusal") << QByteArray(R"({"error":{"code":"INVALID","message":"Cod postal gresit"}})")
-                             << "Cod postal gresit\r<url>" << "";
+                             << "Cod postal gresit\r<url>"
+                             << "";
     QTest::newRow("refusal naming the password")
         << QByteArray(R"({"error":{"code":"AUTH","message":"Parola dpd_demo gresita"}})") << "Parola *** gresita\r<url>"
         << "";
-    QTest::newRow("page echoing the request") << QByteArray("Login failed for password=dpd_demo")
-                                              << "Mesaj de la DPD:\rLogin failed for password=***" << "";
-    QTest::newRow("text page") << QByteArray("Service Unavailable") << "Mesaj de la DPD:\rService Unavailable" << "";
-    QTest::newRow("empty object") << QByteArray("{}") << "Mesaj de la DPD:\rraspuns fara continut: {}" << "";
+    QTest::newRow("page echoing the request")
+        << QByteArray("Login failed for password=dpd_demo") << "Mesaj de la DPD:\rLogin failed for password=***"
+        << "";
+    QTest::newRow("text page") << QByteArray("Service Unavailable") << "Mesaj de la DPD:\rService Unavailable"
+                               << "";
+    QTest::newRow("empty object") << QByteArray("{}") << "Mesaj de la DPD:\rraspuns fara continut: {}"
+                                  << "";
     QTest::newRow("truncated") << QByteArray(R"({"id":"800)")
-                               << "Mesaj de la DPD:\rRaspunsul nu este JSON valid: {\"id\":\"800" << "";
-    QTest::newRow("other first member") << QByteArray(R"({"warning":"x","id":"1"})") << ""
-                                        << "Raspuns json de la DPD trebuie sa fie error sau id. Acualmente este=warning";
+                               << "Mesaj de la DPD:\rRaspunsul nu este JSON valid: {\"id\":\"800"
+                               << "";
+    QTest::newRow("other first member")
+        << QByteArray(R"({"warning":"x","id":"1"})") << ""
+        << "Raspuns json de la DPD trebuie sa fie error sau id. Acualmente este=warning";
 }
 
 void TstCouriers::dpdShipmentAnswers()
@@ -393,10 +418,10 @@ void TstCouriers::dpdShipmentAnswers()
     } else {
         QCOMPARE(thrown, QStringLiteral("<nimic>"));
         QCOMPARE(r.status, QStringLiteral("error"));
-        QCOMPARE(r.errLog, QString(errLog).replace(QStringLiteral("<url>"),
-                                                   QString(m_f->http->lastRequest().url)
-                                                       .replace(QStringLiteral("password=dpd_demo&"),
-                                                                QStringLiteral("password=***&"))));
+        QCOMPARE(r.errLog,
+                 QString(errLog).replace(QStringLiteral("<url>"), QString(m_f->http->lastRequest().url)
+                                                                      .replace(QStringLiteral("password=dpd_demo&"),
+                                                                               QStringLiteral("password=***&"))));
         QVERIFY2(!r.errLog.contains(QStringLiteral("dpd_demo")), qPrintable(r.errLog));
         QCOMPARE(r.awb, QString());
     }
@@ -408,10 +433,12 @@ void TstCouriers::dpdCollection_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("awb");
     QTest::addColumn<QString>("message");
-    QTest::newRow("reference") << QByteArray("Reference 4411=ok") << "4411" << "";
-    QTest::newRow("error page") << QByteArray("<b>Login failed</b>") << "" << "Mesaj de la DPD:\r<b>Login failed</b>";
+    QTest::newRow("reference") << QByteArray("Reference 4411=ok") << "4411"
+                               << "";
+    QTest::newRow("error page") << QByteArray("<b>Login failed</b>") << ""
+                                << "Mesaj de la DPD:\r<b>Login failed</b>";
     QTest::newRow("reference without a number") << QByteArray("Reference:niciun numar") << ""
-                                                 << "Mesaj de la DPD:\rReference:niciun numar";
+                                                << "Mesaj de la DPD:\rReference:niciun numar";
 }
 
 void TstCouriers::dpdCollection()
@@ -429,7 +456,8 @@ void TstCouriers::dpdCollection()
              awb);
     const HttpRequest& sent = m_f->http->lastRequest();
     QCOMPARE(sent.url, QStringLiteral("http://127.0.0.1:18092/cr/cr_applet_upload.php?"));
-    const QByteArray expectedBody = field("cname_0", QByteArray(40, 'A')) + field("cname1_0", "AAAAA" + QByteArray(35, 'B'))
+    const QByteArray expectedBody =
+        field("cname_0", QByteArray(40, 'A')) + field("cname1_0", "AAAAA" + QByteArray(35, 'B'))
         + field("cname2_0", "BBBBB" + QByteArray(35, 'C')) + field("cname3_0", "CCCCC" + QByteArray(35, 'D'))
         + field("cpostal_0", "") + field("ccountry_0", "") + field("ccity_0", "Iasi") + field("cstreet_0", "")
         + field("cphone_0", "") + field("cemail_0", "") + field("info1_0", "") + field("info2_0", "")
@@ -437,7 +465,8 @@ void TstCouriers::dpdCollection()
     QCOMPARE(sent.body, expectedBody);
     if (message.isEmpty()) {
         QCOMPARE(m_f->doubles->dialogs().messages(), QStringList());
-        QCOMPARE(m_f->rows(QStringLiteral("select awb, tip_flux_awb, coalesce(tip_awb, '<null>'), loc_emitere_awb from awb")),
+        QCOMPARE(m_f->rows(
+                     QStringLiteral("select awb, tip_flux_awb, coalesce(tip_awb, '<null>'), loc_emitere_awb from awb")),
                  QStringList{QStringLiteral("4411|aducere|<null>|Vanzari")});
     } else {
         QCOMPARE(m_f->doubles->dialogs().messages(), QStringList{message});
@@ -451,10 +480,12 @@ void TstCouriers::dpdCancellation_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("errLog");
     QTest::addColumn<int>("parcelsLeft");
-    QTest::newRow("accepted") << QByteArray("{}") << "ok" << "" << 0;
+    QTest::newRow("accepted") << QByteArray("{}") << "ok"
+                              << "" << 0;
     QTest::newRow("refused") << QByteArray(R"({"error":{"code":"E1","message":"Expediere predata"}})") << "error"
                              << "Expediere predata" << 2;
-    QTest::newRow("other") << QByteArray(R"({"status":"pending"})") << "stare necunoscuta" << "eroare necunoscuta" << 2;
+    QTest::newRow("other") << QByteArray(R"({"status":"pending"})") << "stare necunoscuta"
+                           << "eroare necunoscuta" << 2;
 }
 
 void TstCouriers::dpdCancellation()
@@ -463,9 +494,9 @@ void TstCouriers::dpdCancellation()
     QFETCH(QString, status);
     QFETCH(QString, errLog);
     QFETCH(int, parcelsLeft);
-    m_f->proc->inregistreazaAwb(QStringLiteral("8001"), QStringLiteral("DPD"), QDate(2024, 3, 14), QStringLiteral("AvizCl"),
-                                QStringLiteral("A'7"), QStringLiteral("trimitere"), QString(), QStringLiteral("Vanzari"),
-                                {QStringLiteral("1"), QStringLiteral("2")});
+    m_f->proc->inregistreazaAwb(QStringLiteral("8001"), QStringLiteral("DPD"), QDate(2024, 3, 14),
+                                QStringLiteral("AvizCl"), QStringLiteral("A'7"), QStringLiteral("trimitere"), QString(),
+                                QStringLiteral("Vanzari"), {QStringLiteral("1"), QStringLiteral("2")});
     m_f->http->answer(reply);
     const DpdResult r = m_f->proc->awbDPD_del(QStringLiteral("Vanzari"), QStringLiteral("8001"));
     QCOMPARE(r.status, status);
@@ -484,7 +515,8 @@ void TstCouriers::dpdDataSendAndLabels()
     QCOMPARE(r.status, QStringLiteral("ok"));
     QCOMPARE(r.awb, QStringLiteral("Au fost transferate 7 colete"));
     QCOMPARE(m_f->http->lastRequest().url,
-             QStringLiteral("http://127.0.0.1:18092/parcel_interface/parcel_datasend.php?username=yrk.dpd&password=dpd_demo"));
+             QStringLiteral(
+                 "http://127.0.0.1:18092/parcel_interface/parcel_datasend.php?username=yrk.dpd&password=dpd_demo"));
 
     const QString label = m_f->proc->fncGetTempDirectory() + QStringLiteral("eticheteColetDPD8001.pdf");
     QFile::remove(label);
@@ -496,8 +528,9 @@ void TstCouriers::dpdDataSendAndLabels()
 
     m_f->http->answer(200, "application/pdf", "%PDF colet");
     m_f->proc->awbDPD_print_colet(QStringLiteral("Vanzari"), QStringLiteral("8001"));
-    QCOMPARE(m_f->http->lastRequest().url,
-             QStringLiteral("http://127.0.0.1:18092/print?user_name=yrk.dpd&password=dpd_demo&paper_size=A4&parcels=8001"));
+    QCOMPARE(
+        m_f->http->lastRequest().url,
+        QStringLiteral("http://127.0.0.1:18092/print?user_name=yrk.dpd&password=dpd_demo&paper_size=A4&parcels=8001"));
     QFile f(label);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("%PDF colet"));
@@ -522,11 +555,12 @@ void TstCouriers::nemoCreation()
     QCOMPARE(sent.contentType, QByteArray("application/x-www-form-urlencoded"));
     QVERIFY(sent.body.startsWith("data="));
     const QByteArray json = QByteArray::fromPercentEncoding(sent.body.mid(5));
-    QCOMPARE(json, QByteArray(R"([{"recipient":"Client & Co","contact_person":"","postal_code":"500001","address":"",)"
-                              R"("phone":"","email":"","service_type":"","envelope_nr":"0","package_nr":"2","pallet_nr":"0",)"
-                              R"("weight":"0","volume":"0","payer":"","cash_on_delivery_type":"","cash_on_delivery":"12.50",)"
-                              "\"bank\":\"\",\"iban\":\"\",\"declared_value\":\"1000.00\",\"content\":\"piese \\\"auto\\\"\","
-                              R"("special_conditions":"","observations":"","extra_1":"","extra_2":""}])"));
+    QCOMPARE(json,
+             QByteArray(R"([{"recipient":"Client & Co","contact_person":"","postal_code":"500001","address":"",)"
+                        R"("phone":"","email":"","service_type":"","envelope_nr":"0","package_nr":"2","pallet_nr":"0",)"
+                        R"("weight":"0","volume":"0","payer":"","cash_on_delivery_type":"","cash_on_delivery":"12.50",)"
+                        "\"bank\":\"\",\"iban\":\"\",\"declared_value\":\"1000.00\",\"content\":\"piese \\\"auto\\\"\","
+                        R"("special_conditions":"","observations":"","extra_1":"","extra_2":""}])"));
     QVERIFY(!sent.body.contains('&'));
 }
 
@@ -536,8 +570,8 @@ void TstCouriers::nemoRefusals_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("error") << QByteArray(R"({"isError":true,"results":null,"messages":["Cheie invalida"]})")
                            << "Eroare de la Nemo: [\"Cheie invalida\"]";
-    QTest::newRow("no results, no messages") << QByteArray(R"({"isError":false,"results":null,"messages":[]})")
-                                             << "Eroare de la Nemo: []";
+    QTest::newRow("no results, no messages")
+        << QByteArray(R"({"isError":false,"results":null,"messages":[]})") << "Eroare de la Nemo: []";
     QTest::newRow("not JSON") << QByteArray("Fatal error") << "Raspunsul NemoExpres nu este JSON valid: Fatal error";
 }
 
@@ -558,8 +592,10 @@ void TstCouriers::nemoLabelCancellationAndStatus()
     QCOMPARE(m_f->http->requests().size(), 0);
 
     m_f->http->answer(R"({"isError":false,"data":[{"awb":"NX100","status":"anulat"}]})");
-    QCOMPARE(m_f->proc->awbNemoExpres_del(QStringLiteral("Vanzari"), QStringLiteral("NX100")), QStringLiteral("anulat"));
-    QCOMPARE(m_f->http->lastRequest().url, QStringLiteral("http://127.0.0.1:18094/api/deleteawb.php?key=nemo_demo_key"));
+    QCOMPARE(m_f->proc->awbNemoExpres_del(QStringLiteral("Vanzari"), QStringLiteral("NX100")),
+             QStringLiteral("anulat"));
+    QCOMPARE(m_f->http->lastRequest().url,
+             QStringLiteral("http://127.0.0.1:18094/api/deleteawb.php?key=nemo_demo_key"));
     QCOMPARE(QByteArray::fromPercentEncoding(m_f->http->lastRequest().body), QByteArray(R"(data=[{"awb":"NX100"}])"));
 
     m_f->http->answer(R"({"isError":true,"messages":["AWB ridicat"]})");
@@ -610,7 +646,8 @@ void TstCouriers::secretsAreNeverShown()
     QFETCH(QString, call);
     QFETCH(QString, message);
     // A key with characters the address encodes is masked in both forms.
-    m_f->conn->exec(QStringLiteral("update firma_servicii_web set user_pass = 'nemo/key 1' where firma = 'NemoExpres'"));
+    m_f->conn->exec(
+        QStringLiteral("update firma_servicii_web set user_pass = 'nemo/key 1' where firma = 'NemoExpres'"));
     if (call != QLatin1String("nemo_status_down"))
         m_f->http->answer(503, "text/html", "<html>Service Unavailable</html>");
     const QString vanzari = QStringLiteral("Vanzari");
@@ -633,7 +670,8 @@ void TstCouriers::secretsAreNeverShown()
     const QString sent = m_f->http->lastRequest().url;
     QVERIFY2(sent.contains(QStringLiteral("dpd_demo")) || sent.contains(QStringLiteral("nemo%2Fkey%201")),
              qPrintable(sent));
-    for (const QString& secret : {QStringLiteral("dpd_demo"), QStringLiteral("nemo/key 1"), QStringLiteral("nemo%2Fkey")})
+    for (const QString& secret :
+         {QStringLiteral("dpd_demo"), QStringLiteral("nemo/key 1"), QStringLiteral("nemo%2Fkey")})
         QVERIFY2(!thrown.contains(secret), qPrintable(thrown));
 }
 
@@ -644,9 +682,10 @@ void TstCouriers::aTokenWithALineBreakIsNotSent()
     storeFanNote();
     m_f->http->answer(token(R"(tok-1\r\nX-Cont: altul)"));
     m_f->http->answer(R"({"status":"success","data":"AWB-ul a fost sters cu succes"})");
-    QCOMPARE(caught([&] { m_f->proc->fncFanCourierStergeAWBApi(QStringLiteral("2001"), QStringLiteral("Vanzari")); }),
-             QStringLiteral("Antetul HTTP \"Authorization\" al cererii catre http://127.0.0.1:18091/awb?clientId=7032158"
-                            "&awb=2001 contine caractere de control si nu poate fi trimis."));
+    QCOMPARE(
+        caught([&] { m_f->proc->fncFanCourierStergeAWBApi(QStringLiteral("2001"), QStringLiteral("Vanzari")); }),
+        QStringLiteral("Antetul HTTP \"Authorization\" al cererii catre http://127.0.0.1:18091/awb?clientId=7032158"
+                       "&awb=2001 contine caractere de control si nu poate fi trimis."));
     QCOMPARE(m_f->http->requests().size(), 1);
     QCOMPARE(m_f->http->pending(), 1);
     QCOMPARE(m_f->rows(QStringLiteral("select awb from awb")), QStringList{QStringLiteral("2001")});

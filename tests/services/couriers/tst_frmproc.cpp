@@ -42,9 +42,12 @@ void TstFrmProc::csvField_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
-    QTest::newRow("empty") << "" << "\"\"";
-    QTest::newRow("one quote") << "\"" << "\"\"\"\"";
-    QTest::newRow("comma and quotes") << "Str. \"Mare\", 3" << "\"Str. \"\"Mare\"\", 3\"";
+    QTest::newRow("empty") << ""
+                           << "\"\"";
+    QTest::newRow("one quote") << "\""
+                               << "\"\"\"\"";
+    QTest::newRow("comma and quotes") << "Str. \"Mare\", 3"
+                                      << "\"Str. \"\"Mare\"\", 3\"";
 }
 
 void TstFrmProc::csvField()
@@ -58,9 +61,12 @@ void TstFrmProc::digitsOfAText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("digits");
-    QTest::newRow("prefixed fiscal code") << "RO 123-456 7" << "1234567";
-    QTest::newRow("no digits") << "fara cifre" << "";
-    QTest::newRow("other scripts' digits are not decimal digits here") << "١٢3" << "3";
+    QTest::newRow("prefixed fiscal code") << "RO 123-456 7"
+                                          << "1234567";
+    QTest::newRow("no digits") << "fara cifre"
+                               << "";
+    QTest::newRow("other scripts' digits are not decimal digits here") << "١٢3"
+                                                                       << "3";
 }
 
 void TstFrmProc::digitsOfAText()
@@ -72,23 +78,26 @@ void TstFrmProc::digitsOfAText()
 
 void TstFrmProc::auditRowLeavesEmptyValuesUnset()
 {
-    m_f->proc->InsertActiuneBD(QStringLiteral("Stergere AWB"), QStringLiteral("YRK"), QStringLiteral("Sediu"), QString(),
-                               QDate(), QString(), QString());
+    m_f->proc->InsertActiuneBD(QStringLiteral("Stergere AWB"), QStringLiteral("YRK"), QStringLiteral("Sediu"),
+                               QString(), QDate(), QString(), QString());
     m_f->proc->InsertActiuneBD(QStringLiteral("Generare AWB"), QStringLiteral("YRK"), QStringLiteral("Sediu"),
-                               QStringLiteral("DPD"), QDate(2024, 3, 14), QStringLiteral("AvizCl"), QStringLiteral("A'7"));
-    QCOMPARE(m_f->rows(QStringLiteral(
-                 "select actiune, emitent, eu_punct_lucru, coalesce(obs, '<null>'), coalesce(data_doc::text, '<null>'), "
-                 "coalesce(tip_doc, '<null>'), coalesce(nr_doc, '<null>'), coalesce(emitent_ip, '<null>'), "
-                 "data_actiune is not null from actiuni_baza_date order by id_actiuni_baza_date")),
-             (QStringList{QStringLiteral("Stergere AWB|YRK|Sediu|<null>|<null>|<null>|<null>|<null>|t"),
-                          QStringLiteral("Generare AWB|YRK|Sediu|DPD|2024-03-14|AvizCl|A'7|<null>|t")}));
+                               QStringLiteral("DPD"), QDate(2024, 3, 14), QStringLiteral("AvizCl"),
+                               QStringLiteral("A'7"));
+    QCOMPARE(
+        m_f->rows(QStringLiteral(
+            "select actiune, emitent, eu_punct_lucru, coalesce(obs, '<null>'), coalesce(data_doc::text, '<null>'), "
+            "coalesce(tip_doc, '<null>'), coalesce(nr_doc, '<null>'), coalesce(emitent_ip, '<null>'), "
+            "data_actiune is not null from actiuni_baza_date order by id_actiuni_baza_date")),
+        (QStringList{QStringLiteral("Stergere AWB|YRK|Sediu|<null>|<null>|<null>|<null>|<null>|t"),
+                     QStringLiteral("Generare AWB|YRK|Sediu|DPD|2024-03-14|AvizCl|A'7|<null>|t")}));
 }
 
 void TstFrmProc::storeKeepsQuotesAndParcels()
 {
-    m_f->proc->inregistreazaAwb(QStringLiteral("8'01"), QStringLiteral("DPD"), QDate(2024, 3, 14), QStringLiteral("AvizCl"),
-                                QStringLiteral("A'7"), QStringLiteral("trimitere"), QStringLiteral("PARCEL"),
-                                QStringLiteral("Vanzari O'Neil"), {QStringLiteral("P1"), QStringLiteral("P2")});
+    m_f->proc->inregistreazaAwb(QStringLiteral("8'01"), QStringLiteral("DPD"), QDate(2024, 3, 14),
+                                QStringLiteral("AvizCl"), QStringLiteral("A'7"), QStringLiteral("trimitere"),
+                                QStringLiteral("PARCEL"), QStringLiteral("Vanzari O'Neil"),
+                                {QStringLiteral("P1"), QStringLiteral("P2")});
     QCOMPARE(m_f->rows(QStringLiteral("select awb, firma_curier, data_doc, tip_doc, nr_doc, data_awb, tip_flux_awb, "
                                       "tip_awb, loc_emitere_awb from awb")),
              QStringList{QStringLiteral("8'01|DPD|2024-03-14|AvizCl|A'7|2024-03-15|trimitere|PARCEL|Vanzari O'Neil")});
@@ -101,7 +110,8 @@ void TstFrmProc::cancellationIsOneTransaction()
     m_f->proc->inregistreazaAwb(QStringLiteral("2001"), QStringLiteral("Fan Courier"), QDate(2024, 3, 14),
                                 QStringLiteral("AvizCl"), QStringLiteral("A'7"), QStringLiteral("trimitere"), QString(),
                                 QStringLiteral("Vanzari"));
-    m_f->conn->execRaw(QStringLiteral("update doc_poz set awb = '2001', firma_curier = 'Fan Courier' where nr_doc = 'A''7'"));
+    m_f->conn->execRaw(
+        QStringLiteral("update doc_poz set awb = '2001', firma_curier = 'Fan Courier' where nr_doc = 'A''7'"));
     // A delete that the database refuses must not leave the positions cleared.
     m_f->conn->execRaw(QStringLiteral(
         "create function t_refuz() returns trigger language plpgsql as $$ begin raise exception 'AWB blocat'; end $$; "
@@ -111,21 +121,26 @@ void TstFrmProc::cancellationIsOneTransaction()
              (QStringList{QStringLiteral("2001|Fan Courier"), QStringLiteral("2001|Fan Courier")}));
     m_f->conn->execRaw(QStringLiteral("drop trigger t_refuz on awb"));
     m_f->proc->stergeAwb(QStringLiteral("Fan Courier"), QStringLiteral("2001"));
-    QCOMPARE(m_f->rows(QStringLiteral("select coalesce(awb, '-'), coalesce(firma_curier, '-') from doc_poz where nr_doc = 'A''7'")),
+    QCOMPARE(m_f->rows(QStringLiteral(
+                 "select coalesce(awb, '-'), coalesce(firma_curier, '-') from doc_poz where nr_doc = 'A''7'")),
              (QStringList{QStringLiteral("-|-"), QStringLiteral("-|-")}));
     QCOMPARE(m_f->rows(QStringLiteral("select count(*) from awb")), QStringList{QStringLiteral("0")});
 }
 
 void TstFrmProc::postalCodesAreCutSortedAndReplaced()
 {
-    m_f->http->answer(R"([{"zip":"400001","county":"Cluj","location":"Cluj-Napoca","description":"Strada Memorandumului nr. 1-20"},)"
-                      R"({"zip":"400002","county":"Cluj","location":"Apahida","description":"Strada Libertatii"},)"
-                      R"({"zip":"400003","county":"Cluj","location":"Cluj-Napoca","description":"Strada Avram Iancu"}])");
-    const QList<couriers::CodPostal> rows =
-        m_f->proc->openapi_cauta_cod_postal(QStringLiteral("Cluj"), QStringLiteral("Cluj-Napoca"), QStringLiteral("Str. A&B"));
+    m_f->http->answer(
+        R"([{"zip":"400001","county":"Cluj","location":"Cluj-Napoca","description":"Strada Memorandumului nr. 1-20"},)"
+        R"({"zip":"400002","county":"Cluj","location":"Apahida","description":"Strada Libertatii"},)"
+        R"({"zip":"400003","county":"Cluj","location":"Cluj-Napoca","description":"Strada Avram Iancu"}])");
+    const QList<couriers::CodPostal> rows = m_f->proc->openapi_cauta_cod_postal(
+        QStringLiteral("Cluj"), QStringLiteral("Cluj-Napoca"), QStringLiteral("Str. A&B"));
     const HttpRequest& sent = m_f->http->lastRequest();
     QCOMPARE(sent.method, HttpMethod::Get);
-    QCOMPARE(sent.url, QStringLiteral("http://127.0.0.1:18096/api/addresses.json?description=Str.%20A%26B&location=Cluj-Napoca&county=Cluj"));
+    QCOMPARE(
+        sent.url,
+        QStringLiteral(
+            "http://127.0.0.1:18096/api/addresses.json?description=Str.%20A%26B&location=Cluj-Napoca&county=Cluj"));
     QVERIFY(sent.timeoutMs > 0);
     QStringList got;
     for (const auto& r : m_f->proc->dxMemDataCodPostal)
@@ -173,8 +188,8 @@ void TstFrmProc::vatRegisterQuery()
     m_f->http->answer(R"({"cod":200,"found":[]})");
     bool ok = false;
     QString err;
-    const QString answer = m_f->proc->get_by_cif_anaf({QStringLiteral("RO 123456"), QStringLiteral("7890")},
-                                                      QDate(2024, 3, 1), ok, err);
+    const QString answer =
+        m_f->proc->get_by_cif_anaf({QStringLiteral("RO 123456"), QStringLiteral("7890")}, QDate(2024, 3, 1), ok, err);
     QCOMPARE(answer, QStringLiteral(R"({"cod":200,"found":[]})"));
     QVERIFY(ok);
     QCOMPARE(err, QStringLiteral("fara mesaj"));
@@ -190,9 +205,11 @@ void TstFrmProc::vatRegisterRefusals_data()
     QTest::addColumn<int>("status"); // 0: no call expected
     QTest::addColumn<QString>("message");
     QTest::newRow("empty list") << QStringList() << 0 << "Lista de coduri fiscale pentru interogarea ANAF este goala.";
-    QTest::newRow("code without digits") << QStringList{"12", "RO"} << 0 << "Codul fiscal \"RO\" nu este un numar valid.";
-    QTest::newRow("service error") << QStringList{"12"} << 503
-                                   << "Serviciul web http://127.0.0.1:18097/PlatitorTvaRest/api/v1/ws/tva a raspuns cu eroarea HTTP 503.";
+    QTest::newRow("code without digits") << QStringList{"12", "RO"} << 0
+                                         << "Codul fiscal \"RO\" nu este un numar valid.";
+    QTest::newRow("service error")
+        << QStringList{"12"} << 503
+        << "Serviciul web http://127.0.0.1:18097/PlatitorTvaRest/api/v1/ws/tva a raspuns cu eroarea HTTP 503.";
 }
 
 void TstFrmProc::vatRegisterRefusals()

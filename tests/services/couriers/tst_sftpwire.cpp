@@ -26,7 +26,8 @@ private slots:
         m_server = std::make_unique<test::SftpServer>(QStringLiteral("yrk.dsv"), QStringLiteral("dsv_demo"));
         m_f->conn->exec(QStringLiteral("update firma_servicii_web set adresa_ip = :a where firma = 'DSV'"),
                         {{QStringLiteral("a"), QStringLiteral("127.0.0.1:%1").arg(m_server->port())}});
-        m_f->proc = std::make_unique<TfrmProc>(*m_f->conn, m_f->http, m_f->soap, std::make_shared<LibsshSftpTransport>());
+        m_f->proc =
+            std::make_unique<TfrmProc>(*m_f->conn, m_f->http, m_f->soap, std::make_shared<LibsshSftpTransport>());
         m_f->proc->timeoutMs = 10000;
     }
     void cleanup()
@@ -53,15 +54,22 @@ private slots:
         for (int i = 1; i <= 5; ++i) {
             QFile f(m_server->local(QStringLiteral("/outbox/DSV_DESADV_%1.xml").arg(i)));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QStringLiteral("<DESADV><DocumentId>%1</DocumentId><Nota>Ştampilă %2</Nota></DESADV>").arg(docId).arg(i).toUtf8());
+            f.write(QStringLiteral("<DESADV><DocumentId>%1</DocumentId><Nota>Ştampilă %2</Nota></DESADV>")
+                        .arg(docId)
+                        .arg(i)
+                        .toUtf8());
         }
         m_f->proc->preluare_mesaje_DSV();
         QCOMPARE(QDir(m_server->local(QStringLiteral("/outbox"))).entryList(QDir::Files), QStringList());
         QCOMPARE(QDir(m_server->local(QStringLiteral("/outbox_archive"))).entryList(QDir::Files).size(), 5);
-        QCOMPARE(m_f->rows(QStringLiteral("select nume_fisier, data_preluare_in_yrk is not null from mesaje_externe order by nume_fisier")),
-                 (QStringList{QStringLiteral("DSV_DESADV_1.xml|t"), QStringLiteral("DSV_DESADV_2.xml|t"), QStringLiteral("DSV_DESADV_3.xml|t"),
-                              QStringLiteral("DSV_DESADV_4.xml|t"), QStringLiteral("DSV_DESADV_5.xml|t")}));
-        QCOMPARE(m_f->rows(QStringLiteral("select continut_fisier from mesaje_externe where nume_fisier = 'DSV_DESADV_2.xml'")).first(),
+        QCOMPARE(m_f->rows(QStringLiteral(
+                     "select nume_fisier, data_preluare_in_yrk is not null from mesaje_externe order by nume_fisier")),
+                 (QStringList{QStringLiteral("DSV_DESADV_1.xml|t"), QStringLiteral("DSV_DESADV_2.xml|t"),
+                              QStringLiteral("DSV_DESADV_3.xml|t"), QStringLiteral("DSV_DESADV_4.xml|t"),
+                              QStringLiteral("DSV_DESADV_5.xml|t")}));
+        QCOMPARE(m_f->rows(QStringLiteral(
+                               "select continut_fisier from mesaje_externe where nume_fisier = 'DSV_DESADV_2.xml'"))
+                     .first(),
                  QStringLiteral("<DESADV><DocumentId>%1</DocumentId><Nota>Ştampilă 2</Nota></DESADV>").arg(docId));
         QCOMPARE(m_f->doubles->dialogs().messages(), QStringList{QStringLiteral("Mesaje Preluate!")});
     }
@@ -72,13 +80,15 @@ private slots:
                                        "values ('127.0.0.1', :p, 'ssh-ed25519', 'SHA256:cheia-veche')"),
                         {{QStringLiteral("p"), m_server->port()}});
         try {
-            m_f->proc->trimite_XML_comanda_livrare_DSV(QDate(2024, 3, 14), QStringLiteral("AvizCl"), QStringLiteral("A'7"));
+            m_f->proc->trimite_XML_comanda_livrare_DSV(QDate(2024, 3, 14), QStringLiteral("AvizCl"),
+                                                       QStringLiteral("A'7"));
             QFAIL("a changed host key was accepted");
         } catch (const db::UserError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Err SFTP:Cheia serverului SFTP 127.0.0.1:%1 s-a schimbat (ssh-ed25519 %2, "
-                                                 "cunoscuta ssh-ed25519 SHA256:cheia-veche); conexiunea a fost refuzata.")
-                                      .arg(m_server->port())
-                                      .arg(m_server->fingerprint()));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Err SFTP:Cheia serverului SFTP 127.0.0.1:%1 s-a schimbat (ssh-ed25519 %2, "
+                                    "cunoscuta ssh-ed25519 SHA256:cheia-veche); conexiunea a fost refuzata.")
+                         .arg(m_server->port())
+                         .arg(m_server->fingerprint()));
         }
         QCOMPARE(QDir(m_server->local(QStringLiteral("/inbox"))).entryList(QDir::Files), QStringList());
         QCOMPARE(m_f->rows(QStringLiteral("select count(*) from doc_stoc_extern")), QStringList{QStringLiteral("0")});
@@ -91,7 +101,8 @@ private slots:
             m_f->proc->preluare_mesaje_DSV();
             QFAIL("a wrong password was accepted");
         } catch (const db::UserError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Err SFTP:Serverul SFTP 127.0.0.1 a refuzat utilizatorul yrk.dsv")),
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Err SFTP:Serverul SFTP 127.0.0.1 a refuzat utilizatorul yrk.dsv")),
                      qPrintable(e.message()));
         }
         QCOMPARE(m_f->doubles->dialogs().messages(), QStringList());

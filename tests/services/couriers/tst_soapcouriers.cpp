@@ -1,8 +1,8 @@
 // The SOAP couriers: UrgentCurier (login, new note, labels, cancellation)
 // and Memex (shipment, labels and the log of every exchange).
 
-#include "courierfixture.h"
 #include "../anaf/fakehttpserver.h"
+#include "courierfixture.h"
 
 #include "platform/db/error.h"
 #include "platform/soap/envelope.h"
@@ -19,8 +19,8 @@ namespace {
 QByteArray result12(const QString& ns, const QString& operation, const QByteArray& inner)
 {
     return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><" + operation.toUtf8()
-        + "Response xmlns=\"" + ns.toUtf8() + "\"><" + operation.toUtf8() + "Result>" + inner + "</"
-        + operation.toUtf8() + "Result></" + operation.toUtf8() + "Response></soap:Body></soap:Envelope>";
+           + "Response xmlns=\"" + ns.toUtf8() + "\"><" + operation.toUtf8() + "Result>" + inner + "</"
+           + operation.toUtf8() + "Result></" + operation.toUtf8() + "Response></soap:Body></soap:Envelope>";
 }
 
 QByteArray urgent(const QString& operation, const QByteArray& inner)
@@ -33,7 +33,8 @@ QByteArray memex(const QString& operation, const QByteArray& inner)
     return result12(QStringLiteral("http://tempuri.org/"), operation, inner);
 }
 
-const QByteArray kHead12 = R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body>)";
+const QByteArray kHead12 =
+    R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body>)";
 
 UrgentCurierAwb urgentAwb()
 {
@@ -60,10 +61,17 @@ MemexShipment memexShipment(const QString& parcels)
 {
     MemexShipment s;
     s.pServiceId = QStringLiteral("38");
-    s.shipTo = MemexLocation{QStringLiteral("Client"), QStringLiteral("Str. A 1"), QStringLiteral("Sibiu"), QStringLiteral("550001"),
-                             QStringLiteral("PL"), QStringLiteral("Ana"), QStringLiteral("0744"), QStringLiteral("a@x.ro")};
-    s.shipFrom = MemexLocation{QStringLiteral("Yrk"), QStringLiteral("Str. B 2"), QStringLiteral("Brasov"), QStringLiteral("500001"),
-                               QString(), QStringLiteral("Ion"), QStringLiteral("0722"), QStringLiteral("i@y.ro")};
+    s.shipTo = MemexLocation{QStringLiteral("Client"), QStringLiteral("Str. A 1"), QStringLiteral("Sibiu"),
+                             QStringLiteral("550001"), QStringLiteral("PL"),       QStringLiteral("Ana"),
+                             QStringLiteral("0744"),   QStringLiteral("a@x.ro")};
+    s.shipFrom = MemexLocation{QStringLiteral("Yrk"),
+                               QStringLiteral("Str. B 2"),
+                               QStringLiteral("Brasov"),
+                               QStringLiteral("500001"),
+                               QString(),
+                               QStringLiteral("Ion"),
+                               QStringLiteral("0722"),
+                               QStringLiteral("i@y.ro")};
     s.pParcelWeight = QStringLiteral("1.25");
     s.pParcelD = QStringLiteral("30");
     s.pParcelW = QStringLiteral("20");
@@ -110,7 +118,8 @@ void TstSoapCouriers::urgentNoteIsSentByteForByteAndStored_data()
     QTest::addColumn<double>("ramburs");
     QTest::addColumn<QByteArray>("amounts");
     QTest::newRow("as typed") << 1234.5 << 99.99
-                              << QByteArray("<DeclaredValue>1234.5</DeclaredValue><CashRepayment>99.99</CashRepayment>");
+                              << QByteArray(
+                                     "<DeclaredValue>1234.5</DeclaredValue><CashRepayment>99.99</CashRepayment>");
     QTest::newRow("binary sums") << 10.10 + 20.20 << 0.1 + 0.2
                                  << QByteArray("<DeclaredValue>30.3</DeclaredValue><CashRepayment>0.3</CashRepayment>");
 }
@@ -137,10 +146,14 @@ void TstSoapCouriers::urgentNoteIsSentByteForByteAndStored()
     QCOMPARE(login.soapAction, QStringLiteral("UrgentCurier/LoginUser"));
     QCOMPARE(login.version, soap::SoapVersion::Soap12);
     QCOMPARE(login.timeoutMs, 60000);
-    QCOMPARE(login.envelope, kHead12 + R"(<LoginUser xmlns="UrgentCurier"><Username>yrk.urgent</Username><Password>urgent_demo</Password></LoginUser></soap:Body></soap:Envelope>)");
+    QCOMPARE(
+        login.envelope,
+        kHead12
+            + R"(<LoginUser xmlns="UrgentCurier"><Username>yrk.urgent</Username><Password>urgent_demo</Password></LoginUser></soap:Body></soap:Envelope>)");
     const auto& create = m_f->soap->requests().at(1);
     QCOMPARE(create.soapAction, QStringLiteral("UrgentCurier/NewAwb"));
-    const QByteArray expected = kHead12
+    const QByteArray expected =
+        kHead12
         + R"(<NewAwb xmlns="UrgentCurier"><Token>tok-42</Token><Awb>)"
           R"(<Sender><LocationId>0</LocationId><CountyId xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:nil="true"/>)"
           R"(<LocalityId xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:nil="true"/>)"
@@ -152,13 +165,15 @@ void TstSoapCouriers::urgentNoteIsSentByteForByteAndStored()
           R"(<BuildingNumber>3</BuildingNumber><Address>strada Libertatii, nr.3, </Address><ContactPerson>Ana</ContactPerson>)"
           R"(<PhoneNumber>0744</PhoneNumber><Email/></Recipient>)"
           R"(<Parcels>2</Parcels><Envelopes>0</Envelopes><TotalWeight>5</TotalWeight>)"
-        + amounts + R"(<BankRepayment>0</BankRepayment><OtherRepayment/><OpenPackage>false</OpenPackage>)"
+        + amounts
+        + R"(<BankRepayment>0</BankRepayment><OtherRepayment/><OpenPackage>false</OpenPackage>)"
           R"(<PriceTableId>23800</PriceTableId><ShipmentPayer>1</ShipmentPayer><SaturdayDelivery>false</SaturdayDelivery>)"
           R"(<Observations>fragil</Observations><PackageContent>piese</PackageContent><CustomString>1</CustomString>)"
           R"(<ValidationDate>0001-01-01T00:00:00</ValidationDate></Awb></NewAwb></soap:Body></soap:Envelope>)";
     QCOMPARE(create.envelope, expected);
-    QCOMPARE(m_f->rows(QStringLiteral("select awb, firma_curier, nr_doc, data_awb, tip_flux_awb, coalesce(tip_awb, '<null>'), "
-                                      "loc_emitere_awb from awb")),
+    QCOMPARE(m_f->rows(QStringLiteral(
+                 "select awb, firma_curier, nr_doc, data_awb, tip_flux_awb, coalesce(tip_awb, '<null>'), "
+                 "loc_emitere_awb from awb")),
              QStringList{QStringLiteral("UC778899|UrgentCurier|A'7|2024-03-15|trimitere||Vanzari")});
 }
 
@@ -167,8 +182,8 @@ void TstSoapCouriers::urgentLoginFailureIsShownThenTheCreationFails()
     m_f->soap->answer(soap::fault12Envelope(QStringLiteral("soap:Sender"), QStringLiteral("Parola incorecta")));
     m_f->soap->answer(soap::fault12Envelope(QStringLiteral("soap:Sender"), QStringLiteral("Token invalid")));
     try {
-        m_f->proc->awbUrgentCurier_ins(QStringLiteral("Vanzari"), urgentAwb(), QDate(2024, 3, 14), QStringLiteral("AvizCl"),
-                                       QStringLiteral("A'7"));
+        m_f->proc->awbUrgentCurier_ins(QStringLiteral("Vanzari"), urgentAwb(), QDate(2024, 3, 14),
+                                       QStringLiteral("AvizCl"), QStringLiteral("A'7"));
         QFAIL("the creation went through");
     } catch (const db::UserError& e) {
         QCOMPARE(e.message(), QStringLiteral("Mesaj eroare de la UrgentCurier la generare AWB=Token invalid"));
@@ -184,10 +199,11 @@ void TstSoapCouriers::urgentCreationFailuresStoreNothing_data()
     QTest::addColumn<QString>("message");
     const QString prefix = QStringLiteral("Mesaj eroare de la UrgentCurier la generare AWB=");
     QTest::newRow("time-out") << QByteArray() << prefix + "Serviciul web nu a raspuns in 60 secunde.";
-    QTest::newRow("empty number") << urgent(QStringLiteral("NewAwb"), "") << prefix + "serviciul nu a intors numarul AWB";
-    QTest::newRow("missing result")
-        << QByteArray(R"(<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body><NewAwbResponse/></soap:Body></soap:Envelope>)")
-        << prefix + "Raspunsul UrgentCurier la NewAwb nu contine NewAwbResult.";
+    QTest::newRow("empty number") << urgent(QStringLiteral("NewAwb"), "")
+                                  << prefix + "serviciul nu a intors numarul AWB";
+    QTest::newRow("missing result") << QByteArray(
+        R"(<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body><NewAwbResponse/></soap:Body></soap:Envelope>)")
+                                    << prefix + "Raspunsul UrgentCurier la NewAwb nu contine NewAwbResult.";
     QTest::newRow("HTML") << QByteArray("<html><body>IIS</body></html>")
                           << prefix + "Mesajul serviciului web nu este un mesaj SOAP (lipseste Envelope/Body).";
 }
@@ -203,8 +219,8 @@ void TstSoapCouriers::urgentCreationFailuresStoreNothing()
     else
         m_f->soap->answer(reply);
     try {
-        m_f->proc->awbUrgentCurier_ins(QStringLiteral("Vanzari"), urgentAwb(), QDate(2024, 3, 14), QStringLiteral("AvizCl"),
-                                       QStringLiteral("A'7"));
+        m_f->proc->awbUrgentCurier_ins(QStringLiteral("Vanzari"), urgentAwb(), QDate(2024, 3, 14),
+                                       QStringLiteral("AvizCl"), QStringLiteral("A'7"));
         QFAIL("the creation went through");
     } catch (const db::UserError& e) {
         QCOMPARE(e.message(), message);
@@ -239,7 +255,8 @@ void TstSoapCouriers::urgentLabelAndCancellation()
     m_f->proc->awbUrgentCurier_del(QStringLiteral("Vanzari"), QStringLiteral("UC1"));
     QCOMPARE(m_f->rows(QStringLiteral("select count(*) from awb")), QStringList{QStringLiteral("0")});
 
-    m_f->soap->fail(soap::TransportError(soap::TransportError::Unreachable, QStringLiteral("Serviciul web nu poate fi contactat.")));
+    m_f->soap->fail(soap::TransportError(soap::TransportError::Unreachable,
+                                         QStringLiteral("Serviciul web nu poate fi contactat.")));
     m_f->proc->awbUrgentCurier_del(QStringLiteral("Vanzari"), QStringLiteral("UC1"));
     QCOMPARE(m_f->doubles->dialogs().lastMessage(), QStringLiteral("Serviciul web nu poate fi contactat."));
 }
@@ -256,8 +273,9 @@ void TstSoapCouriers::memexShipmentSendsEqualParcels()
 {
     QFETCH(QString, parcels);
     QFETCH(int, count);
-    m_f->soap->answer(memex(QStringLiteral("CreateShipment"),
-                            "<responseCode>0</responseCode><responseDescription>OK</responseDescription><PackageNo>MX900</PackageNo>"));
+    m_f->soap->answer(memex(
+        QStringLiteral("CreateShipment"),
+        "<responseCode>0</responseCode><responseDescription>OK</responseDescription><PackageNo>MX900</PackageNo>"));
     m_f->proc->CreateShipment(memexShipment(parcels));
     QCOMPARE(m_f->proc->vPackageNoMemex, QStringLiteral("MX900"));
     QCOMPARE(m_f->doubles->dialogs().messages(), QStringList{QStringLiteral("AWB: MX900")});
@@ -268,7 +286,8 @@ void TstSoapCouriers::memexShipmentSendsEqualParcels()
     QByteArray parcelList;
     for (int i = 0; i < count; ++i)
         parcelList += parcel;
-    const QByteArray expected = kHead12
+    const QByteArray expected =
+        kHead12
         + R"(<CreateShipment xmlns="http://tempuri.org/"><token><UserName>yrk.memex</UserName><Password>memex_demo</Password></token>)"
           R"(<shipmentRequest><ServiceId>38</ServiceId>)"
           R"(<ShipFrom><Name>Yrk</Name><Address>Str. B 2</Address><City>Brasov</City><PostCode>500001</PostCode><CountryCode>RO</CountryCode><Person>Ion</Person><Contact>0722</Contact><Email>i@y.ro</Email></ShipFrom>)"
@@ -278,7 +297,8 @@ void TstSoapCouriers::memexShipmentSendsEqualParcels()
           R"(<ContentDescription>Documente</ContentDescription></shipmentRequest></CreateShipment></soap:Body></soap:Envelope>)";
     QCOMPARE(sent.envelope, expected);
     // Two log rows, the request without the account's password.
-    const QStringList log = m_f->rows(QStringLiteral("select actiune, xml from log_soap_memex order by id_log_soap_memex"));
+    const QStringList log =
+        m_f->rows(QStringLiteral("select actiune, xml from log_soap_memex order by id_log_soap_memex"));
     QCOMPARE(log.size(), 2);
     QCOMPARE(log.at(0), QStringLiteral("Request|")
                             + QString::fromUtf8(expected).replace(QStringLiteral("<Password>memex_demo</Password>"),
@@ -293,13 +313,19 @@ void TstSoapCouriers::memexRefusalsAndFailures_data()
     QTest::addColumn<QByteArray>("reply"); // empty: the network fails
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("logRows");
-    QTest::newRow("refusal") << "1" << memex(QStringLiteral("CreateShipment"), "<responseCode>12</responseCode><responseDescription>Cod postal invalid</responseDescription>")
-                             << "CodErr: 12, DescriereErr: Cod postal invalid" << 2;
-    QTest::newRow("fault") << "1" << soap::fault12Envelope(QStringLiteral("soap:Receiver"), QStringLiteral("Autentificare esuata"))
+    QTest::newRow("refusal")
+        << "1"
+        << memex(QStringLiteral("CreateShipment"),
+                 "<responseCode>12</responseCode><responseDescription>Cod postal invalid</responseDescription>")
+        << "CodErr: 12, DescriereErr: Cod postal invalid" << 2;
+    QTest::newRow("fault") << "1"
+                           << soap::fault12Envelope(QStringLiteral("soap:Receiver"),
+                                                    QStringLiteral("Autentificare esuata"))
                            << "Eroare Autentificare esuata" << 2;
     QTest::newRow("no answer") << "1" << QByteArray() << "Eroare Serviciul web nu a raspuns in 60 secunde." << 1;
-    QTest::newRow("parcel count not a number") << "doua" << memex(QStringLiteral("CreateShipment"), "")
-                                               << "Valoarea \"doua\" a parametrului pNrParcels nu este un numar intreg." << 0;
+    QTest::newRow("parcel count not a number")
+        << "doua" << memex(QStringLiteral("CreateShipment"), "")
+        << "Valoarea \"doua\" a parametrului pNrParcels nu este un numar intreg." << 0;
 }
 
 void TstSoapCouriers::memexRefusalsAndFailures()
@@ -309,7 +335,8 @@ void TstSoapCouriers::memexRefusalsAndFailures()
     QFETCH(QString, message);
     QFETCH(int, logRows);
     if (reply.isEmpty())
-        m_f->soap->fail(soap::TransportError(soap::TransportError::Timeout, QStringLiteral("Serviciul web nu a raspuns in 60 secunde.")));
+        m_f->soap->fail(soap::TransportError(soap::TransportError::Timeout,
+                                             QStringLiteral("Serviciul web nu a raspuns in 60 secunde.")));
     else
         m_f->soap->answer(reply);
     try {
@@ -327,11 +354,12 @@ void TstSoapCouriers::memexLabelsAreWrittenAndOpened()
 {
     m_f->soap->answer(memex(QStringLiteral("GetLabel"),
                             "<responseCode>0</responseCode><LabelData><Label><ParcelID>1</ParcelID><MimeData>"
-                                + QByteArray("%PDF a").toBase64() + "</MimeData></Label><Label><ParcelID>2</ParcelID><MimeData>"
+                                + QByteArray("%PDF a").toBase64()
+                                + "</MimeData></Label><Label><ParcelID>2</ParcelID><MimeData>"
                                 + QByteArray("%PDF b").toBase64() + "</MimeData></Label></LabelData>"));
     m_f->proc->awbMemex_print(QStringLiteral("Vanzari"), QStringLiteral("MX900"));
-    QVERIFY(m_f->soap->lastRequest().envelope.contains(
-        "<getLabelRequest><PackageNo><string>MX900</string></PackageNo><LabelFormat>PDF</LabelFormat></getLabelRequest>"));
+    QVERIFY(m_f->soap->lastRequest().envelope.contains("<getLabelRequest><PackageNo><string>MX900</string></"
+                                                       "PackageNo><LabelFormat>PDF</LabelFormat></getLabelRequest>"));
     const QString dir = m_f->proc->fncGetTempDirectory();
     for (int i = 0; i < 2; ++i) {
         QFile f(dir + QStringLiteral("awb_memex%1.pdf").arg(i));
@@ -365,7 +393,8 @@ void TstSoapCouriers::memexFaultWithStatus400IsLoggedAndNamed()
         QCOMPARE(e.message(), QStringLiteral("Eroare Cod postal lipsa"));
     }
     QCOMPARE(server.requests().size(), 1);
-    const QStringList log = m_f->rows(QStringLiteral("select actiune, xml from log_soap_memex order by id_log_soap_memex"));
+    const QStringList log =
+        m_f->rows(QStringLiteral("select actiune, xml from log_soap_memex order by id_log_soap_memex"));
     QCOMPARE(log.size(), 2);
     QVERIFY(log.at(0).startsWith(QStringLiteral("Request|")));
     QVERIFY2(!log.at(0).contains(QStringLiteral("memex_demo")), qPrintable(log.at(0)));

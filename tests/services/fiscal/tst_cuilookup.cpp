@@ -19,10 +19,11 @@ using namespace yrk::services::fiscal;
 
 namespace {
 
-const QByteArray kCompany = R"(<?xml version="1.0" encoding="UTF-8"?><company><cif>123456</cif><name>ALFA &amp; BETA SRL</name>)"
-                            R"(<address>Str. Lunga 1</address><city>Brasov</city><state>Brasov</state><zip>500001</zip>)"
-                            R"(<phone>0268</phone><registration-id>J08/77/2005</registration-id><authorization-number/>)"
-                            R"(<vat>true</vat><branch><name>Filiala</name></branch></company>)";
+const QByteArray kCompany =
+    R"(<?xml version="1.0" encoding="UTF-8"?><company><cif>123456</cif><name>ALFA &amp; BETA SRL</name>)"
+    R"(<address>Str. Lunga 1</address><city>Brasov</city><state>Brasov</state><zip>500001</zip>)"
+    R"(<phone>0268</phone><registration-id>J08/77/2005</registration-id><authorization-number/>)"
+    R"(<vat>true</vat><branch><name>Filiala</name></branch></company>)";
 
 // A ministry page: four tables of layout, then the result table.
 QByteArray ministryPage(const QStringList& values)
@@ -30,16 +31,19 @@ QByteArray ministryPage(const QStringList& values)
     QByteArray rows;
     for (int i = 0; i < values.size(); ++i)
         rows += "<TR><TD>Rand " + QByteArray::number(i) + "</TD><TD> " + values.at(i).toUtf8() + " </TD></TR>\n";
-    return "<html><body><table><tr><td>antet</td></tr></table><table><tr><td><table><tr><td>meniu</td></tr></table></td></tr></table>"
-           "<table><tr><td>x</td></tr></table><TABLE>" + rows + "</TABLE></body></html>";
+    return "<html><body><table><tr><td>antet</td></tr></table><table><tr><td><table><tr><td>meniu</td></tr></table></"
+           "td></tr></table>"
+           "<table><tr><td>x</td></tr></table><TABLE>"
+           + rows + "</TABLE></body></html>";
 }
 
 QStringList fullValues()
 {
-    QStringList v{"ALFA SRL", "Str. Lunga 1", "BRASOV", "J08/77/2005", "", "500001", "0268", "", "INREGISTRAT", "",
-                  "01.02.2024", "05.02.2024"};
+    QStringList v{"ALFA SRL", "Str. Lunga 1", "BRASOV", "J08/77/2005", "",          "500001", "0268",
+                  "",         "INREGISTRAT",  "",       "01.02.2024",  "05.02.2024"};
     for (int i = 12; i < 28; ++i)
-        v.append(i == 15 ? QStringLiteral("01.07.2005") : (i == 12 ? QStringLiteral("15.03.2005") : QStringLiteral("NU")));
+        v.append(i == 15 ? QStringLiteral("01.07.2005")
+                         : (i == 12 ? QStringLiteral("15.03.2005") : QStringLiteral("NU")));
     return v;
 }
 
@@ -137,10 +141,18 @@ void TstCuiLookup::registrationNumberPieces_data()
     QTest::addColumn<QString>("j");
     QTest::addColumn<QString>("piece");
     QTest::addColumn<QDate>("date");
-    QTest::newRow("full") << "J40/1234/2005" << "J40" << "1234" << QDate(2005, 1, 1);
-    QTest::newRow("no year") << "J40/1234" << "J40" << "1234" << QDate();
-    QTest::newRow("empty") << "" << "" << "" << QDate();
-    QTest::newRow("year not a year") << "J40/1/ab" << "J40" << "1" << QDate();
+    QTest::newRow("full") << "J40/1234/2005"
+                          << "J40"
+                          << "1234" << QDate(2005, 1, 1);
+    QTest::newRow("no year") << "J40/1234"
+                             << "J40"
+                             << "1234" << QDate();
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "" << QDate();
+    QTest::newRow("year not a year") << "J40/1/ab"
+                                     << "J40"
+                                     << "1" << QDate();
 }
 
 void TstCuiLookup::registrationNumberPieces()
@@ -157,9 +169,10 @@ void TstCuiLookup::registrationNumberPieces()
 
 void TstCuiLookup::ministryFormIsSubmittedAndTheFifthTableRead()
 {
-    m_http->answer(200, "text/html",
-                   R"(<html><form name="f" action="/Agenti/CautaCod.do" method="POST"><input type=hidden name="pagina" value="domenii">)"
-                   R"(<INPUT TYPE="text" NAME="cod" size=10><input type="submit" value="CAUTA"></form></html>)");
+    m_http->answer(
+        200, "text/html",
+        R"(<html><form name="f" action="/Agenti/CautaCod.do" method="POST"><input type=hidden name="pagina" value="domenii">)"
+        R"(<INPUT TYPE="text" NAME="cod" size=10><input type="submit" value="CAUTA"></form></html>)");
     m_http->answer(200, "text/html", ministryPage(fullValues()));
     const RaspunsMfin r = m_lookup->CuiMfin(QStringLiteral("123456"));
     QCOMPARE(m_http->requests().size(), 2);
@@ -200,7 +213,9 @@ void TstCuiLookup::ministryPageWithoutResultOrForm()
     m_http->answer(200, "text/html", ministryPage(bad));
     r = m_lookup->CuiMfin(QStringLiteral("1"));
     QVERIFY(!r.esteOk);
-    QCOMPARE(r.errMsg, QStringLiteral("Data \"31.02.2005\" de pe randul 15 al paginii Ministerului de Finante nu poate fi citita."));
+    QCOMPARE(
+        r.errMsg,
+        QStringLiteral("Data \"31.02.2005\" de pe randul 15 al paginii Ministerului de Finante nu poate fi citita."));
 }
 
 void TstCuiLookup::ministryDirectAddress()
@@ -210,7 +225,8 @@ void TstCuiLookup::ministryDirectAddress()
         allNo[i] = QStringLiteral("NU");
     m_http->answer(200, "text/html", ministryPage(allNo));
     const RaspunsMfin r = m_lookup->CuiMfinNew(QStringLiteral("123456"));
-    QCOMPARE(m_http->lastRequest().url, QStringLiteral("http://127.0.0.1:18099/infocodfiscal.html?captcha=null&cod=123456"));
+    QCOMPARE(m_http->lastRequest().url,
+             QStringLiteral("http://127.0.0.1:18099/infocodfiscal.html?captcha=null&cod=123456"));
     QVERIFY(r.esteOk);
     QVERIFY(!r.taxaPeValoareaAdaugata.isValid());
     QVERIFY(!r.impozitPeProfit.isValid());
@@ -225,8 +241,9 @@ void TstCuiLookup::ministryPageIsReadInItsCharset_data()
                                       << QByteArray();
     QTest::newRow("meta charset") << QByteArray("text/html") << QByteArray("ISO-8859-2")
                                   << QByteArray(R"(<head><meta charset="ISO-8859-2"></head>)");
-    QTest::newRow("meta http-equiv") << QByteArray("text/html") << QByteArray("windows-1250")
-                                     << QByteArray(R"(<head><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=windows-1250"></head>)");
+    QTest::newRow("meta http-equiv")
+        << QByteArray("text/html") << QByteArray("windows-1250")
+        << QByteArray(R"(<head><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=windows-1250"></head>)");
     QTest::newRow("none: UTF-8") << QByteArray("text/html") << QByteArray("UTF-8") << QByteArray();
 }
 
@@ -258,11 +275,10 @@ void TstCuiLookup::registryDialogFirstTicks()
     dialog.fill(m_lookup->CuiOpenAPI(QStringLiteral("123456")));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("TfrmCuiOpenApi"));
     QCOMPARE(dialog.formName(), QStringLiteral("TfrmCuiOpenApi"));
-    const QList<QPair<QCheckBox*, bool>> ticks{{dialog.chkNume, true},          {dialog.chkAdresa, true},
-                                               {dialog.chkLocalitate, false},   {dialog.chkTelefon, true},
-                                               {dialog.chkNrInmatriculare, true}, {dialog.chkNrAutorizatie, false},
-                                               {dialog.chkJudet, false},        {dialog.chkPlatitoareTVA, true},
-                                               {dialog.chkCodPostal, true}};
+    const QList<QPair<QCheckBox*, bool>> ticks{
+        {dialog.chkNume, true},    {dialog.chkAdresa, true},          {dialog.chkLocalitate, false},
+        {dialog.chkTelefon, true}, {dialog.chkNrInmatriculare, true}, {dialog.chkNrAutorizatie, false},
+        {dialog.chkJudet, false},  {dialog.chkPlatitoareTVA, true},   {dialog.chkCodPostal, true}};
     for (const auto& [box, ticked] : ticks)
         QCOMPARE(box->isChecked(), ticked);
     QCOMPARE(dialog.edNume->text(), QStringLiteral("ALFA & BETA SRL"));

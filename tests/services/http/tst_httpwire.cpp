@@ -68,11 +68,12 @@ private slots:
         QCOMPARE(r.headers.value("authorization"), "Basic " + QByteArray("yrk.dpd:p:ass").toBase64());
         QVERIFY(!r.headers.contains("expect"));
         QCOMPARE(r.body, form.body());
-        QCOMPARE(r.body,
-                 QByteArray("------YrkWireBoundary\r\nContent-Disposition: form-data; name=\"cname_0\"\r\n\r\n")
-                     + QStringLiteral("Ştefan & Fiii").toUtf8()
-                     + "\r\n------YrkWireBoundary\r\nContent-Disposition: form-data; name=\"fisier\"; filename=\"a.csv\"\r\n"
-                       "Content-Type: text/csv\r\n\r\n,,\r\n\"x\"\r\n\r\n------YrkWireBoundary--\r\n");
+        QCOMPARE(
+            r.body,
+            QByteArray("------YrkWireBoundary\r\nContent-Disposition: form-data; name=\"cname_0\"\r\n\r\n")
+                + QStringLiteral("Ştefan & Fiii").toUtf8()
+                + "\r\n------YrkWireBoundary\r\nContent-Disposition: form-data; name=\"fisier\"; filename=\"a.csv\"\r\n"
+                  "Content-Type: text/csv\r\n\r\n,,\r\n\"x\"\r\n\r\n------YrkWireBoundary--\r\n");
     }
 
     void getAndDeleteCarryNoBody()
@@ -82,7 +83,8 @@ private slots:
         CurlHttpTransport transport;
         HttpRequest request;
         request.method = HttpMethod::Get;
-        request.url = QString::fromLatin1(server.url("/awb/label?")) + UrlQuery().add(QStringLiteral("awbs[]"), QStringLiteral("1 2&3")).text();
+        request.url = QString::fromLatin1(server.url("/awb/label?"))
+                      + UrlQuery().add(QStringLiteral("awbs[]"), QStringLiteral("1 2&3")).text();
         request.setBearer(QStringLiteral("tok"));
         request.timeoutMs = 5000;
         transport.send(request);
@@ -163,9 +165,12 @@ private slots:
     {
         QTest::addColumn<int>("status"); // 0: no server; -1: a silent server
         QTest::addColumn<QString>("message");
-        QTest::newRow("status") << 503 << "Serviciul web %1/shipment?username=u&password=***&id=1 a raspuns cu eroarea HTTP 503.";
-        QTest::newRow("silent") << -1 << "Serviciul web %1/shipment?username=u&password=***&id=1 nu a raspuns in 1 secunde.";
-        QTest::newRow("absent") << 0 << "Serviciul web %1/shipment?username=u&password=***&id=1 nu poate fi contactat: ";
+        QTest::newRow("status")
+            << 503 << "Serviciul web %1/shipment?username=u&password=***&id=1 a raspuns cu eroarea HTTP 503.";
+        QTest::newRow("silent") << -1
+                                << "Serviciul web %1/shipment?username=u&password=***&id=1 nu a raspuns in 1 secunde.";
+        QTest::newRow("absent") << 0
+                                << "Serviciul web %1/shipment?username=u&password=***&id=1 nu poate fi contactat: ";
     }
 
     void failureTextsShowNoSecret()
@@ -211,12 +216,12 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         const QByteArray fault = soap::fault12Envelope(QStringLiteral("soap:Sender"), QStringLiteral("Data lipseste"));
-        QTest::newRow("1.2 sender fault, 400") << 400 << QByteArray("application/soap+xml; charset=utf-8") << fault
-                                               << "fault:Data lipseste";
-        QTest::newRow("1.2 receiver fault, 500") << 500 << QByteArray("application/soap+xml; charset=utf-8")
-                                                 << soap::fault12Envelope(QStringLiteral("soap:Receiver"),
-                                                                          QStringLiteral("Baza oprita"))
-                                                 << "fault:Baza oprita";
+        QTest::newRow("1.2 sender fault, 400")
+            << 400 << QByteArray("application/soap+xml; charset=utf-8") << fault << "fault:Data lipseste";
+        QTest::newRow("1.2 receiver fault, 500")
+            << 500 << QByteArray("application/soap+xml; charset=utf-8")
+            << soap::fault12Envelope(QStringLiteral("soap:Receiver"), QStringLiteral("Baza oprita"))
+            << "fault:Baza oprita";
         QTest::newRow("HTML page, 500") << 500 << QByteArray("text/html")
                                         << QByteArray("<html><body><h1>Internal Server Error</h1></body></html>")
                                         << "status:Serviciul web a raspuns cu o eroare (cod HTTP 500).";

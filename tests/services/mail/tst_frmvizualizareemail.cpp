@@ -38,8 +38,9 @@ void TestFrmVizualizareEmail::listsNewestFirstAndRefreshesOnShow()
     QCOMPARE(test::gridColumn(f, QStringLiteral("eroare")), (QStringList{"eroare", "", ""}));
     f->close();
 
-    fx.exec(QStringLiteral("insert into cron_mail_log (data_log, lista, email_adr, partener, periodicitate) "
-                           "values ('2024-03-15 10:00', 'FisaFurnizor', 'sales@obrien.ro', 'O''BRIEN TRADING SRL', 'Manual')"));
+    fx.exec(QStringLiteral(
+        "insert into cron_mail_log (data_log, lista, email_adr, partener, periodicitate) "
+        "values ('2024-03-15 10:00', 'FisaFurnizor', 'sales@obrien.ro', 'O''BRIEN TRADING SRL', 'Manual')"));
     f->show();
     QCOMPARE(test::gridColumn(f, QStringLiteral("partener")).first(), QStringLiteral("O'BRIEN TRADING SRL"));
     QCOMPARE(test::gridColumn(f, QStringLiteral("partener")).size(), 4);

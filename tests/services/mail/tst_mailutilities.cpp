@@ -16,8 +16,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace yrk;
 using namespace yrk::services::mail;
@@ -102,15 +102,24 @@ void TestMailUtilities::missingSettingsAreLoggedAndNothingIsSent_data()
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("host") << "" << 25 << "a@x.ro" << "S" << "B" << QStringList{"Lipseste denumire serviciu SMTP"};
-    QTest::newRow("port") << "smtp.x.ro" << 0 << "a@x.ro" << "S" << "B"
-                          << QStringList{"Lipseste portul de iesire pentru serviciul SMTP"};
-    QTest::newRow("destination") << "smtp.x.ro" << 25 << "" << "S" << "B"
-                                 << QStringList{"Lipseste destinatarul mail-ului"};
-    QTest::newRow("subject") << "smtp.x.ro" << 25 << "a@x.ro" << "" << "B"
-                             << QStringList{"Lipseste subiectul mail-lului"};
-    QTest::newRow("body") << "smtp.x.ro" << 25 << "a@x.ro" << "S" << "" << QStringList{"Lipseste textul mail-lului"};
-    QTest::newRow("everything") << "" << 0 << "" << "" << ""
+    QTest::newRow("host") << "" << 25 << "a@x.ro"
+                          << "S"
+                          << "B" << QStringList{"Lipseste denumire serviciu SMTP"};
+    QTest::newRow("port") << "smtp.x.ro" << 0 << "a@x.ro"
+                          << "S"
+                          << "B" << QStringList{"Lipseste portul de iesire pentru serviciul SMTP"};
+    QTest::newRow("destination") << "smtp.x.ro" << 25 << ""
+                                 << "S"
+                                 << "B" << QStringList{"Lipseste destinatarul mail-ului"};
+    QTest::newRow("subject") << "smtp.x.ro" << 25 << "a@x.ro"
+                             << ""
+                             << "B" << QStringList{"Lipseste subiectul mail-lului"};
+    QTest::newRow("body") << "smtp.x.ro" << 25 << "a@x.ro"
+                          << "S"
+                          << "" << QStringList{"Lipseste textul mail-lului"};
+    QTest::newRow("everything") << "" << 0 << ""
+                                << ""
+                                << ""
                                 << QStringList{"Lipseste denumire serviciu SMTP",
                                                "Lipseste portul de iesire pentru serviciul SMTP",
                                                "Lipseste destinatarul mail-ului", "Lipseste subiectul mail-lului",
@@ -138,11 +147,10 @@ void TestMailUtilities::missingSettingsAreLoggedAndNothingIsSent()
 
 void TestMailUtilities::messageIsHandedOverByteForByte()
 {
-    m_mail->SendMail_New(QStringLiteral("smtp.yrk.ro"), 587, false, QStringLiteral("secret"),
-                         QStringLiteral("comenzi@yrk.ro"), QStringLiteral("comenzi@yrk.ro"),
-                         QStringLiteral("comenzi@alfa.ro; Depozit Alfa <depozit@alfa.ro>,"),
-                         QString::fromUtf8("Comandă furnizor nr. 12"), QStringLiteral("Buna ziua,\nAtasat comanda."),
-                         m_pdfPath);
+    m_mail->SendMail_New(
+        QStringLiteral("smtp.yrk.ro"), 587, false, QStringLiteral("secret"), QStringLiteral("comenzi@yrk.ro"),
+        QStringLiteral("comenzi@yrk.ro"), QStringLiteral("comenzi@alfa.ro; Depozit Alfa <depozit@alfa.ro>,"),
+        QString::fromUtf8("Comandă furnizor nr. 12"), QStringLiteral("Buna ziua,\nAtasat comanda."), m_pdfPath);
     QVERIFY(m_mail->da_nu_transmis);
     QCOMPARE(m_mail->emailServerMessage, QStringList{"Conectat"});
     QCOMPARE(m_transport->deliveries.size(), 1);
@@ -171,15 +179,16 @@ void TestMailUtilities::messageIsHandedOverByteForByte()
                                    "Content-Transfer-Encoding: base64\r\n"
                                    "Content-Disposition: attachment; filename=\"Comanda 12.pdf\"\r\n"
                                    "\r\n"
-                                   + kPdf.toBase64().left(76) + "\r\n" + kPdf.toBase64().mid(76) + "\r\n"
-                                   "--=_test_boundary--\r\n"));
+                                   + kPdf.toBase64().left(76) + "\r\n" + kPdf.toBase64().mid(76)
+                                   + "\r\n"
+                                     "--=_test_boundary--\r\n"));
 }
 
 void TestMailUtilities::messageWithoutAttachmentIsPlainText()
 {
     m_mail->SendMail(QStringLiteral("smtp.yrk.ro"), 25, false, {}, {}, QStringLiteral("yrk@yrk.ro"),
-                     QStringLiteral("a@alfa.ro"), QStringLiteral("Sold"), QString::fromUtf8("Soldul la zi: 100 lei.\nMulțumim"),
-                     QString());
+                     QStringLiteral("a@alfa.ro"), QStringLiteral("Sold"),
+                     QString::fromUtf8("Soldul la zi: 100 lei.\nMulțumim"), QString());
     QCOMPARE(m_transport->deliveries.size(), 1);
     QCOMPARE(m_transport->deliveries.first().message,
              QByteArray("From: yrk@yrk.ro\r\n"
@@ -315,8 +324,8 @@ void TestMailUtilities::sinkReceivesTheAttachmentAndTheDocumentIsLoggedOnce()
     QCOMPARE(m_mail->emailServerMessage, QStringList{"Conectat"});
     QVERIFY(m_mail->da_nu_transmis);
     if (m_mail->da_nu_transmis)
-        m_mail->InsertDocEmail(QDate(2024, 3, 14), QStringLiteral("Cmd_F"), QStringLiteral("12"),
-                               QStringLiteral("YRK"), QStringLiteral("comenzi@alfa.ro"));
+        m_mail->InsertDocEmail(QDate(2024, 3, 14), QStringLiteral("Cmd_F"), QStringLiteral("12"), QStringLiteral("YRK"),
+                               QStringLiteral("comenzi@alfa.ro"));
 
     const QList<QJsonObject> messages = sink.messages();
     QCOMPARE(messages.size(), 1);
@@ -333,8 +342,8 @@ void TestMailUtilities::sinkReceivesTheAttachmentAndTheDocumentIsLoggedOnce()
     QCOMPARE(attachments[0].toObject().value("content_type").toString(), QStringLiteral("application/pdf"));
     QCOMPARE(QByteArray::fromBase64(attachments[0].toObject().value("data").toString().toLatin1()), kPdf);
 
-    const db::Result rows = conn->exec(QStringLiteral(
-        "select data_doc::text || '|' || tip_doc || '|' || nr_doc || '|' || emitent || '|' || email_adr from doc_email"));
+    const db::Result rows = conn->exec(QStringLiteral("select data_doc::text || '|' || tip_doc || '|' || nr_doc || '|' "
+                                                      "|| emitent || '|' || email_adr from doc_email"));
     QCOMPARE(rows.rowCount(), 1);
     QCOMPARE(rows.text(0, 0), QStringLiteral("2024-03-14|Cmd_F|12|YRK|comenzi@alfa.ro"));
 }
@@ -357,9 +366,9 @@ void TestMailUtilities::refusedRecipientIsReportedAndNotLogged()
     QCOMPARE(log.size(), 9);
     QCOMPARE(log.first(), QStringLiteral("Conectat"));
     QVERIFY2(log[1].startsWith(QStringLiteral("ERROR: ")) && log[1].size() > 7, qPrintable(log[1]));
-    QCOMPARE(log.mid(2, 6), (QStringList{"ERROR: HOST 127.0.0.1", QStringLiteral("ERROR: PORT %1").arg(sink.port),
-                                        "ERROR: SSL  0", "ERROR: USER ", "ERROR: FROM comenzi@yrk.ro",
-                                        "ERROR: DESTINATION nimeni@alfa.ro"}));
+    QCOMPARE(log.mid(2, 6),
+             (QStringList{"ERROR: HOST 127.0.0.1", QStringLiteral("ERROR: PORT %1").arg(sink.port), "ERROR: SSL  0",
+                          "ERROR: USER ", "ERROR: FROM comenzi@yrk.ro", "ERROR: DESTINATION nimeni@alfa.ro"}));
     QCOMPARE(log.last(), QStringLiteral("Deconectat"));
     QVERIFY(sink.messages().isEmpty());
     QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc_email")).toInt(), 0);

@@ -20,11 +20,12 @@ namespace {
 
 QByteArray row(const QString& cont, const QString& nume, const QString& sursa, const QString& firstAmount = "1.5")
 {
-    QString r = QStringLiteral("<Table diffgr:id=\"x\"><cont> %1 </cont><cont_nume>%2</cont_nume><sursa_nume>%3 </sursa_nume>")
-                    .arg(cont, nume, sursa);
-    const char* names[] = {"intrari_lei_pf", "intrari_usd_pf", "intrari_euro_pf", "intrari_lei_pj",
-                           "intrari_usd_pj", "intrari_euro_pj", "iesiri_lei_pf",  "iesiri_usd_pf",
-                           "iesiri_euro_pf", "iesiri_lei_pj",  "iesiri_usd_pj",  "iesiri_euro_pj"};
+    QString r =
+        QStringLiteral("<Table diffgr:id=\"x\"><cont> %1 </cont><cont_nume>%2</cont_nume><sursa_nume>%3 </sursa_nume>")
+            .arg(cont, nume, sursa);
+    const char* names[] = {"intrari_lei_pf", "intrari_usd_pf",  "intrari_euro_pf", "intrari_lei_pj",
+                           "intrari_usd_pj", "intrari_euro_pj", "iesiri_lei_pf",   "iesiri_usd_pf",
+                           "iesiri_euro_pf", "iesiri_lei_pj",   "iesiri_usd_pj",   "iesiri_euro_pj"};
     for (int i = 0; i < 12; ++i) {
         const QString v = i == 0 ? firstAmount : QString::number(i + 1);
         r += QStringLiteral("<%1>%2</%1>").arg(QString::fromLatin1(names[i]), v);
@@ -34,12 +35,14 @@ QByteArray row(const QString& cont, const QString& nume, const QString& sursa, c
 
 QByteArray report(const QString& operation, const QByteArray& rows)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-           "<soap:Body><" + operation.toUtf8() + "Response xmlns=\"http://schemas.xmlsoap.org/wsdl/\"><" + operation.toUtf8()
-        + "Result><xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" id=\"NewDataSet\"/>"
-          "<diffgr:diffgram xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\"><NewDataSet>"
-        + rows + "</NewDataSet></diffgr:diffgram></" + operation.toUtf8() + "Result></" + operation.toUtf8()
-        + "Response></soap:Body></soap:Envelope>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+           "<soap:Body><"
+           + operation.toUtf8() + "Response xmlns=\"http://schemas.xmlsoap.org/wsdl/\"><" + operation.toUtf8()
+           + "Result><xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" id=\"NewDataSet\"/>"
+             "<diffgr:diffgram xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\"><NewDataSet>"
+           + rows + "</NewDataSet></diffgr:diffgram></" + operation.toUtf8() + "Result></" + operation.toUtf8()
+           + "Response></soap:Body></soap:Envelope>";
 }
 
 } // namespace
@@ -97,7 +100,8 @@ QStringList TstStimaFetch::rows(const QString& table) const
 
 void TstStimaFetch::bothReportsAreFetchedAndStored()
 {
-    m_fake->answer(report(QStringLiteral("Get_R38"), row("5121", "Conturi l'ei", "Banca A") + row("5124", "Valuta", "B")));
+    m_fake->answer(
+        report(QStringLiteral("Get_R38"), row("5121", "Conturi l'ei", "Banca A") + row("5124", "Valuta", "B")));
     m_fake->answer(report(QStringLiteral("Get_R39"), row("461", "Debitori", "C", "-2.25")));
     StimaFetch fetch(*m_conn, m_fake);
     fetch.StimaGetR38R39(QDate(2013, 3, 31), QStringLiteral("TmpStima"));
@@ -145,14 +149,19 @@ void TstStimaFetch::failuresLeaveTheTableAsItWas_data()
                                                    << QByteArray() << "Serviciul web nu a raspuns in 600 secunde.";
     QTest::newRow("amount that is not a number")
         << report(QStringLiteral("Get_R38"), row("5121", "A", "S", "1); drop table doc; --")) << QByteArray("x")
-        << "Raspunsul Get_R38, randul 1 (cont \"5121\"): valoarea intrari_lei_pf \"1); drop table doc; --\" nu este un numar.";
-    QTest::newRow("empty amount") << report(QStringLiteral("Get_R38"), row("5121", "A", "S", "")) << QByteArray("x")
-                                  << "Raspunsul Get_R38, randul 1 (cont \"5121\"): valoarea intrari_lei_pf \"\" nu este un numar.";
-    QTest::newRow("result without the data part")
-        << QByteArray(R"(<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body><Get_R38Response><Get_R38Result><schema/></Get_R38Result></Get_R38Response></soap:Body></soap:Envelope>)")
-        << QByteArray("x") << "Raspunsul Get_R38 nu are forma asteptata: lipseste partea de date de dupa schema.";
-    QTest::newRow("not XML") << QByteArray("Runtime Error") << QByteArray("x")
-                             << "Mesajul serviciului web nu este un document XML valid: Start tag expected. (linia 1, coloana 1).";
+        << "Raspunsul Get_R38, randul 1 (cont \"5121\"): valoarea intrari_lei_pf \"1); drop table doc; --\" nu este un "
+           "numar.";
+    QTest::newRow("empty amount")
+        << report(QStringLiteral("Get_R38"), row("5121", "A", "S", "")) << QByteArray("x")
+        << "Raspunsul Get_R38, randul 1 (cont \"5121\"): valoarea intrari_lei_pf \"\" nu este un numar.";
+    QTest::newRow("result without the data part") << QByteArray(
+        R"(<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body><Get_R38Response><Get_R38Result><schema/></Get_R38Result></Get_R38Response></soap:Body></soap:Envelope>)")
+                                                  << QByteArray("x")
+                                                  << "Raspunsul Get_R38 nu are forma asteptata: lipseste partea de "
+                                                     "date de dupa schema.";
+    QTest::newRow("not XML")
+        << QByteArray("Runtime Error") << QByteArray("x")
+        << "Mesajul serviciului web nu este un document XML valid: Start tag expected. (linia 1, coloana 1).";
 }
 
 void TstStimaFetch::failuresLeaveTheTableAsItWas()
@@ -192,7 +201,8 @@ void TstStimaFetch::missingConfigurationCallsNothing()
         fetch.StimaGetR38R39(QDate(2013, 3, 31), QStringLiteral("tmp_stima"));
         QFAIL("the fetch went on without its configuration");
     } catch (const db::UserError& e) {
-        QCOMPARE(e.message(), QStringLiteral("In tabela web_service nu este configurat serviciul \"StimaSoft R38R39\"."));
+        QCOMPARE(e.message(),
+                 QStringLiteral("In tabela web_service nu este configurat serviciul \"StimaSoft R38R39\"."));
     }
     QCOMPARE(m_fake->requests().size(), 0);
 }
@@ -213,14 +223,22 @@ void TstStimaFetch::theTableNameIsReadAsTheDatabaseReadsIt_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("table"); // empty: the name is refused
-    QTest::newRow("mixed case") << "TmpStima" << "public.tmpstima";
-    QTest::newRow("schema and table") << "Public.TMP_Stima" << "public.tmp_stima";
-    QTest::newRow("spaces around") << " tmp_stima " << "public.tmp_stima";
-    QTest::newRow("quote and space") << "tmp_stima \"r38\"" << "";
-    QTest::newRow("a statement") << "tmp_stima; drop table doc" << "";
-    QTest::newRow("three parts") << "a.b.c" << "";
-    QTest::newRow("leading digit") << "1stima" << "";
-    QTest::newRow("empty part") << "public." << "";
+    QTest::newRow("mixed case") << "TmpStima"
+                                << "public.tmpstima";
+    QTest::newRow("schema and table") << "Public.TMP_Stima"
+                                      << "public.tmp_stima";
+    QTest::newRow("spaces around") << " tmp_stima "
+                                   << "public.tmp_stima";
+    QTest::newRow("quote and space") << "tmp_stima \"r38\""
+                                     << "";
+    QTest::newRow("a statement") << "tmp_stima; drop table doc"
+                                 << "";
+    QTest::newRow("three parts") << "a.b.c"
+                                 << "";
+    QTest::newRow("leading digit") << "1stima"
+                                   << "";
+    QTest::newRow("empty part") << "public."
+                                << "";
 }
 
 void TstStimaFetch::theTableNameIsReadAsTheDatabaseReadsIt()
@@ -233,14 +251,16 @@ void TstStimaFetch::theTableNameIsReadAsTheDatabaseReadsIt()
             fetch.StimaGetR38R39(QDate(2013, 3, 31), name);
             QFAIL("a name that is not a table's was used");
         } catch (const db::UserError& e) {
-            QCOMPARE(e.message(),
-                     QStringLiteral("Numele tabelei pentru rapoartele R38 si R39 (\"%1\") nu este un nume de tabela valid.")
-                         .arg(name));
+            QCOMPARE(
+                e.message(),
+                QStringLiteral("Numele tabelei pentru rapoartele R38 si R39 (\"%1\") nu este un nume de tabela valid.")
+                    .arg(name));
         }
         QCOMPARE(m_fake->requests().size(), 0);
         QVERIFY(!m_conn->exec(QStringLiteral("select to_regclass('public.doc')")).value(0, 0).isNull());
-        QCOMPARE(m_conn->exec(QStringLiteral("select count(*) from pg_tables where tablename like '%stima%' "
-                                             "or tablename like '%r38%'"))
+        QCOMPARE(m_conn
+                     ->exec(QStringLiteral("select count(*) from pg_tables where tablename like '%stima%' "
+                                           "or tablename like '%r38%'"))
                      .value(0, 0)
                      .toInt(),
                  0);

@@ -60,41 +60,50 @@ QByteArray accepted(const QString& operation)
     return answer(operation, QStringLiteral("0"), QString());
 }
 
-const QByteArray kHead = R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:soapenc="http://schemas.xmlsoap.org/soap/encoding/"><soap:Body>)";
+const QByteArray kHead =
+    R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:soapenc="http://schemas.xmlsoap.org/soap/encoding/"><soap:Body>)";
 
 // The collection request of payment order 123 of the fixture: its number,
 // its value and the invoices it settles, as TINA receives them.
-QByteArray collectionRequest(const QByteArray& id, const QByteArray& number, const QByteArray& value,
-                             int count, const QByteArray& invoices)
+QByteArray collectionRequest(const QByteArray& id, const QByteArray& number, const QByteArray& value, int count,
+                             const QByteArray& invoices)
 {
-    return kHead + R"(<ns1:docIncasareInsert xmlns:ns1="urn:YrkTinaImport" soap:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">)"
-        R"(<auth xsi:type="ns1:auth"><username xsi:type="xsd:string">yrk_tina</username><password xsi:type="xsd:string">tina_demo</password></auth>)"
-        R"(<incDocInfo xsi:type="ns1:incDocInfo"><documentId xsi:type="xsd:string">)" + id + R"(</documentId>)"
-        R"(<docType xsi:type="xsd:string">paymentOrder</docType><docNumber xsi:type="xsd:long">)" + number + R"(</docNumber>)"
-        R"(<docSeries xsi:type="xsd:string"/><docDate xsi:type="xsd:date">2013-03-05</docDate>)"
-        R"(<currency xsi:type="xsd:string">RON</currency><value xsi:type="xsd:double">)" + value + R"(</value>)"
-        R"(<bankAccount xsi:type="xsd:string">RO49AAAA1B31007593840000</bankAccount>)"
-        R"(<explanations xsi:type="xsd:string">Plata facturi</explanations><comments xsi:type="xsd:string"/></incDocInfo>)"
-        R"(<clientInfo xsi:type="ns1:clientInfo"><clientType xsi:type="xsd:string">legalEntity</clientType>)"
-        R"(<firstName xsi:type="xsd:string"/><lastName xsi:type="xsd:string"/>)"
-        R"(<PNC xsi:type="xsd:string"/><alias xsi:type="xsd:string"/>)"
-        R"(<company xsi:type="xsd:string">Alfa-Beta &amp;lt;X&amp;gt;</company>)"
-        R"(<prefix xsi:type="xsd:string"/><suffix xsi:type="xsd:string"/>)"
-        R"(<address xsi:type="xsd:string">Str. Lunga 1</address><zipCode xsi:type="xsd:string">500001</zipCode>)"
-        R"(<fiscalCode xsi:type="xsd:string">RO123456</fiscalCode><regNo xsi:type="xsd:string">J08/77/2005-01-01</regNo>)"
-        R"(<bankAccount xsi:type="xsd:string">RO09BCYP0000001234567890</bankAccount></clientInfo>)"
-        R"(<clInvoices xsi:type="soapenc:Array" soapenc:arrayType="ns1:clInvoice[)" + QByteArray::number(count) + R"(]">)"
-        + invoices + R"(</clInvoices></ns1:docIncasareInsert></soap:Body></soap:Envelope>)";
+    return kHead
+           + R"(<ns1:docIncasareInsert xmlns:ns1="urn:YrkTinaImport" soap:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">)"
+             R"(<auth xsi:type="ns1:auth"><username xsi:type="xsd:string">yrk_tina</username><password xsi:type="xsd:string">tina_demo</password></auth>)"
+             R"(<incDocInfo xsi:type="ns1:incDocInfo"><documentId xsi:type="xsd:string">)"
+           + id
+           + R"(</documentId>)"
+             R"(<docType xsi:type="xsd:string">paymentOrder</docType><docNumber xsi:type="xsd:long">)"
+           + number
+           + R"(</docNumber>)"
+             R"(<docSeries xsi:type="xsd:string"/><docDate xsi:type="xsd:date">2013-03-05</docDate>)"
+             R"(<currency xsi:type="xsd:string">RON</currency><value xsi:type="xsd:double">)"
+           + value
+           + R"(</value>)"
+             R"(<bankAccount xsi:type="xsd:string">RO49AAAA1B31007593840000</bankAccount>)"
+             R"(<explanations xsi:type="xsd:string">Plata facturi</explanations><comments xsi:type="xsd:string"/></incDocInfo>)"
+             R"(<clientInfo xsi:type="ns1:clientInfo"><clientType xsi:type="xsd:string">legalEntity</clientType>)"
+             R"(<firstName xsi:type="xsd:string"/><lastName xsi:type="xsd:string"/>)"
+             R"(<PNC xsi:type="xsd:string"/><alias xsi:type="xsd:string"/>)"
+             R"(<company xsi:type="xsd:string">Alfa-Beta &amp;lt;X&amp;gt;</company>)"
+             R"(<prefix xsi:type="xsd:string"/><suffix xsi:type="xsd:string"/>)"
+             R"(<address xsi:type="xsd:string">Str. Lunga 1</address><zipCode xsi:type="xsd:string">500001</zipCode>)"
+             R"(<fiscalCode xsi:type="xsd:string">RO123456</fiscalCode><regNo xsi:type="xsd:string">J08/77/2005-01-01</regNo>)"
+             R"(<bankAccount xsi:type="xsd:string">RO09BCYP0000001234567890</bankAccount></clientInfo>)"
+             R"(<clInvoices xsi:type="soapenc:Array" soapenc:arrayType="ns1:clInvoice[)"
+           + QByteArray::number(count) + R"(]">)" + invoices
+           + R"(</clInvoices></ns1:docIncasareInsert></soap:Body></soap:Envelope>)";
 }
 
 // One settled invoice of a collection request.
 QByteArray clInvoice(const QByteArray& tinaId, const QByteArray& number, const QByteArray& date,
                      const QByteArray& dueDate, const QByteArray& value)
 {
-    return R"(<item xsi:type="ns1:clInvoice"><tinaId xsi:type="xsd:long">)" + tinaId + R"(</tinaId><number xsi:type="xsd:string">)"
-        + number + R"(</number><date xsi:type="xsd:date">)" + date + R"(</date><dueDate xsi:type="xsd:date">)" + dueDate
-        + R"(</dueDate><totalValue xsi:type="xsd:double">)" + value
-        + R"(</totalValue><currency xsi:type="xsd:string">RON</currency></item>)";
+    return R"(<item xsi:type="ns1:clInvoice"><tinaId xsi:type="xsd:long">)" + tinaId
+           + R"(</tinaId><number xsi:type="xsd:string">)" + number + R"(</number><date xsi:type="xsd:date">)" + date
+           + R"(</date><dueDate xsi:type="xsd:date">)" + dueDate + R"(</dueDate><totalValue xsi:type="xsd:double">)"
+           + value + R"(</totalValue><currency xsi:type="xsd:string">RON</currency></item>)";
 }
 
 } // namespace
@@ -148,26 +157,26 @@ void TstTinaExport::cleanup()
 
 void TstTinaExport::link(const QString& tipCom, const QString& nrCom, const QString& dataCom, double value)
 {
-    m_conn->exec(QStringLiteral("insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, "
-                                "nr_doc_com, val_fin, val_com) select data_doc, tip_doc, nr_doc, :dc, :tc, :nc, :v, :v "
-                                "from doc where data_doc = '2013-03-05' and nr_doc = '123'"),
-                 {{QStringLiteral("dc"), dataCom},
-                  {QStringLiteral("tc"), tipCom},
-                  {QStringLiteral("nc"), nrCom},
-                  {QStringLiteral("v"), value}});
+    m_conn->exec(
+        QStringLiteral("insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, "
+                       "nr_doc_com, val_fin, val_com) select data_doc, tip_doc, nr_doc, :dc, :tc, :nc, :v, :v "
+                       "from doc where data_doc = '2013-03-05' and nr_doc = '123'"),
+        {{QStringLiteral("dc"), dataCom},
+         {QStringLiteral("tc"), tipCom},
+         {QStringLiteral("nc"), nrCom},
+         {QStringLiteral("v"), value}});
 }
 
 // "metoda|error" of every outcome row, in order.
 QStringList TstTinaExport::outcomes() const
 {
-    const db::Result r = m_conn->exec(QStringLiteral(
-        "select data_doc, tip_doc, nr_doc, web_service, metoda, coalesce(web_service_err, '') as err "
-        "from doc_web_service order by id_doc_web_service"));
+    const db::Result r = m_conn->exec(
+        QStringLiteral("select data_doc, tip_doc, nr_doc, web_service, metoda, coalesce(web_service_err, '') as err "
+                       "from doc_web_service order by id_doc_web_service"));
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i) {
-        out.append(r.value(i, QStringLiteral("data_doc")).toDate().toString(Qt::ISODate) + u'|'
-                   + r.text(i, 1) + u'|' + r.text(i, 2) + u'|' + r.text(i, 3) + u'|' + r.text(i, 4) + u'|'
-                   + r.text(i, 5));
+        out.append(r.value(i, QStringLiteral("data_doc")).toDate().toString(Qt::ISODate) + u'|' + r.text(i, 1) + u'|'
+                   + r.text(i, 2) + u'|' + r.text(i, 3) + u'|' + r.text(i, 4) + u'|' + r.text(i, 5));
     }
     return out;
 }
@@ -196,20 +205,18 @@ void TstTinaExport::collectionIsSentByteForByte()
     QVERIFY(sent.timeoutMs > 0);
     // The company name reaches TINA with the database's hyphen and its own
     // entity references, escaped once more by the message.
-    const QByteArray expected = collectionRequest(
-        "2013-03-5OP_INC123", "123", "150", 2,
-        clInvoice("9001", "501", "2013-02-10", "2013-03-10", "100")
-            + clInvoice("9002", "502", "2013-02-11", "1899-12-30", "50"));
+    const QByteArray expected = collectionRequest("2013-03-5OP_INC123", "123", "150", 2,
+                                                  clInvoice("9001", "501", "2013-02-10", "2013-03-10", "100")
+                                                      + clInvoice("9002", "502", "2013-02-11", "1899-12-30", "50"));
     QCOMPARE(sent.envelope, expected);
 
     QCOMPARE(outcomes(), QStringList{QStringLiteral("2013-03-05|OP_INC|123|Tina|docIncasareInsert|")});
     QCOMPARE(logKinds(), (QStringList{QStringLiteral("C"), QStringLiteral("R")}));
     const db::Result log = m_conn->exec(QStringLiteral("select cerere from log_tina order by id_log_tina"));
     // The log keeps the request as sent, its password shown as "***".
-    QCOMPARE(log.text(0, 0),
-             QString::fromUtf8(expected).replace(QStringLiteral(">tina_demo</password>"),
-                                                 QStringLiteral(">***</password>"))
-                 + QStringLiteral("\r\n"));
+    QCOMPARE(log.text(0, 0), QString::fromUtf8(expected).replace(QStringLiteral(">tina_demo</password>"),
+                                                                 QStringLiteral(">***</password>"))
+                                 + QStringLiteral("\r\n"));
     QCOMPARE(m_conn->exec(QStringLiteral("select count(*) from log_tina where cerere like '%tina_demo%'")).text(0, 0),
              QStringLiteral("0"));
     QCOMPARE(log.text(1, 0), QString::fromUtf8(accepted(QStringLiteral("docIncasareInsert"))) + QStringLiteral("\r\n"));
@@ -274,31 +281,55 @@ void TstTinaExport::directionAndKindFollowTheDocumentAndItsInvoices_data()
     QTest::addColumn<QString>("invoice"); // "FactCI 501", "FactFI 601" or "" (no link)
     QTest::addColumn<QStringList>("operations");
     QTest::addColumn<QString>("docType");
-    QTest::addColumn<QString>("value");   // the document's value as sent
+    QTest::addColumn<QString>("value"); // the document's value as sent
     QTest::addColumn<QString>("semn");
 
     QTest::newRow("collection of a customer invoice")
-        << "OP_INC" << "FactCI 501" << QStringList{"docIncasareInsert"} << "paymentOrder" << "150" << "pozitiv";
-    QTest::newRow("receipt of a customer invoice")
-        << "Ch_INC" << "FactCI 501" << QStringList{"docIncasareInsert"} << "receipt" << "150" << "pozitiv";
+        << "OP_INC"
+        << "FactCI 501" << QStringList{"docIncasareInsert"} << "paymentOrder"
+        << "150"
+        << "pozitiv";
+    QTest::newRow("receipt of a customer invoice") << "Ch_INC"
+                                                   << "FactCI 501" << QStringList{"docIncasareInsert"} << "receipt"
+                                                   << "150"
+                                                   << "pozitiv";
     QTest::newRow("compensation of a customer invoice")
-        << "PVComp" << "FactCI 501" << QStringList{"docIncasareInsert"} << "tradeExchange" << "150" << "pozitiv";
-    QTest::newRow("payment of a supplier invoice")
-        << "OP_PL" << "FactFI 601" << QStringList{"docPlataInsert"} << "paymentOrder" << "150" << "pozitiv";
-    QTest::newRow("cheque paying a supplier invoice")
-        << "CEC_PL" << "FactFI 601" << QStringList{"docPlataInsert"} << "cheque" << "150" << "pozitiv";
+        << "PVComp"
+        << "FactCI 501" << QStringList{"docIncasareInsert"} << "tradeExchange"
+        << "150"
+        << "pozitiv";
+    QTest::newRow("payment of a supplier invoice") << "OP_PL"
+                                                   << "FactFI 601" << QStringList{"docPlataInsert"} << "paymentOrder"
+                                                   << "150"
+                                                   << "pozitiv";
+    QTest::newRow("cheque paying a supplier invoice") << "CEC_PL"
+                                                      << "FactFI 601" << QStringList{"docPlataInsert"} << "cheque"
+                                                      << "150"
+                                                      << "pozitiv";
     QTest::newRow("payment order paying back a customer")
-        << "OP_PL" << "FactCI 501" << QStringList{"docIncasareInsert"} << "paymentOrder" << "-150" << "negativ";
-    QTest::newRow("collection from a supplier")
-        << "OP_INC" << "FactFI 601" << QStringList{"docPlataInsert"} << "paymentOrder" << "-150" << "negativ";
+        << "OP_PL"
+        << "FactCI 501" << QStringList{"docIncasareInsert"} << "paymentOrder"
+        << "-150"
+        << "negativ";
+    QTest::newRow("collection from a supplier") << "OP_INC"
+                                                << "FactFI 601" << QStringList{"docPlataInsert"} << "paymentOrder"
+                                                << "-150"
+                                                << "negativ";
     QTest::newRow("card collection from a supplier has no payment kind")
-        << "CardINC" << "FactFI 601" << QStringList{"docPlataInsert"} << "" << "-150" << "negativ";
+        << "CardINC"
+        << "FactFI 601" << QStringList{"docPlataInsert"} << ""
+        << "-150"
+        << "negativ";
     // Settling nothing any more, a collection is cancelled as a collection
     // (both ids, as a split export would have sent both).
-    QTest::newRow("collection settling nothing")
-        << "OP_INC" << "" << QStringList{"docIncasareCancel", "docIncasareCancel"} << "" << "" << "pozitiv";
-    QTest::newRow("payment settling nothing")
-        << "OP_PL" << "" << QStringList{"docPlataCancel", "docPlataCancel"} << "" << "" << "pozitiv";
+    QTest::newRow("collection settling nothing") << "OP_INC"
+                                                 << "" << QStringList{"docIncasareCancel", "docIncasareCancel"} << ""
+                                                 << ""
+                                                 << "pozitiv";
+    QTest::newRow("payment settling nothing") << "OP_PL"
+                                              << "" << QStringList{"docPlataCancel", "docPlataCancel"} << ""
+                                              << ""
+                                              << "pozitiv";
 }
 
 void TstTinaExport::directionAndKindFollowTheDocumentAndItsInvoices()
@@ -314,9 +345,8 @@ void TstTinaExport::directionAndKindFollowTheDocumentAndItsInvoices()
                  {{QStringLiteral("t"), tipDoc}});
     if (!invoice.isEmpty()) {
         const QString tip = invoice.section(u' ', 0, 0);
-        link(tip, invoice.section(u' ', 1), tip == QLatin1String("FactCI") ? QStringLiteral("2013-02-10")
-                                                                          : QStringLiteral("2013-02-13"),
-             80);
+        link(tip, invoice.section(u' ', 1),
+             tip == QLatin1String("FactCI") ? QStringLiteral("2013-02-10") : QStringLiteral("2013-02-13"), 80);
     }
     for (const QString& op : operations)
         m_fake->answer(accepted(op));
@@ -334,12 +364,14 @@ void TstTinaExport::directionAndKindFollowTheDocumentAndItsInvoices()
     QCOMPARE(m_export->semn(), semn);
     const QByteArray envelope = m_fake->requests().first().envelope;
     if (operations.first().endsWith(QLatin1String("Cancel"))) {
-        QVERIFY(envelope.contains("<documentId xsi:type=\"xsd:string\">2013-03-5" + tipDoc.toUtf8() + "123</documentId>"));
+        QVERIFY(
+            envelope.contains("<documentId xsi:type=\"xsd:string\">2013-03-5" + tipDoc.toUtf8() + "123</documentId>"));
         QVERIFY(m_fake->requests().last().envelope.contains("2013-03-5" + tipDoc.toUtf8() + "1230</documentId>"));
         return;
     }
-    const QByteArray docTypeElement = docType.isEmpty() ? QByteArray(R"(<docType xsi:type="xsd:string"/>)")
-                                                        : "<docType xsi:type=\"xsd:string\">" + docType.toUtf8() + "</docType>";
+    const QByteArray docTypeElement = docType.isEmpty()
+                                          ? QByteArray(R"(<docType xsi:type="xsd:string"/>)")
+                                          : "<docType xsi:type=\"xsd:string\">" + docType.toUtf8() + "</docType>";
     QVERIFY2(envelope.contains(docTypeElement), envelope);
     QVERIFY2(envelope.contains("<value xsi:type=\"xsd:double\">" + value.toUtf8() + "</value>"), envelope);
     const QByteArray amount = semn == QLatin1String("negativ") ? "-80" : "80";
@@ -361,19 +393,33 @@ void TstTinaExport::documentsNotForTinaSendNothing_data()
     QTest::addColumn<QString>("result");
 
     QTest::newRow("no TINA service configured") << "delete from web_service where web_service = 'TinaImportDocFin'"
-                                                << "OP_INC" << "123" << "";
-    QTest::newRow("document that came from TINA")
-        << "update doc set operator = 'Tina' where nr_doc = '123'" << "OP_INC" << "123" << "";
+                                                << "OP_INC"
+                                                << "123"
+                                                << "";
+    QTest::newRow("document that came from TINA") << "update doc set operator = 'Tina' where nr_doc = '123'"
+                                                  << "OP_INC"
+                                                  << "123"
+                                                  << "";
     QTest::newRow("only invoices from elsewhere settled")
-        << "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_com) "
+        << "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, "
+           "val_com) "
            "values ('2013-03-05', 'OP_INC', '123', '2013-02-12', 'FactCI', '503', 70)"
-        << "OP_INC" << "123" << "";
-    QTest::newRow("cash-desk type") << "update doc set tip_doc = 'DI_Casa' where nr_doc = '123'" << "DI_Casa" << "123"
+        << "OP_INC"
+        << "123"
+        << "";
+    QTest::newRow("cash-desk type") << "update doc set tip_doc = 'DI_Casa' where nr_doc = '123'"
+                                    << "DI_Casa"
+                                    << "123"
                                     << "";
-    QTest::newRow("missing document") << "" << "OP_INC" << "999"
-                                      << "Web_Service err(YRK): data_doc=05.03.2013 tip_doc=OP_INC nr_doc=999 inexistent in doc";
+    QTest::newRow("missing document")
+        << ""
+        << "OP_INC"
+        << "999"
+        << "Web_Service err(YRK): data_doc=05.03.2013 tip_doc=OP_INC nr_doc=999 inexistent in doc";
     QTest::newRow("type TINA does not know")
-        << "update doc set tip_doc = 'Foaie' where nr_doc = '123'" << "Foaie" << "123"
+        << "update doc set tip_doc = 'Foaie' where nr_doc = '123'"
+        << "Foaie"
+        << "123"
         << "Web_Service err(YRK): data_doc=05.03.2013 tip_doc=Foaie nr_doc=123 nu se poate face conversia la tipul de "
            "document din serviciul WEB";
 }
@@ -405,19 +451,22 @@ void TstTinaExport::everyFailureIsLoggedAndReturned_data()
                            << "Baza TINA oprita" << QStringList{"C", "R"};
     QTest::newRow("time-out") << QByteArray() << "Serviciul web 127.0.0.1 nu a raspuns in 60 secunde."
                               << QStringList{"C"};
-    QTest::newRow("not XML") << QByteArray("Service Unavailable")
-                             << "Mesajul serviciului web nu este un document XML valid: Start tag expected. (linia 1, coloana 1)."
-                             << QStringList{"C", "R"};
+    QTest::newRow("not XML")
+        << QByteArray("Service Unavailable")
+        << "Mesajul serviciului web nu este un document XML valid: Start tag expected. (linia 1, coloana 1)."
+        << QStringList{"C", "R"};
     QTest::newRow("HTML page") << QByteArray("<html><body><h1>502 Bad Gateway</h1></body></html>")
                                << "Mesajul serviciului web nu este un mesaj SOAP (lipseste Envelope/Body)."
                                << QStringList{"C", "R"};
-    QTest::newRow("other operation") << accepted(QStringLiteral("docPlataInsert"))
-                                     << "Raspunsul serviciului web nu este cel asteptat: s-a primit docPlataInsertResponse "
-                                        "in loc de docIncasareInsertResponse."
-                                     << QStringList{"C", "R"};
-    QTest::newRow("missing result")
-        << QByteArray(R"(<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/"><e:Body><docIncasareInsertResponse/></e:Body></e:Envelope>)")
-        << "Raspunsul serviciului TINA la docIncasareInsert nu contine codul de eroare." << QStringList{"C", "R"};
+    QTest::newRow("other operation")
+        << accepted(QStringLiteral("docPlataInsert"))
+        << "Raspunsul serviciului web nu este cel asteptat: s-a primit docPlataInsertResponse "
+           "in loc de docIncasareInsertResponse."
+        << QStringList{"C", "R"};
+    QTest::newRow("missing result") << QByteArray(
+        R"(<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/"><e:Body><docIncasareInsertResponse/></e:Body></e:Envelope>)")
+                                    << "Raspunsul serviciului TINA la docIncasareInsert nu contine codul de eroare."
+                                    << QStringList{"C", "R"};
     QTest::newRow("truncated") << accepted(QStringLiteral("docIncasareInsert")).left(120)
                                << "Mesajul serviciului web nu este un document XML valid: Premature end of document. "
                                   "(linia 1, coloana 120)."
@@ -447,14 +496,16 @@ void TstTinaExport::aRefusedFirstMessageStopsTheExport()
 {
     link(QStringLiteral("FactCI"), QStringLiteral("501"), QStringLiteral("2013-02-10"), 100);
     link(QStringLiteral("FactCI"), QStringLiteral("502"), QStringLiteral("2013-02-11"), -30);
-    m_fake->answer(answer(QStringLiteral("docIncasareInsert"), QStringLiteral("7"), QStringLiteral("Factura 9001 platita")));
+    m_fake->answer(
+        answer(QStringLiteral("docIncasareInsert"), QStringLiteral("7"), QStringLiteral("Factura 9001 platita")));
     m_fake->answer(accepted(QStringLiteral("docIncasareInsert")));
 
     QCOMPARE(m_export->docFinUpdInsTina(kDate, QStringLiteral("OP_INC"), QStringLiteral("123")),
              QStringLiteral("Factura 9001 platita"));
     QCOMPARE(m_fake->requests().size(), 1);
     QCOMPARE(m_fake->pending(), 1);
-    QCOMPARE(outcomes(), QStringList{QStringLiteral("2013-03-05|OP_INC|123|Tina|docIncasareInsert|Factura 9001 platita")});
+    QCOMPARE(outcomes(),
+             QStringList{QStringLiteral("2013-03-05|OP_INC|123|Tina|docIncasareInsert|Factura 9001 platita")});
 }
 
 void TstTinaExport::anIndividualIsSentByName()

@@ -26,8 +26,7 @@ class TstTestDatabase : public QObject {
 
     bool exists(const QString& name)
     {
-        return m_admin->scalar("select count(*) from pg_database where datname = :name", {{"name", name}}).toInt()
-            == 1;
+        return m_admin->scalar("select count(*) from pg_database where datname = :name", {{"name", name}}).toInt() == 1;
     }
 
     // Every row of every table, every sequence's value, and the database's
@@ -254,7 +253,8 @@ private slots:
                       "(select data_doc, tip_doc, nr_doc from doc where tip_doc = 'FactFI' "
                       "order by data_doc, nr_doc limit 1)");
         const QString broken = yrk::test::brokenInvariants(db);
-        QVERIFY2(broken.contains("broken truth inv_numere_finite: no NaN or infinity in any amount"), qPrintable(broken));
+        QVERIFY2(broken.contains("broken truth inv_numere_finite: no NaN or infinity in any amount"),
+                 qPrintable(broken));
         QVERIFY2(broken.contains("(doc_poz,pret,"), qPrintable(broken));
         QVERIFY2(broken.contains("broken truth inv_plata_egal_legaturi: what a document shows paid and collected "
                                  "equals the sum of its payment links in its currency (1 rows)"),
@@ -272,11 +272,12 @@ private slots:
     {
         TestDatabase db;
         auto conn = db.connect();
-        conn->execRaw("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, "
-                      "conts_doc, conta_doc) "
-                      "values (date '2026-12-10', 'FactFI', 'PROBA-1', 'TAROM SA', 'EUR', 0, 100, "
-                      "round((100 * o_cota_tva(date '2026-12-10', 1) / (100 + o_cota_tva(date '2026-12-10', 1)))::numeric, 2), "
-                      "'401', '401')");
+        conn->execRaw(
+            "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, "
+            "conts_doc, conta_doc) "
+            "values (date '2026-12-10', 'FactFI', 'PROBA-1', 'TAROM SA', 'EUR', 0, 100, "
+            "round((100 * o_cota_tva(date '2026-12-10', 1) / (100 + o_cota_tva(date '2026-12-10', 1)))::numeric, 2), "
+            "'401', '401')");
         QString broken = yrk::test::brokenInvariants(db);
         QVERIFY2(broken.startsWith("broken truth inv_contare_doc_postat: every document flagged for posting"),
                  qPrintable(broken));
@@ -290,8 +291,9 @@ private slots:
                                              "first:\n(7)");
         QCOMPARE(yrk::test::brokenInvariants(db), later);
         const auto compiled = [&] {
-            return conn->scalar("select position('from inv_zz_proba x' in "
-                                "pg_get_functiondef('o_invariante_incalcate(text[])'::regprocedure)) > 0")
+            return conn
+                ->scalar("select position('from inv_zz_proba x' in "
+                         "pg_get_functiondef('o_invariante_incalcate(text[])'::regprocedure)) > 0")
                 .toBool();
         };
         QVERIFY(!compiled());
@@ -314,12 +316,14 @@ private slots:
         const QStringList any{"inv_numere_finite", "inv_plata_peste_valoare", "inv_zz_proba"};
         QTest::newRow("start and period") << "{config_yrk,super_login_log_apl,data_list}" << any;
         QTest::newRow("stock") << "{stoc_miscare}"
-                               << any + QStringList{"inv_stoc_lot_miscari", "inv_stoc_receptie_operata",
+                               << any
+                                      + QStringList{"inv_stoc_lot_miscari", "inv_stoc_receptie_operata",
                                                     "inv_stoc_valoare"};
         QTest::newRow("posting rules") << "{regula_contare}"
                                        << any + QStringList{"inv_contare_cont_in_plan", "inv_contare_doc_postat"};
         QTest::newRow("postings") << "{doc_contare}"
-                                  << any + QStringList{"inv_contare_cont_in_plan", "inv_contare_doc_postat",
+                                  << any
+                                         + QStringList{"inv_contare_cont_in_plan", "inv_contare_doc_postat",
                                                        "inv_contare_echilibrata"};
     }
     void truthsReadAgainAreThoseReadingAWrittenTable()
@@ -371,18 +375,20 @@ private slots:
     void noTruthReadsThePeriodRow()
     {
         TestDatabase db;
-        const QString readers = db.connect()->scalar(
-            "with recursive reads(truth, rel) as ("
-            "  select c.oid, d.refobjid from pg_class c"
-            "    join pg_rewrite r on r.ev_class = c.oid"
-            "    join pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid"
-            "   where c.relkind = 'v' and c.relname like 'inv\\_%'"
-            "  union"
-            "  select reads.truth, d.refobjid from reads"
-            "    join pg_rewrite r on r.ev_class = reads.rel"
-            "    join pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid)"
-            "select coalesce(string_agg(distinct truth::regclass::text, ', '), '') from reads"
-            " where rel = 'data_list'::regclass").toString();
+        const QString readers =
+            db.connect()
+                ->scalar("with recursive reads(truth, rel) as ("
+                         "  select c.oid, d.refobjid from pg_class c"
+                         "    join pg_rewrite r on r.ev_class = c.oid"
+                         "    join pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid"
+                         "   where c.relkind = 'v' and c.relname like 'inv\\_%'"
+                         "  union"
+                         "  select reads.truth, d.refobjid from reads"
+                         "    join pg_rewrite r on r.ev_class = reads.rel"
+                         "    join pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid)"
+                         "select coalesce(string_agg(distinct truth::regclass::text, ', '), '') from reads"
+                         " where rel = 'data_list'::regclass")
+                .toString();
         QCOMPARE(readers, QString());
     }
 
@@ -499,9 +505,10 @@ private slots:
     }
 };
 
-QTEST_MAIN_WRAPPER(TstTestDatabase, QTEST_QAPP_SETUP(yrk::ui::Application) QTEST_DISABLE_KEYPAD_NAVIGATION
-                   if (qEnvironmentVariableIsSet("YRK_SELFTEST_TRUTHS")) {
-                       TstTruthsAfterWrites child;
-                       return QTest::qExec(&child, argc, argv);
-                   })
+QTEST_MAIN_WRAPPER(
+    TstTestDatabase, QTEST_QAPP_SETUP(yrk::ui::Application)
+                         QTEST_DISABLE_KEYPAD_NAVIGATION if (qEnvironmentVariableIsSet("YRK_SELFTEST_TRUTHS")) {
+                             TstTruthsAfterWrites child;
+                             return QTest::qExec(&child, argc, argv);
+                         })
 #include "tst_testdatabase.moc"
