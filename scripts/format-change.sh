@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Formats the C++ lines a change touches, by .clang-format, and leaves every
-# other line as it is (the sources are not reformatted as a whole).
+# other line as it is.
 #
 #   scripts/format-change.sh            the lines changed since the last commit
 #   scripts/format-change.sh main       the lines changed since main (a branch's whole change)
