@@ -117,8 +117,10 @@ private slots:
     void actionsKeepTheirBudgets();
     void linkDroppedInALinesPost_data();
     void linkDroppedInALinesPost();
-    void typingWaitsForNothing_data();
-    void typingWaitsForNothing();
+    void typingInAHeaderWaitsForNothing_data();
+    void typingInAHeaderWaitsForNothing();
+    void typingAFilterWaitsForNothing_data();
+    void typingAFilterWaitsForNothing();
 
 private:
     docbase::DocumentEditorForm* openOnLines(const QString& editor);
@@ -264,32 +266,37 @@ void TstRoundTrips::linkDroppedInALinesPost()
     QVERIFY(conn->scalar(QStringLiteral("select pg_backend_pid()")).toString() != pid);
 }
 
-void TstRoundTrips::typingWaitsForNothing_data()
+void TstRoundTrips::typingInAHeaderWaitsForNothing_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const QString& e : kEditors)
-        QTest::addRow("%s", qPrintable(e)) << e;
+    editorRows();
 }
 
-// What the clerk types is kept in the program until he stops: letters typed
-// into a header box, and a filter typed key by key into the list the editor
-// follows, wait for the server not once. The editor follows the filtered
-// list once the typing pauses, to the one document the list then stands
-// on, as a move of the list does.
-void TstRoundTrips::typingWaitsForNothing()
+// Letters typed into a header box, and the box left, wait for the server
+// not once, in every editor of the registry: the figures the editor shows
+// stand as they were read for the document until it is saved or read again.
+void TstRoundTrips::typingInAHeaderWaitsForNothing()
 {
     QFETCH(QString, editor);
-    QVERIFY(m_editors.contains(editor));
     docbase::DocumentEditorForm* ed = openOnLines(editor);
-    QVERIFY2(ed, "the editor shows no document with lines");
+    if (!ed)
+        QSKIP("the editor shows no document with lines");
     db::Dataset& doc = *ed->dsDoc;
-    test::FixedClock& clock = m_fx.ui().clock();
-
-    // letters typed into a header box, and the box left
-    const QString headerField = freeTextField(doc);
-    ui::DbEdit* box = ed->edit(headerField);
-    QVERIFY2(box, qPrintable(headerField));
-    const QString before = doc.value(headerField).toString();
+    const auto typable = [&](const QString& f) {
+        const db::Field* field = doc.findField(f);
+        ui::DbEdit* box = ed->edit(f);
+        return field && field->belongsToUpdateTable() && !field->readOnly && field->type() == db::FieldType::String
+               && box && box->isVisibleTo(ed) && box->isEnabled() && !box->isReadOnly() && !ed->lookupButton(f);
+    };
+    // a box of free text, else any box of text the clerk types without a
+    // chooser
+    QString field = freeTextField(doc);
+    for (const QString& f : test::typedHeaderFields(ed))
+        if (!typable(field) && typable(f))
+            field = f;
+    if (!typable(field))
+        QSKIP("the header has no box of text");
+    ui::DbEdit* box = ed->edit(field);
+    const QString before = doc.value(field).toString();
     box->setFocus();
     {
         TripCount count;
@@ -300,8 +307,29 @@ void TstRoundTrips::typingWaitsForNothing()
         qInfo("%s: type into the header %lld trips", qPrintable(editor), count.trips());
         QVERIFY(count.within(0));
     }
-    QCOMPARE(doc.value(headerField).toString(), before + QStringLiteral(" tastat"));
+    QCOMPARE(doc.value(field).toString(), before + QStringLiteral(" tastat"));
     doc.cancel();
+}
+
+void TstRoundTrips::typingAFilterWaitsForNothing_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const QString& e : kEditors)
+        QTest::addRow("%s", qPrintable(e)) << e;
+}
+
+// A filter typed key by key into the list the editor follows waits for the
+// server not once: the editor follows the filtered list once the typing
+// pauses, to the one document the list then stands on, as a move of the
+// list does; a line being typed in the editor keeps it where it is.
+void TstRoundTrips::typingAFilterWaitsForNothing()
+{
+    QFETCH(QString, editor);
+    QVERIFY(m_editors.contains(editor));
+    docbase::DocumentEditorForm* ed = openOnLines(editor);
+    QVERIFY2(ed, "the editor shows no document with lines");
+    db::Dataset& doc = *ed->dsDoc;
+    test::FixedClock& clock = m_fx.ui().clock();
 
     // the list the editor follows: its search list, or the editor's own
     // list when its header is that list
