@@ -382,18 +382,22 @@ void TstRoundTrips::typingAFilterWaitsForNothing()
     QCoreApplication::processEvents();
     QCOMPARE(doc.value(QStringLiteral("nr_doc")).toString(), shown);
 
-    // the filter typed key by key: the list moves, the editor waits
+    // the filter typed key by key, each key within the pause of the one
+    // before: the list moves, the editor waits
     {
         TripCount count;
-        QTest::keyClicks(filter, typed);
-        QCoreApplication::processEvents();
+        for (const QChar c : typed) {
+            QTest::keyClicks(filter, QString(c));
+            clock.advance(ui::kTypingPauseMs / 2);
+            QCoreApplication::processEvents();
+        }
         qInfo("%s: type a filter of %lld letters %lld trips", qPrintable(editor), qint64(typed.size()), count.trips());
         QVERIFY(count.within(0));
     }
     QCOMPARE(doc.value(QStringLiteral("nr_doc")).toString(), shown);
     {
         TripCount count;
-        clock.advance(ui::kTypingPauseMs);
+        clock.advance(ui::kTypingPauseMs - ui::kTypingPauseMs / 2);
         QCoreApplication::processEvents();
         qInfo("%s: the editor follows the filtered list %lld trips", qPrintable(editor), count.trips());
         QVERIFY(count.within(kMoveListBudget));
