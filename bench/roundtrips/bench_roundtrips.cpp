@@ -3,7 +3,9 @@
 // packet the given time each way (a branch office over a slow link): the
 // start-up to the menu, the invoices' search, an invoice of 20 lines opened
 // from it, the list moved to another invoice with the editor following, a
-// line posted, the header saved. The trips and bytes are the program's own
+// line posted, the header typed and saved, a list's filter typed and the
+// editor following it once the typing pauses (the search list's, and the
+// older editor's own list). The trips and bytes are the program's own
 // count (db::Connection::traffic(); a session's login is counted apart);
 // the wall time is the proxy's.
 //
@@ -16,10 +18,14 @@
 #include "docbase/searchlistform.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <arpa/inet.h>
 #include <atomic>
@@ -153,6 +159,15 @@ select current_date, 'FactFI', n, s, a.articol, s, 10, o_cota_tva_preluata(a.pro
  where a.articol = 'Transport marfa intern'
 )";
 
+// The clerk stops typing: the event loop runs a little past the program's
+// pause, so that what waited for it runs.
+void typingPause()
+{
+    QEventLoop loop;
+    QTimer::singleShot(ui::kTypingPauseMs + 50, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +231,13 @@ int main(int argc, char** argv)
                  ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("legatura lenta %1").arg(each));
              }},
             {"save the header", 4, [&] { ed->dsDoc->post(); }},
+            {"the search's filter typed, 4 letters", 0,
+             [&] {
+                 for (const QString& typed :
+                      {QStringLiteral("R"), QStringLiteral("RT"), QStringLiteral("RT-"), QStringLiteral("RT-1")})
+                     list->grid()->setFilterRowText(QStringLiteral("nr_doc"), typed);
+             }},
+            {"the pause, the editor following", 6, [&] { typingPause(); }},
             {"the older editor and its list shown", -1,
              [&] {
                  older = ui::FormRegistry::instance().get<docbase::DocumentEditorForm>(
@@ -226,12 +248,13 @@ int main(int argc, char** argv)
                  companion->show();
                  companion->btnCauta->click();
              }},
-            {"its list's filter typed, 4 letters", -1,
+            {"its list's filter typed, 4 letters", 0,
              [&] {
                  for (const QString& typed :
                       {QStringLiteral("R"), QStringLiteral("RT"), QStringLiteral("RT-"), QStringLiteral("RT-2")})
                      companion->edtFiltru->setText(typed);
              }},
+            {"the pause, the older editor following", 6, [&] { typingPause(); }},
         };
         std::printf("%s\n",
                     each ? qPrintable(QStringLiteral("through the proxy, %1 ms each way").arg(each)) : "directly");

@@ -940,6 +940,16 @@ void DocumentEditorForm::readAheadRow()
     }
 }
 
+InvoiceFigures DocumentEditorForm::headerFigures()
+{
+    return InvoiceFigures::fromDataset(*dsDoc, m_figures);
+}
+
+InvoiceFigures DocumentEditorForm::recordFigures(const db::Dataset& header)
+{
+    return &header == dsDoc ? headerFigures() : InvoiceFigures::fromDataset(header);
+}
+
 void DocumentEditorForm::startNewHeader()
 {
     Dataset& d = *dsDoc;

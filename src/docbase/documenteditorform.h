@@ -16,6 +16,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/columnspec.h"
 #include "platform/ui/form.h"
+#include "resttopay.h"
 
 #include <QDate>
 #include <QPointer>
@@ -231,6 +232,15 @@ public:
 
     // Recomputes the totals (the editors' CalcValFact); nothing by default.
     virtual void recalcTotals() {}
+    // The figures of the header's record (InvoiceFigures::fromDataset), read
+    // once per action of the clerk: what the database said of them for the
+    // values the record holds stands until the header is read again or the
+    // program writes, so that no key and no field typed in the header asks
+    // again; a save, a move or a refresh reads them anew.
+    InvoiceFigures headerFigures();
+    // The figures of a record of the header a calculated field is computed
+    // for, as headerFigures() has them.
+    InvoiceFigures recordFigures(const db::Dataset& header);
     // Reads the header and the positions again after the server changed them.
     virtual void refreshDocument();
     // The header read again after a save of the document: the current
@@ -390,6 +400,7 @@ private:
     std::vector<QDateEdit*> m_todayPickers; // set to today on every showing
     QMetaObject::Connection m_focusConnection;
     std::vector<QPointer<db::Dataset>> m_documentSums; // owned by the form
+    std::optional<InvoiceFigures::Answer> m_figures;   // the last read of headerFigures()
 };
 
 // The key fields of a document as a master link of a dataset that follows

@@ -5,6 +5,7 @@
 #include "core/traducere.h"
 #include "documenteditorform.h"
 #include "gridlistbar.h"
+#include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/services.h"
@@ -114,6 +115,7 @@ void EditorListCompanion::formShow()
         // hides it (saved, read again, handed over): only a filter typed
         // here moves the editor, to the first document it lets through.
         d.options.keepsDatasetRecord = true;
+        d.options.filterMovesRecordLater = true;
         if (!m_spec.columnSpecs.empty())
             d.columns = m_spec.columnSpecs;
         for (const auto& [field, caption] : m_spec.columns)
@@ -179,6 +181,24 @@ void EditorListCompanion::aplicaFiltru()
     grid->setFilterActive(true);
     grid->endFilterUpdate();
     edtFiltru->setFocus();
+    if (!m_typingPause)
+        m_typingPause = ui::clock().singleShot(ui::kTypingPauseMs, [this] { followFilter(); });
+    m_typingPause->start();
+}
+
+void EditorListCompanion::followFilter()
+{
+    DocumentEditorForm* e = editor();
+    db::Dataset* ds = grid->dataset();
+    if (!e || !ds || ds != e->dsDoc || !ds->isOpen() || ds->currentRow() < 0 || !grid->model()
+        || grid->model()->recordCount() == 0 || grid->model()->positionOfDatasetRow(ds->currentRow()) >= 0)
+        return;
+    // what the clerk typed in the editor is never dropped for the filter
+    if (!e->mayLeaveDocument())
+        return;
+    // one action: the editor's reads of the document are read once
+    const db::Connection::ActionScope action(ds->connection());
+    grid->moveToFirstShown();
 }
 
 FromDateListCompanion::FromDateListCompanion(CompanionSpec spec, QWidget* parent)

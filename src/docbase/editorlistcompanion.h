@@ -9,9 +9,11 @@
 
 #include "platform/grid/columnspec.h"
 #include "platform/ui/form.h"
+#include "platform/ui/services.h"
 
 #include <QDate>
 #include <QStringList>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,9 @@ public:
     // editor's guard lets its document go (typing is never dropped).
     void Cauta();
     // The chosen column like the trimmed text followed by "%", in any case.
+    // The editor stays on its document while the filter is typed; once the
+    // typing pauses it goes to the first document the filter lets through
+    // (when its own is not let through and its guard lets it go).
     void aplicaFiltru();
 
 protected:
@@ -88,7 +93,10 @@ protected:
 private:
     QHBoxLayout* m_top = nullptr;
     DocumentEditorForm* editor() const;
+    // The editor to the first document the typed filter lets through.
+    void followFilter();
     CompanionSpec m_spec;
+    std::unique_ptr<ui::SingleShot> m_typingPause; // made by the clock when first needed
 };
 
 // The companion of an editor whose header lists the documents from a date

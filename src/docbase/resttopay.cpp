@@ -32,18 +32,28 @@ struct DinBaza {
     double tvaNedatorata = 0;
 };
 
-DinBaza dinBaza(const db::Dataset& ds)
+DinBaza dinBaza(const db::Dataset& ds, std::optional<InvoiceFigures::Answer>* kept = nullptr)
 {
     db::Connection* conn = ds.connection();
     if (!conn)
         return {};
+    const auto [sql, params] = InvoiceFigures::databaseRead(ds);
+    QVariantList askedFor;
+    for (const db::Param& p : params.items())
+        askedFor << p.value;
+    if (kept && *kept && (*kept)->askedFor == askedFor && (*kept)->writes == conn->writeGeneration()
+        && (*kept)->reads == ds.readCount())
+        return {(*kept)->valoarePozitii, (*kept)->tvaNedatorata};
     // a read: asked again within one action (every signal of a header
     // that changed), it is answered once
-    const auto [sql, params] = InvoiceFigures::databaseRead(ds);
     const db::Result r = conn->read(sql, params);
-    if (r.rowCount() == 0)
-        return {};
-    return {r.value(0, 0).toDouble(), r.value(0, 1).toDouble()};
+    DinBaza baza;
+    if (r.rowCount() > 0)
+        baza = {r.value(0, 0).toDouble(), r.value(0, 1).toDouble()};
+    if (kept)
+        *kept = InvoiceFigures::Answer{askedFor, conn->writeGeneration(), ds.readCount(), baza.valoarePozitii,
+                                       baza.tvaNedatorata};
+    return baza;
 }
 
 } // namespace
@@ -66,6 +76,12 @@ select coalesce(o_doc_valoare_pozitii(:d, :t, :n), 0),
 
 InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
 {
+    std::optional<Answer> none;
+    return fromDataset(ds, none);
+}
+
+InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds, std::optional<Answer>& kept)
+{
     InvoiceFigures f;
     f.valMon = num(ds, "val_mon");
     f.valMonTastat = f.valMon;
@@ -81,7 +97,7 @@ InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
     const bool listaTva = ds.findField(QStringLiteral("tva_nedatorata")) != nullptr;
     DinBaza baza;
     if (!listaTva || (faraValoare && !listaPozitii))
-        baza = dinBaza(ds);
+        baza = dinBaza(ds, &kept);
     if (faraValoare)
         f.valMon = listaPozitii ? num(ds, "val_mon_pozitii") : baza.valoarePozitii;
     f.tvaNedatorata = listaTva ? num(ds, "tva_nedatorata") : baza.tvaNedatorata;

@@ -7,6 +7,8 @@
 #include "platform/db/params.h"
 
 #include <QString>
+#include <QVariantList>
+#include <optional>
 #include <utility>
 
 namespace yrk::db {
@@ -41,6 +43,23 @@ struct InvoiceFigures {
     // view_doc_tva_nedatorata), else the database's answer for the header as
     // it stands and the lines as saved.
     static InvoiceFigures fromDataset(const db::Dataset& ds);
+    // What the database said of a record's figures, the values of the
+    // record it was asked for, and when: what the program had written by
+    // then (db::Connection::writeGeneration: a line written since moves
+    // them) and how often the record's dataset had been read
+    // (db::Dataset::readCount: a document read again may have been changed
+    // by another clerk).
+    struct Answer {
+        QVariantList askedFor;
+        quint64 writes = 0;
+        quint64 reads = 0;
+        double valoarePozitii = 0;
+        double tvaNedatorata = 0;
+    };
+    // fromDataset() answered from `kept` when it was read for the values the
+    // record holds now, nothing written and the record not read again since
+    // (a header being typed); otherwise asked, and kept there.
+    static InvoiceFigures fromDataset(const db::Dataset& ds, std::optional<Answer>& kept);
     // The statement fromDataset() asks the database with for the current
     // record, for reading it ahead with others.
     static std::pair<QString, db::Params> databaseRead(const db::Dataset& ds);

@@ -253,6 +253,9 @@ void SearchListForm::Editeaza()
     DocumentEditor* ed = dynamic_cast<DocumentEditor*>(form);
     if (!ed)
         throw db::UserError(QStringLiteral("Fereastra %1 nu este un editor de documente").arg(m_spec.editorClass));
+    // the editor goes to the list's row now, not once a filter's typing pauses
+    if (m_typingPause)
+        m_typingPause->stop();
     // An unposted header or position stays, and so does the editor's document.
     if (form->isVisible() && !ed->mayLeaveDocument())
         return;
@@ -310,6 +313,12 @@ void SearchListForm::followList()
     DocumentEditor* ed = dynamic_cast<DocumentEditor*>(form);
     if (!ed)
         return;
+    if (m_grid->isApplyingFilter()) {
+        followWhenTypingPauses();
+        return;
+    }
+    if (m_typingPause)
+        m_typingPause->stop();
     // Typing in the editor is never dropped for the list's sake: the editor
     // stays on its document until its record is posted or cancelled.
     if (!ed->mayLeaveDocument())
@@ -324,6 +333,13 @@ void SearchListForm::followList()
         ed->runShowSequence();
     });
     m_following = false;
+}
+
+void SearchListForm::followWhenTypingPauses()
+{
+    if (!m_typingPause)
+        m_typingPause = ui::clock().singleShot(ui::kTypingPauseMs, [this] { followList(); });
+    m_typingPause->start();
 }
 
 void SearchListForm::ExportGrid()

@@ -10,10 +10,12 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/columnspec.h"
 #include "platform/ui/form.h"
+#include "platform/ui/services.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -112,6 +114,9 @@ private:
     DocumentEditor* editor(bool create) const;
     ui::Form* editorForm(bool create) const;
     void followList();
+    // A filter being typed moves the list at each key: the editor follows
+    // once the typing pauses, to the one document the list then stands on.
+    void followWhenTypingPauses();
     // The key of the row the list stands on; empty when none.
     QVariantList currentKey() const;
     // A document its editor has just saved, shown in the list.
@@ -121,6 +126,7 @@ private:
     db::Dataset* m_list = nullptr;
     grid::DataGrid* m_grid = nullptr;
     bool m_following = false;
+    std::unique_ptr<ui::SingleShot> m_typingPause; // made by the clock when first needed
 };
 
 // The saved-layouts window for `grid` under the layout name `name` (not modal).

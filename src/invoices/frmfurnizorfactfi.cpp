@@ -283,8 +283,8 @@ QString TfrmFurnizorFactFI::liniiSumePozitii()
 void TfrmFurnizorFactFI::createDatasets()
 {
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
-    dsDoc->onCalcFields = [](Dataset& ds) {
-        ds.setValue(QStringLiteral("rest_de_plata"), docbase::restDePlata(docbase::InvoiceFigures::fromDataset(ds)));
+    dsDoc->onCalcFields = [this](Dataset& ds) {
+        ds.setValue(QStringLiteral("rest_de_plata"), docbase::restDePlata(recordFigures(ds)));
     };
 
     // Each line's base and VAT at cents (o_doc_poz_tva), then added up, the
@@ -629,7 +629,7 @@ void TfrmFurnizorFactFI::CalcValFact()
 {
     if (!dsCalcule->isOpen())
         return;
-    const docbase::InvoiceFigures h = docbase::InvoiceFigures::fromDataset(*dsDoc);
+    const docbase::InvoiceFigures h = headerFigures();
     Totals t = calcValFact(h, PositionSums::fromDataset(*dsDocPozSum));
     t.valRest = restCurent(h, t.valRest);
     dsCalcule->setTotals(t);

@@ -231,7 +231,7 @@ void TfrmFurnizorFacturiInterne::CalcValFact()
 {
     if (!dsCalcule->isOpen())
         return;
-    const docbase::InvoiceFigures h = docbase::InvoiceFigures::fromDataset(*dsDoc);
+    const docbase::InvoiceFigures h = headerFigures();
     Totals t = calcValFact(h, PositionSums::fromDataset(*dsDocPozSum));
     t.valRest = restCurent(h, t.valRest);
     for (double* v : {&t.difDocCalc, &t.difMarfaCalc, &t.difTvaCalc, &t.valDimin, &t.valIncpl, &t.valRest})

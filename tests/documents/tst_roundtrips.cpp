@@ -10,15 +10,19 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "docbase/documenteditorform.h"
+#include "docbase/editorlistcompanion.h"
 #include "docbase/searchlistform.h"
 #include "editorwalk.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -88,6 +92,22 @@ QString changedLineField(const db::Dataset& lines)
     return {};
 }
 
+// The number of another document of the list the clerk types into its
+// filter: one the document the list stands on does not begin with, so that
+// the typing leaves it; the editor's own sibling ("...B") first.
+QString otherNumber(const db::Dataset& rows, const QString& current)
+{
+    QString found;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString nr = rows.valueAt(r, rows.findField(QStringLiteral("nr_doc"))->index()).toString();
+        if (nr.isEmpty() || current.startsWith(nr, Qt::CaseInsensitive))
+            continue;
+        if (nr.startsWith(current) || found.isEmpty())
+            found = nr;
+    }
+    return found;
+}
+
 } // namespace
 
 class TstRoundTrips : public test::RegistryEditorTest {
@@ -97,6 +117,10 @@ private slots:
     void actionsKeepTheirBudgets();
     void linkDroppedInALinesPost_data();
     void linkDroppedInALinesPost();
+    void typingInAHeaderWaitsForNothing_data();
+    void typingInAHeaderWaitsForNothing();
+    void typingAFilterWaitsForNothing_data();
+    void typingAFilterWaitsForNothing();
 
 private:
     docbase::DocumentEditorForm* openOnLines(const QString& editor);
@@ -240,6 +264,148 @@ void TstRoundTrips::linkDroppedInALinesPost()
     QCOMPARE(lines.state(), db::Dataset::Browse);
     QCOMPARE(m_fx.value(QStringLiteral("select %1 from doc_poz where %2").arg(field, where)).toDouble(), typed);
     QVERIFY(conn->scalar(QStringLiteral("select pg_backend_pid()")).toString() != pid);
+}
+
+void TstRoundTrips::typingInAHeaderWaitsForNothing_data()
+{
+    editorRows();
+}
+
+// Letters typed into a header box, and the box left, wait for the server
+// not once, in every editor of the registry: the figures the editor shows
+// stand as they were read for the document until it is saved or read again.
+void TstRoundTrips::typingInAHeaderWaitsForNothing()
+{
+    QFETCH(QString, editor);
+    docbase::DocumentEditorForm* ed = openOnLines(editor);
+    if (!ed)
+        QSKIP("the editor shows no document with lines");
+    db::Dataset& doc = *ed->dsDoc;
+    const auto typable = [&](const QString& f) {
+        const db::Field* field = doc.findField(f);
+        ui::DbEdit* box = ed->edit(f);
+        return field && field->belongsToUpdateTable() && !field->readOnly && field->type() == db::FieldType::String
+               && box && box->isVisibleTo(ed) && box->isEnabled() && !box->isReadOnly() && !ed->lookupButton(f);
+    };
+    // a box of free text, else any box of text the clerk types without a
+    // chooser
+    QString field = freeTextField(doc);
+    for (const QString& f : test::typedHeaderFields(ed))
+        if (!typable(field) && typable(f))
+            field = f;
+    if (!typable(field))
+        QSKIP("the header has no box of text");
+    ui::DbEdit* box = ed->edit(field);
+    const QString before = doc.value(field).toString();
+    box->setFocus();
+    {
+        TripCount count;
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, QStringLiteral(" tastat"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        qInfo("%s: type into the header %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(0));
+    }
+    QCOMPARE(doc.value(field).toString(), before + QStringLiteral(" tastat"));
+    doc.cancel();
+}
+
+void TstRoundTrips::typingAFilterWaitsForNothing_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const QString& e : kEditors)
+        QTest::addRow("%s", qPrintable(e)) << e;
+}
+
+// A filter typed key by key into the list the editor follows waits for the
+// server not once: the editor follows the filtered list once the typing
+// pauses, to the one document the list then stands on, as a move of the
+// list does; a line being typed in the editor keeps it where it is.
+void TstRoundTrips::typingAFilterWaitsForNothing()
+{
+    QFETCH(QString, editor);
+    QVERIFY(m_editors.contains(editor));
+    docbase::DocumentEditorForm* ed = openOnLines(editor);
+    QVERIFY2(ed, "the editor shows no document with lines");
+    db::Dataset& doc = *ed->dsDoc;
+    test::FixedClock& clock = m_fx.ui().clock();
+
+    // the list the editor follows: its search list, or the editor's own
+    // list when its header is that list
+    ui::Form* list = ui::FormRegistry::instance().get(ed->spec().searchListClass);
+    auto* search = dynamic_cast<docbase::SearchListForm*>(list);
+    auto* companion = dynamic_cast<docbase::EditorListCompanion*>(list);
+    QVERIFY2(search || companion, qPrintable(ed->spec().searchListClass));
+    list->show();
+    QCoreApplication::processEvents();
+    db::Dataset& rows = search ? *search->list() : doc;
+    QVERIFY(rows.isOpen());
+    QLineEdit* filter = nullptr;
+    if (search) {
+        const int column = search->grid()->columnOfField(QStringLiteral("nr_doc"));
+        filter = search->grid()->findChild<QLineEdit*>(QStringLiteral("filterRow_%1").arg(column));
+    } else {
+        companion->cmbColoana->setCurrentText(QStringLiteral("nr_doc"));
+        filter = companion->edtFiltru;
+    }
+    QVERIFY(filter);
+    const QString shown = doc.value(QStringLiteral("nr_doc")).toString();
+    const QString typed = otherNumber(rows, shown);
+    QVERIFY2(typed.size() > 3, qPrintable(typed));
+
+    // a line being typed in the editor: the filter leads the list away, and
+    // once the typing pauses the editor's guard speaks before it would
+    // leave; the editor stays on its document, the line as typed
+    db::Dataset& lines = *ed->dsDocPoz;
+    const QString lineField = changedLineField(lines);
+    QVERIFY(!lineField.isEmpty());
+    lines.edit();
+    const double typedValue = lines.value(lineField).toDouble() + 1;
+    lines.setValue(lineField, typedValue);
+    m_fx.dialogs().clear();
+    filter->setFocus();
+    QTest::keyClicks(filter, typed);
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    clock.advance(ui::kTypingPauseMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fx.dialogs().messages().size(), 1);
+    QCOMPARE(doc.value(QStringLiteral("nr_doc")).toString(), shown);
+    QVERIFY(lines.isEditing());
+    QCOMPARE(lines.value(lineField).toDouble(), typedValue);
+    lines.cancel();
+    // the filter emptied, the list back on the editor's document
+    filter->selectAll();
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    clock.advance(ui::kTypingPauseMs);
+    QVERIFY(rows.locate({QStringLiteral("nr_doc")}, {shown}));
+    QCoreApplication::processEvents();
+    QCOMPARE(doc.value(QStringLiteral("nr_doc")).toString(), shown);
+
+    // the filter typed key by key, each key within the pause of the one
+    // before: the list moves, the editor waits
+    {
+        TripCount count;
+        for (const QChar c : typed) {
+            QTest::keyClicks(filter, QString(c));
+            clock.advance(ui::kTypingPauseMs / 2);
+            QCoreApplication::processEvents();
+        }
+        qInfo("%s: type a filter of %lld letters %lld trips", qPrintable(editor), qint64(typed.size()), count.trips());
+        QVERIFY(count.within(0));
+    }
+    QCOMPARE(doc.value(QStringLiteral("nr_doc")).toString(), shown);
+    {
+        TripCount count;
+        clock.advance(ui::kTypingPauseMs - ui::kTypingPauseMs / 2);
+        QCoreApplication::processEvents();
+        qInfo("%s: the editor follows the filtered list %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(kMoveListBudget));
+    }
+    QVERIFY2(rows.value(QStringLiteral("nr_doc")).toString().startsWith(typed, Qt::CaseInsensitive),
+             qPrintable(rows.value(QStringLiteral("nr_doc")).toString()));
+    QCOMPARE(doc.value(QStringLiteral("nr_doc")), rows.value(QStringLiteral("nr_doc")));
+    QCOMPARE(ed->dsDocPoz->param(QStringLiteral("nr_doc")).toString(), rows.value(QStringLiteral("nr_doc")).toString());
 }
 
 YRK_TEST_MAIN(TstRoundTrips)

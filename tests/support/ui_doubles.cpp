@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <map>
+
 namespace yrk::test {
 
 namespace {
@@ -164,6 +167,90 @@ private:
 };
 
 } // namespace
+
+struct FixedClock::State {
+    QDateTime now;
+    struct Shot {
+        qint64 due = 0; // ms since the epoch; 0: not started
+        std::function<void()> action;
+    };
+    // by a number of their own, for a shot that goes while another runs
+    std::map<int, Shot> shots;
+    int nextId = 0;
+};
+
+namespace {
+
+class FixedClockShot final : public ui::SingleShot {
+public:
+    FixedClockShot(std::shared_ptr<FixedClock::State> state, int pauseMs, std::function<void()> action)
+        : m_state(std::move(state)), m_pause(pauseMs), m_id(m_state->nextId++)
+    {
+        m_state->shots[m_id].action = std::move(action);
+    }
+    ~FixedClockShot() override { m_state->shots.erase(m_id); }
+    void start() override { m_state->shots[m_id].due = m_state->now.toMSecsSinceEpoch() + m_pause; }
+    void stop() override { m_state->shots[m_id].due = 0; }
+    bool isActive() const override
+    {
+        const auto it = m_state->shots.find(m_id);
+        return it != m_state->shots.end() && it->second.due != 0;
+    }
+
+private:
+    std::shared_ptr<FixedClock::State> m_state;
+    int m_pause;
+    int m_id;
+};
+
+} // namespace
+
+FixedClock::FixedClock(QDateTime now) : m_state(std::make_shared<State>())
+{
+    m_state->now = std::move(now);
+}
+
+QDateTime FixedClock::now() const
+{
+    return m_state->now;
+}
+
+void FixedClock::setNow(const QDateTime& now)
+{
+    m_state->now = now;
+}
+
+std::unique_ptr<ui::SingleShot> FixedClock::singleShot(int pauseMs, std::function<void()> action)
+{
+    return std::make_unique<FixedClockShot>(m_state, pauseMs, std::move(action));
+}
+
+void FixedClock::advance(int ms)
+{
+    const qint64 end = m_state->now.toMSecsSinceEpoch() + ms;
+    for (;;) {
+        // the earliest shot due by the end; what it runs may start or drop others
+        auto next = m_state->shots.end();
+        for (auto it = m_state->shots.begin(); it != m_state->shots.end(); ++it)
+            if (it->second.due != 0 && it->second.due <= end
+                && (next == m_state->shots.end() || it->second.due < next->second.due))
+                next = it;
+        if (next == m_state->shots.end())
+            break;
+        m_state->now = m_state->now.addMSecs(next->second.due - m_state->now.toMSecsSinceEpoch());
+        next->second.due = 0;
+        const std::function<void()> action = next->second.action; // the shot may go while it runs
+        if (action)
+            action();
+    }
+    m_state->now = m_state->now.addMSecs(end - m_state->now.toMSecsSinceEpoch());
+}
+
+int FixedClock::pendingShots() const
+{
+    return int(
+        std::count_if(m_state->shots.begin(), m_state->shots.end(), [](const auto& s) { return s.second.due != 0; }));
+}
 
 std::unique_ptr<ui::WaitBox> WaitsDouble::show(const QString& text, std::function<void()> cancel)
 {

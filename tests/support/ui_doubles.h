@@ -91,14 +91,24 @@ private:
     int m_result = 42;
 };
 
+// A clock that stands still until the test moves it: its single shots run
+// only when advance() passes their time, never by the event loop.
 class FixedClock : public ui::Clock {
 public:
-    explicit FixedClock(QDateTime now = QDateTime(QDate(2024, 3, 15), QTime(10, 30))) : m_now(std::move(now)) {}
-    QDateTime now() const override { return m_now; }
-    void setNow(const QDateTime& now) { m_now = now; }
+    explicit FixedClock(QDateTime now = QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    QDateTime now() const override;
+    void setNow(const QDateTime& now);
+    std::unique_ptr<ui::SingleShot> singleShot(int pauseMs, std::function<void()> action) override;
+    // Moves the time on by `ms`, running the single shots whose pause ends
+    // meanwhile, the earliest first.
+    void advance(int ms);
+    // Single shots started and not yet run.
+    int pendingShots() const;
+
+    struct State; // shared with the shots, which may outlive the clock
 
 private:
-    QDateTime m_now;
+    std::shared_ptr<State> m_state;
 };
 
 // Records the waits shown, and presses their "Anuleaza" when told: at once,

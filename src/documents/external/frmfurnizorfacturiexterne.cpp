@@ -203,8 +203,8 @@ select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and cont
 )"));
 
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
-    dsDoc->onCalcFields = [](Dataset& ds) {
-        ds.setValue(QStringLiteral("rest_de_plata"), docbase::soldNeacoperit(docbase::InvoiceFigures::fromDataset(ds)));
+    dsDoc->onCalcFields = [this](Dataset& ds) {
+        ds.setValue(QStringLiteral("rest_de_plata"), docbase::soldNeacoperit(recordFigures(ds)));
     };
     dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
     dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
@@ -360,7 +360,7 @@ void TfrmFurnizorFacturiExterne::CalcRest()
         return;
     invoices::Totals t;
     if (dsDoc->isOpen() && (dsDoc->currentRow() >= 0 || dsDoc->isEditing())) {
-        const docbase::InvoiceFigures h = docbase::InvoiceFigures::fromDataset(*dsDoc);
+        const docbase::InvoiceFigures h = headerFigures();
         t.valDimin = h.reduceriNete();
         t.valRest = docbase::soldNeacoperit(h);
     }

@@ -570,6 +570,7 @@ void Dataset::open(Result r)
 {
     if (isOpen())
         return;
+    ++m_reads;
     m_result = r;
     m_resultCols = r.columnCount();
     try {
@@ -663,6 +664,7 @@ void Dataset::refresh(Result r)
     const int oldRec = m_cur;
     if (m_cur >= 0 && !m_keyFields.isEmpty())
         key = keyValues(rowIdAt(m_cur));
+    ++m_reads;
     m_result = r;
     m_resultCols = r.columnCount();
     buildFields();
@@ -738,6 +740,7 @@ Dataset::RowChange Dataset::refreshRow(const QStringList& fields, const QVariant
     const Result r = m_conn->read(sql, params);
     if (r.columnCount() != m_resultCols || r.rowCount() > 1)
         return RowChange::None;
+    ++m_reads;
     int found = -1;
     for (int raw = 0; raw < int(m_rows.size()) && found < 0; ++raw) {
         bool eq = true;

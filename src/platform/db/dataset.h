@@ -159,6 +159,9 @@ public:
     RowChange refreshRow(const QStringList& fields, const QVariantList& values);
     // The statement refreshRow() reads the row with, for reading it ahead.
     std::pair<QString, Params> rowStatement(const QStringList& fields, const QVariantList& values) const;
+    // Moves each time rows are read from the server (opened, refreshed, a
+    // row read again): what was learnt of the rows before holds no more.
+    quint64 readCount() const { return m_reads; }
 
     State state() const { return m_state; }
     bool isEditing() const { return m_state == Edit || m_state == Insert; }
@@ -350,6 +353,7 @@ private:
     std::vector<int> m_visible;                 // indexes into m_rows, when filtered
     RowFilter m_filter;
     mutable std::vector<std::vector<QVariant>> m_calcResult; // calculated values of result rows, lazily
+    quint64 m_reads = 0;
 
     State m_state = Inactive;
     int m_cur = -1;

@@ -618,7 +618,8 @@ void DataGrid::syncViewToDataset(int column)
         col = vis.isEmpty() ? 0 : vis.first();
     }
     QModelIndex target = row >= 0 ? m_model->indexOfDatasetRow(row, col) : QModelIndex();
-    const bool keepRecord = m_options.keepsDatasetRecord && !m_applyingFilter;
+    const bool keepRecord = m_options.keepsDatasetRecord && !m_movingToFirstShown
+                            && (!m_applyingFilter || m_options.filterMovesRecordLater);
     if (!target.isValid() && row >= 0 && m_model->recordCount() > 0 && !keepRecord) {
         // The dataset's record is filtered out of the grid: the first record
         // of the grid becomes the current one.
@@ -781,6 +782,15 @@ void DataGrid::applyFilterNow()
     }
     m_filterPanel->rebuild();
     emit filterChanged();
+}
+
+void DataGrid::moveToFirstShown()
+{
+    if (!m_model)
+        return;
+    m_movingToFirstShown = true;
+    const auto moved = qScopeGuard([this] { m_movingToFirstShown = false; });
+    syncViewToDataset();
 }
 
 FilterHandle DataGrid::addFilterCondition(const FilterCondition& condition)

@@ -52,6 +52,11 @@ struct GridOptions {
     // or opened; only a filter the user sets makes the first record it lets
     // through the current one.
     bool keepsDatasetRecord = false;
+    // With keepsDatasetRecord, a filter the user sets leaves the record
+    // where it is as well, until the screen moves it to the first record the
+    // filter lets through (moveToFirstShown), once the user has done typing
+    // the filter: what shows that document follows it once, not at each key.
+    bool filterMovesRecordLater = false;
 };
 
 // A grid as a screen declares it.
@@ -139,6 +144,12 @@ public:
     // The filter row: the text typed for a column, as if the user typed it.
     void setFilterRowText(const QString& field, const QString& text);
     QString filterRowText(const QString& field) const;
+    // Whether the dataset's record moves because a filter is being applied
+    // (to the first record it lets through), not by the user's keys.
+    bool isApplyingFilter() const { return m_applyingFilter; }
+    // The dataset's record, when the filter does not let it through, gives
+    // way to the first record the grid shows; nothing while it is edited.
+    void moveToFirstShown();
 
     // ------------------------------------------------------------ sort and grouping
     void setSort(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
@@ -298,6 +309,7 @@ private:
     int m_lastState = 0;
     bool m_replacePending = false;
     bool m_applyingFilter = false; // a filter the user set is being applied
+    bool m_movingToFirstShown = false;
     bool m_fitted = false;
     int m_filterUpdateDepth = 0;
     bool m_filterDirty = false;

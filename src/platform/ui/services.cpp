@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <utility>
 
@@ -261,6 +262,25 @@ private:
     }
 };
 
+class TimerShot final : public SingleShot {
+public:
+    TimerShot(int pauseMs, std::function<void()> action)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(pauseMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [action = std::move(action)] {
+            if (action)
+                action();
+        });
+    }
+    void start() override { m_timer.start(); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
@@ -369,6 +389,11 @@ Shell& shell()
 {
     return *installedShell();
 }
+std::unique_ptr<SingleShot> Clock::singleShot(int pauseMs, std::function<void()> action)
+{
+    return std::make_unique<TimerShot>(pauseMs, std::move(action));
+}
+
 Clock& clock()
 {
     return *installedClock();

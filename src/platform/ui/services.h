@@ -47,12 +47,30 @@ public:
                         const QString& directory = {}) = 0;
 };
 
+// An action run once a pause has passed since the shot was last started:
+// started again before then, the pause starts over, so that a burst of
+// starts (a clerk's keys) runs it once, after the last. Destroyed or
+// stopped, it runs nothing.
+class SingleShot {
+public:
+    virtual ~SingleShot() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+};
+
+// The pause after which a clerk's typing counts as done.
+inline constexpr int kTypingPauseMs = 300;
+
 // The current date and time, replaceable so that tests are repeatable.
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
+    // A single shot of `pauseMs` running `action` on the UI thread, measured
+    // by this clock; by default a timer of the event loop.
+    virtual std::unique_ptr<SingleShot> singleShot(int pauseMs, std::function<void()> action);
 };
 
 // A wait the user sees while another program works for him (the report

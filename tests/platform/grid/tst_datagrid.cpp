@@ -462,22 +462,28 @@ private slots:
     // its first record, unless the grid only shows a list whose current
     // record another window edits, where the written record stays current,
     // also when the list is read again; a filter the user sets makes the
-    // first record it lets through current either way.
+    // first record it lets through current either way, at once or, where
+    // the record moves once the filter's typing pauses, when the screen
+    // says so.
     void aWrittenRecordOutOfTheFilter_data()
     {
         QTest::addColumn<bool>("keepsDatasetRecord");
+        QTest::addColumn<bool>("filterMovesRecordLater");
         QTest::addColumn<QString>("current");
         // active records A1, A2, C_1 (by nr); A1 made inactive leaves A2, C_1
-        QTest::newRow("the grid's first record") << false << "A2";
-        QTest::newRow("the record written") << true << "A1";
+        QTest::newRow("the grid's first record") << false << false << "A2";
+        QTest::newRow("the record written") << true << false << "A1";
+        QTest::newRow("the record written, the filter's move later") << true << true << "A1";
     }
 
     void aWrittenRecordOutOfTheFilter()
     {
         QFETCH(bool, keepsDatasetRecord);
+        QFETCH(bool, filterMovesRecordLater);
         QFETCH(QString, current);
         GridOptions o;
         o.keepsDatasetRecord = keepsDatasetRecord;
+        o.filterMovesRecordLater = filterMovesRecordLater;
         makeGrid(o);
         m_grid->addFilterCondition("activ", FilterOperator::Equal, true);
         QCOMPARE(codes(), (QStringList{"A1", "A2", "C_1"}));
@@ -496,6 +502,16 @@ private slots:
         QCOMPARE(m_grid->view()->currentIndex().isValid(), !keepsDatasetRecord);
         m_grid->addFilterCondition("cod", FilterOperator::Like, QStringLiteral("C%"));
         QCOMPARE(codes(), QStringList{"C_1"});
+        if (filterMovesRecordLater) {
+            // the record stays until the screen moves it
+            QCOMPARE(currentCode(), current);
+            QVERIFY(!m_grid->view()->currentIndex().isValid());
+            m_grid->moveToFirstShown();
+        }
+        QCOMPARE(currentCode(), QStringLiteral("C_1"));
+        QVERIFY(m_grid->view()->currentIndex().isValid());
+        // a record the filter lets through stays where it is
+        m_grid->moveToFirstShown();
         QCOMPARE(currentCode(), QStringLiteral("C_1"));
     }
 

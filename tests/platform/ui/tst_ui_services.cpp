@@ -43,6 +43,7 @@ private slots:
     void dialogsDoubleFailsTheTestWhenNotScripted();
     void installDoublesPutsBackWhatWasThere();
     void shellDoubleAndClock();
+    void singleShotRunsOnceAfterThePause();
 
     void shellMissingTarget_data();
     void shellMissingTarget();
@@ -226,6 +227,56 @@ void TstUiServices::shellDoubleAndClock()
     doubles.clock().setNow(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)));
     QCOMPARE(yrk::ui::clock().today(), QDate(2023, 12, 31));
     QCOMPARE(yrk::ui::clock().now().time(), QTime(23, 59, 59));
+}
+
+// A single shot started again before its pause ends runs once, a pause
+// after its last start; stopped or destroyed it runs nothing. The test's
+// clock runs it only when the test moves the time on, the system clock's
+// by the event loop.
+void TstUiServices::singleShotRunsOnceAfterThePause()
+{
+    {
+        InstallDoubles doubles;
+        yrk::test::FixedClock& clock = doubles.clock();
+        const QDateTime start = clock.now();
+        int runs = 0;
+        std::unique_ptr<yrk::ui::SingleShot> shot = yrk::ui::clock().singleShot(300, [&] { ++runs; });
+        QVERIFY(!shot->isActive());
+        shot->start();
+        clock.advance(200);
+        shot->start(); // a key typed within the pause
+        clock.advance(200);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 0);
+        QVERIFY(shot->isActive());
+        clock.advance(100);
+        QCOMPARE(runs, 1);
+        QVERIFY(!shot->isActive());
+        QCOMPARE(clock.now(), start.addMSecs(500));
+        clock.advance(1000);
+        QCOMPARE(runs, 1);
+
+        shot->start();
+        shot->stop();
+        clock.advance(1000);
+        shot->start();
+        shot.reset();
+        clock.advance(1000);
+        QCOMPARE(runs, 1);
+        QCOMPARE(clock.pendingShots(), 0);
+    }
+
+    int runs = 0;
+    std::unique_ptr<yrk::ui::SingleShot> shot = yrk::ui::clock().singleShot(20, [&] { ++runs; });
+    shot->start();
+    shot->start();
+    QTRY_COMPARE(runs, 1);
+    QTest::qWait(60);
+    QCOMPARE(runs, 1);
+    shot->start();
+    shot.reset();
+    QTest::qWait(60);
+    QCOMPARE(runs, 1);
 }
 
 void TstUiServices::shellMissingTarget_data()
