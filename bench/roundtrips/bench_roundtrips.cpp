@@ -216,7 +216,7 @@ int main(int argc, char** argv)
                  ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("legatura lenta %1").arg(each));
              }},
             {"save the header", 4, [&] { ed->dsDoc->post(); }},
-            {"the older editor and its list shown", -1,
+            {"older editor and list shown, searched", -1,
              [&] {
                  older = ui::FormRegistry::instance().get<docbase::DocumentEditorForm>(
                      QStringLiteral("TfrmFurnizorFacturiInterne"));
