@@ -883,10 +883,13 @@ void DocumentEditorForm::readAheadShowing(bool showing, const std::optional<db::
                              db::Params()
                                  .set(QStringLiteral("pTipizat"), m_spec.templateKind, ParamType::Text)
                                  .set(QStringLiteral("pDaNuValuta"), valuta, ParamType::Bool)});
-    for (const Dataset* ds : {dsDoc, dsDocPoz})
-        if (!ds->updateTable().isEmpty())
-            if (auto columns = conn->tableColumnsRead(ds->updateTable()))
-                reads.push_back(*columns);
+    QStringList tables;
+    for (const Dataset* ds : findChildren<Dataset*>())
+        if (ds->connection() == conn && !ds->updateTable().isEmpty() && !tables.contains(ds->updateTable()))
+            tables << ds->updateTable();
+    for (const QString& table : std::as_const(tables))
+        if (auto columns = conn->tableColumnsRead(table))
+            reads.push_back(*columns);
     try {
         conn->readAfterCommit(reads);
     } catch (const db::DbError&) {
@@ -972,9 +975,7 @@ QDate DocumentEditorForm::showingListFrom() const
 
 bool DocumentEditorForm::followsDocument(const Dataset* ds) const
 {
-    return ds == dsDocPoz
-           || std::any_of(m_documentSums.begin(), m_documentSums.end(),
-                          [ds](const QPointer<Dataset>& s) { return s == ds; });
+    return ds != dsDoc && ds->master() == dsDoc;
 }
 
 void DocumentEditorForm::readAheadRow()

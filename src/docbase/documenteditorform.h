@@ -390,8 +390,8 @@ private:
     // A header that lists documents moved to another, or read and standing
     // on one: what reads the document is read for it ahead, in one trip.
     void readAheadRow();
-    // The lines and the datasets of the document's sums (readOnlyDataset
-    // with followsDocument).
+    // A dataset that follows the header's document (its lines, its sums):
+    // the header is its master.
     bool followsDocument(const db::Dataset* ds) const;
     // The document's sums (the datasets that follow it) read inside a line's
     // write: what they cannot hold undoes the line.
