@@ -238,7 +238,7 @@ int main(int argc, char** argv)
                      list->grid()->setFilterRowText(QStringLiteral("nr_doc"), typed);
              }},
             {"the pause, the editor following", 6, [&] { typingPause(); }},
-            {"the older editor and its list shown", -1,
+            {"older editor and list shown, searched", -1,
              [&] {
                  older = ui::FormRegistry::instance().get<docbase::DocumentEditorForm>(
                      QStringLiteral("TfrmFurnizorFacturiInterne"));

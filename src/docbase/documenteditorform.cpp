@@ -171,8 +171,10 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
                 reads->insert(reads->end(), mine.begin(), mine.end());
             });
     // A header that lists documents: before its followers read the row it
-    // moved to, what they will read is read ahead in one trip.
+    // moved to (or stands on once the list is read), what they will read is
+    // read ahead in one trip.
     connect(dsDoc, &Dataset::currentChanged, this, [this](int) { readAheadRow(); });
+    connect(dsDoc, &Dataset::reset, this, [this] { readAheadRow(); });
     dsDocPoz->setMaster(dsDoc, keyLink("data_doc", "tip_doc", "nr_doc", true));
     // The positions start on no document.
     dsDocPoz->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
@@ -678,12 +680,10 @@ bool DocumentEditorForm::mayLeaveDocument()
 void DocumentEditorForm::reopenDocument()
 {
     if (m_spec.listFromDate) {
-        QDate from = ui::clock().today().addDays(-core::gNrZilePrezentareDoc);
-        if (vDataDoc.isValid() && vDataDoc < from)
-            from = vDataDoc;
-        readListFrom(from);
+        readListFrom(showingListFrom());
         return;
     }
+    const OpeningAction opening(*this);
     dsDocPoz->close();
     dsDoc->close();
     dsDoc->setParam(QStringLiteral("data_doc"), vDataDoc, ParamType::Date);
@@ -729,6 +729,7 @@ void DocumentEditorForm::rememberRecordKey()
 
 void DocumentEditorForm::readListFrom(const QDate& from)
 {
+    const OpeningAction opening(*this, listParamsFrom(from));
     m_listFrom = from;
     const QList<Dataset*> followers = listFollowers();
     for (auto it = followers.crbegin(); it != followers.crend(); ++it)
@@ -834,10 +835,72 @@ void DocumentEditorForm::readDocumentAfterCommit()
     conn->readAfterCommit(reads);
 }
 
-void DocumentEditorForm::readAheadShowing()
+DocumentEditorForm::OpeningAction::OpeningAction(DocumentEditorForm& editor, const std::optional<db::Params>& list)
+    : m_editor(editor)
+{
+    if (editor.m_opening || !editor.dsDoc->connection())
+        return;
+    m_outer = true;
+    editor.m_opening = true;
+    m_action.emplace(editor.dsDoc->connection());
+    editor.readAheadShowing(false, list);
+}
+
+DocumentEditorForm::OpeningAction::~OpeningAction()
+{
+    if (m_outer)
+        m_editor.m_opening = false;
+}
+
+void DocumentEditorForm::readAheadShowing(bool showing, const std::optional<db::Params>& list)
 {
     db::Connection* conn = dsDoc->connection();
-    if (!conn || m_spec.listFromDate || vNrDoc.isEmpty() || dsDoc->isEditing())
+    if (!conn || dsDoc->isEditing())
+        return;
+    std::vector<std::pair<QString, db::Params>> reads;
+    if (list) {
+        // A header that lists documents: the steps before the list is read
+        // again open what follows the document as it stands, then the list
+        // is read (what follows its row is read ahead once it stands on it).
+        for (Dataset* ds : findChildren<Dataset*>())
+            if (followsDocument(ds) && !ds->isEditing() && ds->connection() == conn && !ds->sql().isEmpty())
+                reads.push_back({ds->sql(), ds->params()});
+        reads.push_back({m_headerSql, *list});
+    } else {
+        documentReadsAhead(reads);
+    }
+    // what every showing reads besides: the columns the issuer's role
+    // hides, the print templates of either currency; and the columns of the
+    // tables the editor writes, once a session
+    if (showing && core::dmYRK && core::dmYRK->dsRolForma && core::dmYRK->dsRolForma->connection() == conn)
+        reads.push_back({core::dmYRK->dsRolForma->sql(), db::Params()
+                                                             .set(QStringLiteral("pemitent"), core::gEmitent)
+                                                             .set(QStringLiteral("pforma_win"), formName())
+                                                             .set(QStringLiteral("ptabela"), m_spec.positionsTable)});
+    if (showing && cmbTipizat && core::procedures().dsRaportTipizate)
+        for (const bool valuta : {false, true})
+            reads.push_back({core::procedures().dsRaportTipizate->sql(),
+                             db::Params()
+                                 .set(QStringLiteral("pTipizat"), m_spec.templateKind, ParamType::Text)
+                                 .set(QStringLiteral("pDaNuValuta"), valuta, ParamType::Bool)});
+    QStringList tables;
+    for (const Dataset* ds : findChildren<Dataset*>())
+        if (ds->connection() == conn && !ds->updateTable().isEmpty() && !tables.contains(ds->updateTable()))
+            tables << ds->updateTable();
+    for (const QString& table : std::as_const(tables))
+        if (auto columns = conn->tableColumnsRead(table))
+            reads.push_back(*columns);
+    try {
+        conn->readAfterCommit(reads);
+    } catch (const db::DbError&) {
+        // read ahead only: each step reads what it needs itself
+    }
+}
+
+void DocumentEditorForm::documentReadsAhead(std::vector<std::pair<QString, db::Params>>& reads) const
+{
+    db::Connection* conn = dsDoc->connection();
+    if (vNrDoc.isEmpty())
         return;
     // The document shown, when the header is one: its statements are read
     // again by the steps before the header moves.
@@ -863,7 +926,6 @@ void DocumentEditorForm::readAheadShowing()
     };
     // Every statement that reads the document, as it stands (the steps
     // before the header moves read it so) and for the document handed over.
-    std::vector<std::pair<QString, db::Params>> reads;
     for (Dataset* ds : findChildren<Dataset*>()) {
         if (ds->isEditing() || ds->connection() != conn || ds->sql().isEmpty() || (ds == dsDoc && !shown))
             continue;
@@ -884,30 +946,44 @@ void DocumentEditorForm::readAheadShowing()
                                           .set(QStringLiteral("data_doc"), vDataDoc, ParamType::Date)
                                           .set(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text)
                                           .set(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text)});
-    // what every showing reads besides: the columns the issuer's role
-    // hides, the print templates of either currency
-    if (core::dmYRK && core::dmYRK->dsRolForma && core::dmYRK->dsRolForma->connection() == conn)
-        reads.push_back({core::dmYRK->dsRolForma->sql(), db::Params()
-                                                             .set(QStringLiteral("pemitent"), core::gEmitent)
-                                                             .set(QStringLiteral("pforma_win"), formName())
-                                                             .set(QStringLiteral("ptabela"), m_spec.positionsTable)});
-    if (cmbTipizat && core::procedures().dsRaportTipizate)
-        for (const bool valuta : {false, true})
-            reads.push_back({core::procedures().dsRaportTipizate->sql(),
-                             db::Params()
-                                 .set(QStringLiteral("pTipizat"), m_spec.templateKind, ParamType::Text)
-                                 .set(QStringLiteral("pDaNuValuta"), valuta, ParamType::Bool)});
-    try {
-        conn->readAfterCommit(reads);
-    } catch (const db::DbError&) {
-        // read ahead only: each step reads what it needs itself
-    }
+}
+
+std::optional<db::Params> DocumentEditorForm::showingListParams()
+{
+    if (!m_spec.listFromDate)
+        return std::nullopt;
+    return listParamsFrom(showingListFrom());
+}
+
+db::Params DocumentEditorForm::listParamsFrom(const QDate& from)
+{
+    // as readListFrom() binds them, the list's own parameters kept
+    const db::Params kept = dsDoc->params();
+    bindListParams(from);
+    db::Params list = dsDoc->params();
+    dsDoc->params() = kept;
+    return list;
+}
+
+QDate DocumentEditorForm::showingListFrom() const
+{
+    QDate from = ui::clock().today().addDays(-core::gNrZilePrezentareDoc);
+    if (vDataDoc.isValid() && vDataDoc < from)
+        from = vDataDoc;
+    return from;
+}
+
+bool DocumentEditorForm::followsDocument(const Dataset* ds) const
+{
+    return ds != dsDoc && ds->master() == dsDoc;
 }
 
 void DocumentEditorForm::readAheadRow()
 {
     db::Connection* conn = dsDoc->connection();
-    if (!conn || !conn->isOpen() || !isVisible() || !dsDoc->isOpen() || dsDoc->isEditing() || dsDoc->currentRow() < 0)
+    // outside an action nothing read ahead would be kept
+    if (!conn || !conn->isOpen() || !conn->inAction() || !isVisible() || !dsDoc->isOpen() || dsDoc->isEditing()
+        || dsDoc->currentRow() < 0)
         return;
     const QString nr = dsDoc->value(QStringLiteral("nr_doc")).toString();
     if (nr.isEmpty() || readsDocument(*dsDoc, nr))
@@ -917,16 +993,22 @@ void DocumentEditorForm::readAheadRow()
                                              {QStringLiteral("nr_doc"), nr}};
     std::vector<std::pair<QString, db::Params>> reads;
     for (Dataset* ds : findChildren<Dataset*>()) {
-        if (ds == dsDoc || !ds->isOpen() || ds->isEditing() || ds->connection() != conn)
+        // what follows the document is read for it even while closed: the
+        // showing opens it next
+        if (ds == dsDoc || ds->isEditing() || ds->connection() != conn || ds->sql().isEmpty()
+            || (!ds->isOpen() && !followsDocument(ds)))
             continue;
         db::Params next;
         bool keyed = false;
+        bool moves = false;
         for (const db::Param& p : ds->params().items()) {
             const auto it = key.find(p.name.toLower());
             keyed = keyed || it != key.end();
+            moves = moves || (it != key.end() && (p.value.isNull() != it->second.isNull() || p.value != it->second));
             next.set(p.name, it != key.end() ? it->second : p.value, p.type);
         }
-        if (keyed)
+        // one already on this document reads nothing
+        if (keyed && moves)
             reads.push_back({ds->sql(), next});
     }
     if (reads.empty())
@@ -1033,7 +1115,8 @@ void DocumentEditorForm::runShowSequence()
     // One action: what its steps read twice is read once, and what shows
     // the document is read ahead, in one trip.
     const db::Connection::ActionScope action(dsDoc->connection());
-    readAheadShowing();
+    const QScopedValueRollback opening(m_opening, true);
+    readAheadShowing(true, showingListParams());
     // Columns the issuer's role hides, applied on every showing.
     core::dmYRK->applyRoleColumns(formName(), m_spec.positionsTable, [this](const QString& column, bool visible) {
         return gridPoz->setColumnVisibleByField(column, visible);

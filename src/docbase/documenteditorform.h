@@ -268,6 +268,14 @@ protected:
     virtual QList<db::Dataset*> listFollowers() const;
     virtual void bindListParams(const QDate& from);
     virtual int listLocateOptions() const { return 0; }
+    // An editor whose header lists documents: the parameters a showing
+    // reads the list with (the header's statement), for reading it ahead
+    // with what else the showing reads; none for a header of one document.
+    virtual std::optional<db::Params> showingListParams();
+    // The date a showing reads the list from (listFromDate), and the
+    // parameters bindListParams() gives the list from a date.
+    QDate showingListFrom() const;
+    db::Params listParamsFrom(const QDate& from);
 
     // Builds the header panel's content (the layout of `pnlAntet` is empty).
     virtual void buildHeader() = 0;
@@ -284,6 +292,23 @@ protected:
     // The plain lookups of the header's boxes (none by default).
     virtual const LookupTable& headerLookupTable() const;
     virtual void lookupPosition(const QString& field) { Q_UNUSED(field) }
+    // Opening a document in the editor already shown (a document handed
+    // over, the list read again): one action of the clerk, and what shows
+    // the document read ahead in one trip. Within a showing, which reads
+    // ahead itself, it does nothing more.
+    // `list`: the parameters the header's list is about to be read with.
+    class OpeningAction {
+    public:
+        explicit OpeningAction(DocumentEditorForm& editor, const std::optional<db::Params>& list = std::nullopt);
+        ~OpeningAction();
+        OpeningAction(const OpeningAction&) = delete;
+        OpeningAction& operator=(const OpeningAction&) = delete;
+
+    private:
+        DocumentEditorForm& m_editor;
+        bool m_outer = false;
+        std::optional<db::Connection::ActionScope> m_action;
+    };
     // Steps of the show sequence around the opening of the document.
     virtual void beforeOpenDocument() {}
     virtual void afterOpenDocument() {}
@@ -366,10 +391,18 @@ private:
     // Before a showing moves the editor to the document handed over: what
     // reads the document shown is read for it and for the one handed over,
     // in one trip.
-    void readAheadShowing();
-    // A header that lists documents moved to another: what reads the
-    // document is read for it ahead, in one trip.
+    // `list`: the parameters of the header's list, for an editor whose
+    // header lists documents.
+    void readAheadShowing(bool showing, const std::optional<db::Params>& list);
+    // The statements that read the document handed over to a header of
+    // one document, as they stand and for that document.
+    void documentReadsAhead(std::vector<std::pair<QString, db::Params>>& reads) const;
+    // A header that lists documents moved to another, or read and standing
+    // on one: what reads the document is read for it ahead, in one trip.
     void readAheadRow();
+    // A dataset that follows the header's document (its lines, its sums):
+    // the header is its master.
+    bool followsDocument(const db::Dataset* ds) const;
     // The document's sums (the datasets that follow it) read inside a line's
     // write: what they cannot hold undoes the line.
     void checkTotalsHold();
@@ -392,6 +425,7 @@ private:
     std::map<QString, LocalAction> m_local;
     bool m_settingFocus = false;
     bool m_rereadingHeader = false;
+    bool m_opening = false;       // within runShowSequence() or an OpeningAction
     bool m_takingArticle = false; // a chooser or the nomenclature is setting the line's article
     std::optional<QVariantMap> m_typedArticle;
     bool m_articleEntered = false; // the clerk entered the article of the line in edit

@@ -120,8 +120,11 @@ void EditorListCompanion::formShow()
             d.columns = m_spec.columnSpecs;
         for (const auto& [field, caption] : m_spec.columns)
             d.columns.push_back(grid::column(field, caption));
-        grid->setDataset(e->dsDoc);
+        // Described before it is given the list: the widths are measured
+        // on the columns it shows, never on what the list computes per row
+        // besides (a rest asked of the server row by row).
         grid->setup(d);
+        grid->setDataset(e->dsDoc);
         if (m_spec.stampColours) {
             db::Dataset* ds = e->dsDoc;
             // Exported rows in dark red, imported ones in blue (import wins);

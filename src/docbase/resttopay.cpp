@@ -26,7 +26,8 @@ QVariant valoare(const db::Dataset& ds, const char* name)
 // its lines with their VAT, at cents, and the VAT of its header its
 // supplier is not owed, for the header as it stands (a kind or a value
 // typed and not yet saved counts) and the lines as saved. Nothing without a
-// connection.
+// connection, nor without a record (a list being opened, not yet on its
+// first row): there is no document to ask about.
 struct DinBaza {
     double valoarePozitii = 0;
     double tvaNedatorata = 0;
@@ -35,7 +36,7 @@ struct DinBaza {
 DinBaza dinBaza(const db::Dataset& ds, std::optional<InvoiceFigures::Answer>* kept = nullptr)
 {
     db::Connection* conn = ds.connection();
-    if (!conn)
+    if (!conn || !ds.isOpen() || (ds.currentRow() < 0 && !ds.isEditing()))
         return {};
     const auto [sql, params] = InvoiceFigures::databaseRead(ds);
     QVariantList askedFor;

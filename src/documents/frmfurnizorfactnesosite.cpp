@@ -114,6 +114,12 @@ void TfrmFurnizorFactNesosite::reopenDocument()
     citesteDeLa(ui::clock().today().addDays(-core::gNrZilePrezentareDoc));
 }
 
+// Every showing reads the list from today less the issuer's days.
+std::optional<db::Params> TfrmFurnizorFactNesosite::showingListParams()
+{
+    return listParamsFrom(ui::clock().today().addDays(-core::gNrZilePrezentareDoc));
+}
+
 QList<Dataset*> TfrmFurnizorFactNesosite::listFollowers() const
 {
     return {dsDocPoz, dsDocPozSum};

@@ -44,6 +44,7 @@ private:
     // handed over whatever the case of its number.
     QList<db::Dataset*> listFollowers() const override;
     void bindListParams(const QDate& from) override;
+    std::optional<db::Params> showingListParams() override;
     int listLocateOptions() const override { return int(db::LocateOption::CaseInsensitive); }
 };
 

@@ -246,17 +246,30 @@ void TfrmFurnizorFacturiInterne::reopenDocument()
     citestePerioada(today.addDays(-core::gNrZilePrezentareDoc), today);
 }
 
+std::optional<db::Params> TfrmFurnizorFacturiInterne::showingListParams()
+{
+    const QDate today = ui::clock().today();
+    return perioada(today.addDays(-core::gNrZilePrezentareDoc), today);
+}
+
+db::Params TfrmFurnizorFacturiInterne::perioada(const QDate& from, const QDate& to)
+{
+    return db::Params()
+        .set(QStringLiteral("pDataS"), from, ParamType::Date)
+        .set(QStringLiteral("pDataSf"), to, ParamType::Date)
+        .set(QStringLiteral("pToatePunctele"), core::gSchimbarePunctLucru)
+        .set(QStringLiteral("pPunctLucru"), core::gPunctLucru, ParamType::Text);
+}
+
 void TfrmFurnizorFacturiInterne::citestePerioada(const QDate& from, const QDate& to)
 {
+    const OpeningAction opening(*this, perioada(from, to));
     m_from = from;
     m_to = to;
     dsDocPoz->close();
     dsDoc->close();
     dsDoc->setSql(m_headerSql);
-    dsDoc->setParam(QStringLiteral("pDataS"), from, ParamType::Date);
-    dsDoc->setParam(QStringLiteral("pDataSf"), to, ParamType::Date);
-    dsDoc->setParam(QStringLiteral("pToatePunctele"), core::gSchimbarePunctLucru);
-    dsDoc->setParam(QStringLiteral("pPunctLucru"), core::gPunctLucru, ParamType::Text);
+    dsDoc->params() = perioada(from, to);
     dsDoc->open();
     dsDocPoz->open();
     updateInregistrare();

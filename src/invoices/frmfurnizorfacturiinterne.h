@@ -44,9 +44,12 @@ public:
 
 protected:
     void afterOpenDocument() override;
+    std::optional<db::Params> showingListParams() override;
     void formClose() override;
 
 private:
+    // The period list's parameters for [from, to].
+    static db::Params perioada(const QDate& from, const QDate& to);
     void positionSaved();
     void captiiVechi();
 

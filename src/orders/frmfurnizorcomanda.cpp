@@ -296,6 +296,12 @@ void TfrmFurnizorComanda::reopenDocument()
     citesteDupa(ui::clock().today().addDays(-core::gNrZilePrezentareDoc));
 }
 
+// Every showing reads the list from today less the issuer's days.
+std::optional<db::Params> TfrmFurnizorComanda::showingListParams()
+{
+    return listParamsFrom(ui::clock().today().addDays(-core::gNrZilePrezentareDoc));
+}
+
 QList<db::Dataset*> TfrmFurnizorComanda::listFollowers() const
 {
     return {dsDocPoz, dsDocPozSum, dsDocBazaCant};

@@ -78,6 +78,7 @@ private:
     // The list is read with its sums and the quantities of the base documents.
     QList<db::Dataset*> listFollowers() const override;
     void bindListParams(const QDate& from) override;
+    std::optional<db::Params> showingListParams() override;
 };
 
 inline TfrmFurnizorComanda* frmFurnizorComanda = nullptr;

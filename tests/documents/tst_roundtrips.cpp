@@ -71,6 +71,31 @@ constexpr qint64 kPostLineBudget = 4;
 constexpr qint64 kSaveHeaderBudget = 4;
 constexpr qint64 kMoveListBudget = 6;
 
+// Opening a document with its lines: the editor's first showing (the lists
+// of the session's lookups, a lookup read once a session, ride with it) and
+// another document opened in the editor already shown, or shown again.
+constexpr qint64 kFirstShowingBudget = 2;
+constexpr qint64 kOpenDocumentBudget = 4;
+
+// A copy of a document and its lines numbered `nr_doc` + "B", beside it.
+void copyBeside(test::InvoiceFixture& fx, const QString& key)
+{
+    fx.exec(QStringLiteral(
+                "insert into doc select (jsonb_populate_record(null::doc, to_jsonb(d) || jsonb_build_object('nr_doc', "
+                "d.nr_doc || 'B', 'doc_id', (select max(doc_id) from doc) + 1))).* from doc d where %1; "
+                "insert into doc_poz select (jsonb_populate_record(null::doc_poz, to_jsonb(p) || "
+                "jsonb_build_object('nr_doc', p.nr_doc || 'B'))).* from doc_poz p where %1")
+                .arg(key));
+}
+
+// The key of the row the dataset stands on, as a condition.
+QString keyCondition(const db::Dataset& ds)
+{
+    return QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
+        .arg(ds.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
+             ds.value(QStringLiteral("tip_doc")).toString(), ds.value(QStringLiteral("nr_doc")).toString());
+}
+
 // A header field of the document's own table the clerk may type free text
 // in, present in every editor's header.
 QString freeTextField(const db::Dataset& doc)
@@ -121,6 +146,8 @@ private slots:
     void typingInAHeaderWaitsForNothing();
     void typingAFilterWaitsForNothing_data();
     void typingAFilterWaitsForNothing();
+    void openingKeepsItsBudget_data();
+    void openingKeepsItsBudget();
 
 private:
     docbase::DocumentEditorForm* openOnLines(const QString& editor);
@@ -406,6 +433,108 @@ void TstRoundTrips::typingAFilterWaitsForNothing()
              qPrintable(rows.value(QStringLiteral("nr_doc")).toString()));
     QCOMPARE(doc.value(QStringLiteral("nr_doc")), rows.value(QStringLiteral("nr_doc")));
     QCOMPARE(ed->dsDocPoz->param(QStringLiteral("nr_doc")).toString(), rows.value(QStringLiteral("nr_doc")).toString());
+}
+
+void TstRoundTrips::openingKeepsItsBudget_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const QString& e : kEditors)
+        QTest::addRow("%s", qPrintable(e)) << e;
+}
+
+// The clerk opens a document with its lines: from the search list's
+// "Editeaza" (or, where the header is the list of a period, the editor and
+// its list from the menu, standing on the period's first document), each
+// showing in a fixed number of round trips, whatever the rows of the list;
+// then another document handed over to the editor already shown, and the
+// editor closed and opened again.
+void TstRoundTrips::openingKeepsItsBudget()
+{
+    QFETCH(QString, editor);
+    QVERIFY(m_editors.contains(editor));
+    startWalk();
+    m_fx.addDocumentsWithLines();
+    auto* ed = dynamic_cast<docbase::DocumentEditorForm*>(ui::FormRegistry::instance().get(editor));
+    QVERIFY(ed);
+    ui::Form* list = ui::FormRegistry::instance().get(ed->spec().searchListClass);
+    auto* search = dynamic_cast<docbase::SearchListForm*>(list);
+    auto* companion = dynamic_cast<docbase::EditorListCompanion*>(list);
+    QVERIFY(search || companion);
+    const auto withLines = [&](const db::Dataset& ds) {
+        return m_fx.value(QStringLiteral("select count(*) from doc_poz where %1").arg(keyCondition(ds))).toInt() > 0;
+    };
+    const auto showsLines = [ed] { return ed->dsDocPoz->isOpen() && !ed->dsDocPoz->isEmpty(); };
+
+    QString opened; // "tip_doc nr_doc" of the document the first showing stands on
+    if (search) {
+        search->show();
+        search->btnCauta->click();
+        db::Dataset& rows = *search->list();
+        for (int row = 1; row <= rows.recordCount() && !withLines(rows); ++row)
+            rows.setRecNo(row);
+        QVERIFY2(rows.recordCount() > 0 && withLines(rows), "the list holds no document with lines");
+        opened = rows.value(QStringLiteral("nr_doc")).toString();
+        copyBeside(m_fx, keyCondition(rows));
+    } else {
+        // the period's list holds several invoices: none of them is read
+        // again row by row
+        for (const char* suffix : {"", "B"})
+            copyBeside(m_fx, QStringLiteral("nr_doc = 'LN-%1%2'").arg(ed->spec().tipDoc, QLatin1String(suffix)));
+    }
+    {
+        TripCount count;
+        if (search) {
+            search->Editeaza();
+        } else {
+            // as the menu opens them: the editor, then its list
+            ed->show();
+            companion->show();
+        }
+        QCoreApplication::processEvents();
+        qInfo("%s: first showing %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(kFirstShowingBudget));
+        QCOMPARE(count.sessions(), 0);
+    }
+    QVERIFY(ed->isVisible());
+    QVERIFY2(showsLines(), "the editor shows no lines");
+    if (search)
+        QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), opened);
+    else
+        QVERIFY(ed->dsDoc->recordCount() >= 3);
+
+    // another document handed over to the editor shown (where the header
+    // is the period's list: the list read again, on its first document)
+    const QDate data = ed->dsDoc->value(QStringLiteral("data_doc")).toDate();
+    const QString tip = ed->dsDoc->value(QStringLiteral("tip_doc")).toString();
+    const QString other = ed->dsDoc->value(QStringLiteral("nr_doc")).toString() + u'B';
+    {
+        TripCount count;
+        ed->setDocumentKey(data, tip, other);
+        ed->reopenDocument();
+        QCoreApplication::processEvents();
+        qInfo("%s: another document opened %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(kOpenDocumentBudget));
+    }
+    QVERIFY2(showsLines(), "the editor shows no lines");
+    if (search)
+        QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), other);
+
+    // closed and opened again: the session's lookups are not read again
+    QVERIFY(ed->close());
+    QVERIFY(!ed->isVisible());
+    {
+        TripCount count;
+        if (search) {
+            search->Editeaza();
+        } else {
+            ed->show();
+            companion->show();
+        }
+        QCoreApplication::processEvents();
+        qInfo("%s: shown again %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(kOpenDocumentBudget));
+    }
+    QVERIFY2(showsLines(), "the editor shows no lines");
 }
 
 YRK_TEST_MAIN(TstRoundTrips)

@@ -766,6 +766,16 @@ unsigned int Connection::tableOid(const QString& table)
     return m_tableOids.value(key);
 }
 
+std::optional<std::pair<QString, Params>> Connection::tableColumnsRead(const QString& table) const
+{
+    if (m_tableColumns.contains(table.toLower()))
+        return std::nullopt;
+    return std::make_pair(QStringLiteral("select to_regclass(:t)::oid, a.attname::text from (select 1) one "
+                                         "left join pg_attribute a on a.attrelid = to_regclass(:t) and a.attnum > 0 "
+                                         "and not a.attisdropped order by a.attnum"),
+                          Params{{QStringLiteral("t"), table}});
+}
+
 QStringList Connection::tableColumns(const QString& table)
 {
     const QString key = table.toLower();
@@ -773,10 +783,8 @@ QStringList Connection::tableColumns(const QString& table)
     if (it != m_tableColumns.constEnd())
         return it.value();
     // the table and its columns in one trip
-    const Result r = read(QStringLiteral("select to_regclass(:t)::oid, a.attname::text from (select 1) one "
-                                         "left join pg_attribute a on a.attrelid = to_regclass(:t) and a.attnum > 0 "
-                                         "and not a.attisdropped order by a.attnum"),
-                          Params{{QStringLiteral("t"), table}});
+    const auto [sql, params] = *tableColumnsRead(table);
+    const Result r = read(sql, params);
     QStringList cols;
     for (int i = 0; i < r.rowCount(); ++i)
         if (!r.isNull(i, 1))

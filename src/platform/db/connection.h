@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct pg_conn;
 
@@ -158,6 +159,9 @@ public:
     private:
         QPointer<Connection> m_conn;
     };
+    // Whether an action of the clerk is running: only then is a read ahead
+    // kept for the reads that ask for it.
+    bool inAction() const { return m_actionDepth > 0; }
     // Moves with every statement sent that was not declared a read (a
     // write, a transaction's end, a server function): an answer read
     // earlier at the same generation still holds for what this program did.
@@ -177,6 +181,9 @@ public:
     QString quoteIdentifier(const QString& name) const;
     unsigned int tableOid(const QString& table);    // cached; 0 when unknown
     QStringList tableColumns(const QString& table); // cached
+    // The statement tableColumns() reads an unknown table's columns with,
+    // for reading it ahead with other reads; none once the table is known.
+    std::optional<std::pair<QString, Params>> tableColumnsRead(const QString& table) const;
     // The session itself, for what the connection does not do (a COPY
     // streamed): whatever waits for the next statement (a transaction's
     // start) is sent first, so that what goes through it is inside.

@@ -175,10 +175,13 @@ void DataGrid::setDataset(db::Dataset* ds)
 void DataGrid::attachModel()
 {
     m_model->filter().setCaseInsensitive(m_options.filterCaseInsensitive);
-    if (m_autoColumns)
+    if (m_autoColumns) {
         autoColumns();
-    else
+    } else {
+        // a grid described before it is given its dataset
         m_model->setColumns(m_declared);
+        nameFieldsByCaptions();
+    }
     m_model->setSummaries(m_summaries);
     m_model->setGroupFooterMode(m_options.groupFooters);
     m_view->setModel(m_model);
@@ -221,6 +224,21 @@ void DataGrid::autoColumns()
         m_model->setColumns(cols);
 }
 
+void DataGrid::nameFieldsByCaptions()
+{
+    // A value refused in a cell is named by its column's caption, as the
+    // clerk reads it in the grid's header; a box showing the same field
+    // keeps its own name for it.
+    if (!m_ds)
+        return;
+    for (const ColumnSpec& c : m_declared)
+        if (!c.caption.isEmpty())
+            m_ds->addFieldCaption(c.field, [grid = QPointer<DataGrid>(this), field = c.field] {
+                const int i = grid ? grid->columnOfField(field) : -1;
+                return i >= 0 ? grid->column(i).caption : QString();
+            });
+}
+
 void DataGrid::setup(const GridDescription& d)
 {
     setOptions(d.options);
@@ -240,15 +258,7 @@ void DataGrid::setColumns(const std::vector<ColumnSpec>& columns)
         autoColumns();
     else
         m_model->setColumns(columns);
-    // A value refused in a cell is named by its column's caption, as the
-    // clerk reads it in the grid's header; a box showing the same field
-    // keeps its own name for it.
-    for (const ColumnSpec& c : columns)
-        if (!c.caption.isEmpty() && m_ds)
-            m_ds->addFieldCaption(c.field, [grid = QPointer<DataGrid>(this), field = c.field] {
-                const int i = grid ? grid->columnOfField(field) : -1;
-                return i >= 0 ? grid->column(i).caption : QString();
-            });
+    nameFieldsByCaptions();
     applyColumnsToView();
     if (m_ds && m_ds->isOpen() && m_ds->recordCount() > 0) {
         bestFit(true);

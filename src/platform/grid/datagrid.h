@@ -286,6 +286,8 @@ private:
     void onFilterRowEdited(int column, const QString& text);
     void onFilterRowLeft(int column, const QString& text);
     void autoColumns();
+    // The dataset's fields named by the declared columns' captions.
+    void nameFieldsByCaptions();
 
     QPointer<db::Dataset> m_ds;
     GridModel* m_model = nullptr;
