@@ -5,6 +5,7 @@
 #include "core/dmyrk.h"
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
+#include "core/lockdates.h"
 #include "core/startup.h"
 #include "core/traducere.h"
 #include "corefixture.h"
@@ -66,6 +67,7 @@ private slots:
     void unreachableServer_data();
     void unreachableServer();
     void emptyConfigYrk();
+    void configYrkUnreadable();
     void otherDatabaseVersion_data();
     void otherDatabaseVersion();
 
@@ -182,11 +184,14 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     db::Connection::setStatementListener(nullptr);
     const db::Traffic startup = db::Connection::traffic() - before;
     QVERIFY2(m_ui->dialogs().messages().isEmpty(), qPrintable(m_ui->dialogs().messages().join('\n')));
-    // to the menu: the sessions it reads through, each logged in once, and
-    // a handful of statements
-    qInfo("start-up: %lld sessions, %lld trips", startup.sessions, startup.roundTrips);
-    QVERIFY2(startup.sessions <= 3, qPrintable(QString::number(startup.sessions)));
-    QVERIFY2(startup.roundTrips <= 12, qPrintable(statements.join(u'\n')));
+    // to the menu: the two sessions it reads through, logged in side by side,
+    // and the statements that do not hang on one another's answers sent
+    // together; a login waits on the server as several trips do
+    qInfo("start-up: %lld sessions in %lld login rounds, %lld trips: %lld waits", startup.sessions, startup.loginRounds,
+          startup.roundTrips, startup.waits());
+    QCOMPARE(startup.sessions, 2);
+    QCOMPARE(startup.loginRounds, 1);
+    QVERIFY2(startup.waits() <= 12, qPrintable(statements.join(u'\n')));
 
     QCOMPARE(gServer, server.host);
     QCOMPARE(gBazaDate, m_db->name());
@@ -206,6 +211,8 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     QCOMPARE(dmYRK->pgConYrkGen->params().host, server.host);
     QCOMPARE(dmYRK->pgConYrkGen->params().port, server.port);
     QCOMPARE(dmYRK->pgConYrkGen->params().database, QStringLiteral("yrk_gen"));
+    // the general database's session opens when a screen first reads through it
+    QVERIFY(!dmYRK->pgConYrkGen->isOpen());
     QCOMPARE(dmYRK->conYRK->connectionString(),
              TdmYRK::odbcConnectionString(server.host, QString::number(server.port), m_db->name()));
     QCOMPARE(dmYRK->conYrk_mgm->params().database, QStringLiteral("yrk_mgm"));
@@ -238,11 +245,25 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     QCOMPARE(gDataCoContabilitate, QDate(2025, 1, 1));
     QCOMPARE(gDataCoPostcalcul, QDate(2024, 12, 1));
     QCOMPARE(gNumeExeETransport, QStringLiteral("eTransport.exe"));
-    QCOMPARE(gUrlServiciuWebAnaf, QStringLiteral("https://webservicesp.anaf.ro/PlatitorTvaRest/api/v8/ws/tva"));
     QVERIFY(dmYRK->dsEu->isOpen());
     QVERIFY(dmYRK->dsEmitentLang->isOpen());
     QVERIFY(dmYRK->dsAplicatie->isOpen());
     QVERIFY(!dmYRK->dsEmitent->isOpen());
+
+    // what was read ahead answered the start only: the clerk's next reads
+    // go to the server
+    const db::Traffic shown = db::Connection::traffic();
+    readLockDates();
+    QCOMPARE((db::Connection::traffic() - shown).roundTrips, 1);
+
+    // the tax authority's address, read from the general database when first
+    // asked for, once
+    QVERIFY(gUrlServiciuWebAnaf.isEmpty());
+    QCOMPARE(dmYRK->urlServiciuWebAnaf(), QStringLiteral("https://webservicesp.anaf.ro/PlatitorTvaRest/api/v8/ws/tva"));
+    QVERIFY(dmYRK->pgConYrkGen->isOpen());
+    const db::Traffic read = db::Connection::traffic();
+    QCOMPARE(dmYRK->urlServiciuWebAnaf(), gUrlServiciuWebAnaf);
+    QCOMPARE((db::Connection::traffic() - read).roundTrips, 0);
 }
 
 void TestStartup::emitentSettings_data()
@@ -386,6 +407,8 @@ void TestStartup::loginRowsAtStartAndClose()
     QCOMPARE(test::queryColumn(*m_db, rows),
              (QStringList{"YRK|Furnizor|in|-|-", "YRK|Furnizor|in|-|o_super_login_log_apl"}));
 
+    // a screen read the general database
+    dmYRK->urlServiciuWebAnaf();
     QStringList closedOrder;
     for (db::Connection* c : dmYRK->connectionsInCloseOrder())
         connect(c, &db::Connection::closed, this, [&closedOrder, c] { closedOrder << c->objectName(); });
@@ -586,6 +609,21 @@ void TestStartup::emptyConfigYrk()
     QCOMPARE(m_ui->dialogs().messages(),
              QStringList{"Tabela config_yrk nu are niciun rand: adresa bazei de date generale (ip_yrk_gen, "
                          "port_yrk_gen) lipseste."});
+    QVERIFY(!frmMenuFurnizor);
+    QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"0"});
+}
+
+// The general database's address travels with the record of the version:
+// when it cannot be read, the clerk reads what failed, not a version fault.
+void TestStartup::configYrkUnreadable()
+{
+    m_db = std::make_unique<TestDatabase>();
+    test::execSql(*m_db, "drop table config_yrk cascade");
+
+    QCOMPARE(test::startCore(*m_db, "YRK", *m_dir), kExitStartupFailed);
+    QCOMPARE(m_ui->dialogs().messages(),
+             QStringList{"Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a facut "
+                         "nimic. Anuntati administratorul."});
     QVERIFY(!frmMenuFurnizor);
     QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"0"});
 }

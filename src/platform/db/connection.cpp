@@ -183,6 +183,7 @@ void Connection::open()
     PGconn* c = g_keeper ? g_keeper->take(conninfo) : nullptr;
     if (!c) {
         ++g_traffic.sessions;
+        ++g_traffic.loginRounds;
         c = PQconnectdb(conninfo.constData());
     }
     adopt(c, conninfo);
@@ -253,6 +254,8 @@ void Connection::openTogether(const QList<Connection*>& connections)
         }
         pending.push_back({c, conninfo, session, PGRES_POLLING_WRITING});
     }
+    if (!pending.empty())
+        ++g_traffic.loginRounds; // they wait together
     QDeadlineTimer deadline(10000);
     for (;;) {
         std::vector<pollfd> fds;

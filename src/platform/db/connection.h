@@ -44,18 +44,28 @@ public:
 // What the program sent to the servers and what came back, counted over
 // every connection of the process: a trip is one wait for the server (a
 // statement, or the statements sent together before one sync), a session
-// one login. The bytes are those of the statements' text and values sent and
-// of the values received, not the protocol's framing.
+// one login. A login waits on the server several times (the socket, the
+// encryption asked for, the password's exchange); logins that went side by
+// side (openTogether) wait together, so `loginRounds` counts them once. The
+// bytes are those of the statements' text and values sent and of the values
+// received, not the protocol's framing.
 struct Traffic {
     qint64 roundTrips = 0;
     qint64 sessions = 0;
     qint64 bytesSent = 0;
     qint64 bytesReceived = 0;
+    qint64 loginRounds = 0;
+
+    // The waits a login costs, set beside the statements' trips: TCP, the
+    // start-up packet, and the password's exchange of two.
+    static constexpr qint64 kTripsPerLogin = 4;
+    // The statements' trips and the logins' waits together.
+    qint64 waits() const { return roundTrips + kTripsPerLogin * loginRounds; }
 
     Traffic operator-(const Traffic& earlier) const
     {
         return {roundTrips - earlier.roundTrips, sessions - earlier.sessions, bytesSent - earlier.bytesSent,
-                bytesReceived - earlier.bytesReceived};
+                bytesReceived - earlier.bytesReceived, loginRounds - earlier.loginRounds};
     }
 };
 

@@ -136,6 +136,47 @@ private slots:
         QCOMPARE(m_conn->transactionDepth(), 0);
     }
 
+    // Logins that go side by side wait together: one round for all of them,
+    // one for each login alone; a connection already open costs none, and one
+    // that cannot log in still raises the message of a login alone.
+    void loginsSideBySideWaitOnce()
+    {
+        Connection a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c")), d(QStringLiteral("d"));
+        for (Connection* conn : {&a, &b, &c, &d})
+            conn->setParams(m_db->params());
+        Traffic before = Connection::traffic();
+        Connection::openTogether({&a, &b, &c});
+        Traffic t = Connection::traffic() - before;
+        QCOMPARE(t.sessions, 3);
+        QCOMPARE(t.loginRounds, 1);
+        QCOMPARE(t.waits(), Traffic::kTripsPerLogin);
+        QVERIFY(a.isOpen() && b.isOpen() && c.isOpen());
+
+        before = Connection::traffic();
+        Connection::openTogether({&a, &b});
+        d.open();
+        t = Connection::traffic() - before;
+        QCOMPARE(t.sessions, 1);
+        QCOMPARE(t.loginRounds, 1);
+        QVERIFY(d.isOpen());
+
+        Connection missing(QStringLiteral("missing"));
+        ConnectionParams p = m_db->params();
+        p.database = QStringLiteral("nu_exista_baza");
+        missing.setParams(p);
+        d.close();
+        try {
+            Connection::openTogether({&d, &missing});
+            QFAIL("opened");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("baza de date nu_exista_baza: baza de date nu exista pe "
+                                                         "server")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(d.isOpen());
+        QVERIFY(!missing.isOpen());
+    }
+
     // Reads asked for after a COMMIT come back in its trip and answer the
     // reads of the same action; outside an action nothing is kept.
     void readsAfterTheCommitAnswerTheAction()
