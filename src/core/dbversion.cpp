@@ -102,7 +102,10 @@ DbVersionCheck checkCompanyDbVersion(db::Connection& connection, const QString& 
     std::vector<db::Result> results;
     try {
         results = connection.execBatch(statements);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // a link that broke is told as it is
+        if (e.sqlState().startsWith(QLatin1String("08")))
+            throw;
         // Which of them failed is told by asking again, each alone: the
         // record's verdict first, then what went with it, which raises its
         // own failure.
