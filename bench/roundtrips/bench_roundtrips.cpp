@@ -5,7 +5,7 @@
 // from it, the list moved to another invoice with the editor following, a
 // line posted, the header saved. The trips and bytes are the program's own
 // count (db::Connection::traffic(); a session's login is counted apart, and
-// the waits set each round of logins beside the trips as the four it waits
+// the waits set each round of logins beside the trips as the five it waits
 // on the server); the wall time is the proxy's.
 //
 //   bench_roundtrips [delay ms each way, default 15]   (YRK_PGPORT selects the server port;

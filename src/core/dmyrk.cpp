@@ -400,7 +400,7 @@ QString TdmYRK::nextDocumentNumber(const QString& tipDoc, const QString& emitent
 
 QString TdmYRK::urlServiciuWebAnaf()
 {
-    // An address set already (by a screen's settings) is the one in force.
+    // An address known already is the one in force.
     if (m_urlServiciuWebAnafRead || !gUrlServiciuWebAnaf.isEmpty())
         return gUrlServiciuWebAnaf;
     Dataset& anaf = *dsServiciiWebAnaf;

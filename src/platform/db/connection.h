@@ -56,9 +56,10 @@ struct Traffic {
     qint64 bytesReceived = 0;
     qint64 loginRounds = 0;
 
-    // The waits a login costs, set beside the statements' trips: TCP, the
-    // start-up packet, and the password's exchange of two.
-    static constexpr qint64 kTripsPerLogin = 4;
+    // The waits a login costs, set beside the statements' trips: the
+    // socket's handshake, the question whether to encrypt (sslmode=prefer),
+    // the start-up packet, and the two exchanges of the password (SCRAM).
+    static constexpr qint64 kTripsPerLogin = 5;
     // The statements' trips and the logins' waits together.
     qint64 waits() const { return roundTrips + kTripsPerLogin * loginRounds; }
 
