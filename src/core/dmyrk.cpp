@@ -398,21 +398,6 @@ QString TdmYRK::nextDocumentNumber(const QString& tipDoc, const QString& emitent
     return number;
 }
 
-QString TdmYRK::urlServiciuWebAnaf()
-{
-    // An address known already is the one in force.
-    if (m_urlServiciuWebAnafRead || !gUrlServiciuWebAnaf.isEmpty())
-        return gUrlServiciuWebAnaf;
-    Dataset& anaf = *dsServiciiWebAnaf;
-    anaf.close();
-    anaf.open();
-    if (anaf.field(QStringLiteral("nr")).asInt() == 1)
-        gUrlServiciuWebAnaf = anaf.field(QStringLiteral("base_url_serviciu_web")).asString();
-    anaf.close();
-    m_urlServiciuWebAnafRead = true;
-    return gUrlServiciuWebAnaf;
-}
-
 void TdmYRK::insertLoginLogRow(const QString& actiune)
 {
     PgSQL_SuperLoginLogApl.bind(QStringLiteral("pEmitent"), gEmitent)

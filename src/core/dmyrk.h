@@ -76,12 +76,6 @@ public:
     QString nextDocumentNumber(const QString& tipDoc, const QString& emitent, const QString& magazie,
                                const QDate& dataDoc);
 
-    // The address of the tax authority's web service (gUrlServiciuWebAnaf):
-    // read from the general database through dsServiciiWebAnaf the first
-    // time it is asked for, so that the general database's session opens
-    // only for a screen that uses it; empty when the service has no row.
-    QString urlServiciuWebAnaf();
-
     // ------------------------------------------------------------ login log
     db::Command PgSQL_SuperLoginLogApl; // insert into super_login_log_apl
     db::Command oSuperLoginLogApl;      // o_super_login_log_apl(putiliz, paplic, pactiune)
@@ -146,7 +140,6 @@ public:
                             const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
 
 private:
-    bool m_urlServiciuWebAnafRead = false;
     db::Connection* makeConnection(const char* name, const QString& database, bool connectOnFirstUse);
     db::Dataset* makeDataset(const char* name, db::Connection* conn, const QString& sql);
 };

@@ -530,8 +530,14 @@ void TfrmMenuFurnizor::formShow()
 
     readLockDates();
     fillLockDatesWindow();
-    // The tax authority's address is read from the general database when a
-    // screen first asks for it (TdmYRK::urlServiciuWebAnaf).
+
+    // The general database's login, begun at start-up, is finished here.
+    db::Dataset& anaf = *dmYRK->dsServiciiWebAnaf;
+    anaf.close();
+    anaf.open();
+    if (anaf.field(QStringLiteral("nr")).asInt() == 1)
+        gUrlServiciuWebAnaf = anaf.field(QStringLiteral("base_url_serviciu_web")).asString();
+    anaf.close();
 }
 
 // The lock-dates window shows the day before each close date: the last day

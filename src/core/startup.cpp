@@ -103,7 +103,8 @@ void prepareConnections()
 // (an older one to upgrade, a newer one's) stops the start before any window
 // opens or any row is written. The address of the suite's general database,
 // which may live on another server, comes with the record, in its trip; its
-// session opens when a screen first reads through it.
+// session's login begins at once and goes on while the start reads the
+// company database (the menu's showing reads through it).
 void checkVersionAndPointGeneralDatabase()
 {
     TdmYRK& dm = *dmYRK;
@@ -137,6 +138,7 @@ void checkVersionAndPointGeneralDatabase()
     gen.database = QStringLiteral("yrk_gen");
     dm.pgConYrkGen->close();
     dm.pgConYrkGen->setParams(gen);
+    dm.pgConYrkGen->startOpening();
 }
 
 // What the menu and the globals read of the company database through conYRK

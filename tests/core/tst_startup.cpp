@@ -68,6 +68,7 @@ private slots:
     void unreachableServer();
     void emptyConfigYrk();
     void configYrkUnreadable();
+    void generalDatabaseUnreachable();
     void otherDatabaseVersion_data();
     void otherDatabaseVersion();
 
@@ -184,13 +185,15 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     db::Connection::setStatementListener(nullptr);
     const db::Traffic startup = db::Connection::traffic() - before;
     QVERIFY2(m_ui->dialogs().messages().isEmpty(), qPrintable(m_ui->dialogs().messages().join('\n')));
-    // to the menu: the two sessions it reads through, logged in side by side,
-    // and the statements that do not hang on one another's answers sent
-    // together; a login waits on the server as several trips do
-    qInfo("start-up: %lld sessions in %lld login rounds, %lld trips: %lld waits", startup.sessions, startup.loginRounds,
-          startup.roundTrips, startup.waits());
-    QCOMPARE(startup.sessions, 2);
-    QCOMPARE(startup.loginRounds, 1);
+    // to the menu: the two sessions it reads the company database through,
+    // logged in side by side, and the statements that do not hang on one
+    // another's answers sent together; the general database's login goes on
+    // while they are read. A login waits on the server as several trips do.
+    qInfo("start-up: %lld sessions in %lld login rounds (%lld of their waits shared with trips), %lld trips: %lld "
+          "waits",
+          startup.sessions, startup.loginRounds, startup.loginWaitsShared, startup.roundTrips, startup.waits());
+    QCOMPARE(startup.sessions, 3);
+    QCOMPARE(startup.loginRounds, 2);
     QVERIFY2(startup.waits() <= 12, qPrintable(statements.join(u'\n')));
 
     QCOMPARE(gServer, server.host);
@@ -211,8 +214,8 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     QCOMPARE(dmYRK->pgConYrkGen->params().host, server.host);
     QCOMPARE(dmYRK->pgConYrkGen->params().port, server.port);
     QCOMPARE(dmYRK->pgConYrkGen->params().database, QStringLiteral("yrk_gen"));
-    // the general database's session opens when a screen first reads through it
-    QVERIFY(!dmYRK->pgConYrkGen->isOpen());
+    QVERIFY(dmYRK->pgConYrkGen->isOpen());
+    QVERIFY(!dmYRK->pgConYrkGen->isOpening());
     QCOMPARE(dmYRK->conYRK->connectionString(),
              TdmYRK::odbcConnectionString(server.host, QString::number(server.port), m_db->name()));
     QCOMPARE(dmYRK->conYrk_mgm->params().database, QStringLiteral("yrk_mgm"));
@@ -245,6 +248,7 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     QCOMPARE(gDataCoContabilitate, QDate(2025, 1, 1));
     QCOMPARE(gDataCoPostcalcul, QDate(2024, 12, 1));
     QCOMPARE(gNumeExeETransport, QStringLiteral("eTransport.exe"));
+    QCOMPARE(gUrlServiciuWebAnaf, QStringLiteral("https://webservicesp.anaf.ro/PlatitorTvaRest/api/v8/ws/tva"));
     QVERIFY(dmYRK->dsEu->isOpen());
     QVERIFY(dmYRK->dsEmitentLang->isOpen());
     QVERIFY(dmYRK->dsAplicatie->isOpen());
@@ -255,15 +259,6 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     const db::Traffic shown = db::Connection::traffic();
     readLockDates();
     QCOMPARE((db::Connection::traffic() - shown).roundTrips, 1);
-
-    // the tax authority's address, read from the general database when first
-    // asked for, once
-    QVERIFY(gUrlServiciuWebAnaf.isEmpty());
-    QCOMPARE(dmYRK->urlServiciuWebAnaf(), QStringLiteral("https://webservicesp.anaf.ro/PlatitorTvaRest/api/v8/ws/tva"));
-    QVERIFY(dmYRK->pgConYrkGen->isOpen());
-    const db::Traffic read = db::Connection::traffic();
-    QCOMPARE(dmYRK->urlServiciuWebAnaf(), gUrlServiciuWebAnaf);
-    QCOMPARE((db::Connection::traffic() - read).roundTrips, 0);
 }
 
 void TestStartup::emitentSettings_data()
@@ -407,8 +402,6 @@ void TestStartup::loginRowsAtStartAndClose()
     QCOMPARE(test::queryColumn(*m_db, rows),
              (QStringList{"YRK|Furnizor|in|-|-", "YRK|Furnizor|in|-|o_super_login_log_apl"}));
 
-    // a screen read the general database
-    dmYRK->urlServiciuWebAnaf();
     QStringList closedOrder;
     for (db::Connection* c : dmYRK->connectionsInCloseOrder())
         connect(c, &db::Connection::closed, this, [&closedOrder, c] { closedOrder << c->objectName(); });
@@ -626,6 +619,29 @@ void TestStartup::configYrkUnreadable()
                          "nimic. Anuntati administratorul."});
     QVERIFY(!frmMenuFurnizor);
     QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"0"});
+}
+
+// The general database's login, begun at start-up, is finished when the
+// menu shows: a server that refuses it is told there, in the program's
+// words, and the menu stays, without the tax authority's address.
+void TestStartup::generalDatabaseUnreachable()
+{
+    m_db = std::make_unique<TestDatabase>();
+    const db::ConnectionParams server = TestDatabase::adminParams();
+    test::execSql(*m_db, QStringLiteral("update config_yrk set ip_yrk_gen = '%1', port_yrk_gen = 1").arg(server.host));
+
+    QCOMPARE(test::startCore(*m_db, "YRK", *m_dir), kExitOk);
+    QVERIFY(frmMenuFurnizor && frmMenuFurnizor->isVisible());
+    QCOMPARE(m_ui->dialogs().calls().size(), 1);
+    QCOMPARE(m_ui->dialogs().calls().first().kind, QStringLiteral("error"));
+    const QString expected =
+        QStringLiteral("Nu se poate realiza conexiunea la serverul %1, portul 1, baza de date yrk_gen")
+            .arg(server.host);
+    QVERIFY2(m_ui->dialogs().lastMessage().startsWith(expected), qPrintable(m_ui->dialogs().lastMessage()));
+    QVERIFY(gUrlServiciuWebAnaf.isEmpty());
+    QVERIFY(!dmYRK->pgConYrkGen->isOpen());
+    QVERIFY(!dmYRK->pgConYrkGen->isOpening());
+    QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"2"});
 }
 
 // A company database of another version of the database logic stops the

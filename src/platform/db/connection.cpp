@@ -85,6 +85,16 @@ namespace {
 
 Traffic g_traffic;
 std::function<void(const QByteArray&)> g_listener;
+// The connections whose login was begun and not finished: a connection
+// lives on one thread, and so do the trips that carry its login on.
+thread_local QList<Connection*> g_opening;
+// How long a login is waited for, as connect_timeout tells libpq.
+constexpr int kLoginTimeoutMs = 10000;
+
+bool loginPolling(int poll)
+{
+    return poll == PGRES_POLLING_READING || poll == PGRES_POLLING_WRITING;
+}
 
 void sending(const QByteArray& sql, qint64 valueBytes = 0)
 {
@@ -156,6 +166,7 @@ Connection::Connection(const QString& name, QObject* parent) : QObject(parent)
 
 Connection::~Connection()
 {
+    dropOpening();
     if (m_conn)
         release();
 }
@@ -163,18 +174,24 @@ Connection::~Connection()
 void Connection::setParams(const ConnectionParams& params)
 {
     m_params = params;
+    if (m_opening && m_params.conninfo() != m_openingConninfo)
+        dropOpening();
 }
 
 void Connection::setConnectionString(const QString& odbc)
 {
     m_connectionString = odbc;
-    m_params = ConnectionParams::fromConnectionString(odbc);
+    setParams(ConnectionParams::fromConnectionString(odbc));
 }
 
 void Connection::open()
 {
     if (m_conn)
         return;
+    if (m_opening) {
+        finishOpening({this});
+        return;
+    }
     if (m_params.port <= 0 || m_params.port > 65535)
         throw DbError(QStringLiteral("Portul serverului nu este valid pentru serverul %1, baza de date %2.")
                           .arg(m_params.host, m_params.database),
@@ -224,73 +241,144 @@ void Connection::adopt(pg_conn* c, const QByteArray& conninfo)
     emit opened();
 }
 
+void Connection::startOpening()
+{
+    if (m_conn || m_opening || m_params.port <= 0 || m_params.port > 65535)
+        return;
+    const QByteArray conninfo = m_params.conninfo();
+    if (PGconn* kept = g_keeper ? g_keeper->take(conninfo) : nullptr) {
+        adopt(kept, conninfo);
+        return;
+    }
+    PGconn* session = PQconnectStart(conninfo.constData());
+    if (!session)
+        return; // open() tries alone, for its message
+    ++g_traffic.sessions;
+    m_opening = session;
+    m_openingConninfo = conninfo;
+    // a login that could not even begin is told when finished
+    m_openingPoll = PQstatus(session) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    m_openingDeadline = QDeadlineTimer(kLoginTimeoutMs);
+    m_tripsBeside = 0;
+    g_opening << this;
+    tripBesideLogins(false); // its first step goes at once
+}
+
+void Connection::dropOpening()
+{
+    if (!m_opening)
+        return;
+    g_opening.removeOne(this);
+    PQfinish(std::exchange(m_opening, nullptr));
+}
+
+void Connection::tripBesideLogins(bool sent)
+{
+    if (g_opening.isEmpty())
+        return;
+    if (sent)
+        for (Connection* c : std::as_const(g_opening))
+            if (c != this)
+                ++c->m_tripsBeside;
+    // Each login moves on as far as the server has answered, without
+    // waiting for it.
+    for (bool moved = true; moved;) {
+        moved = false;
+        std::vector<pollfd> fds;
+        std::vector<Connection*> which;
+        for (Connection* c : std::as_const(g_opening)) {
+            if (!loginPolling(c->m_openingPoll))
+                continue;
+            fds.push_back(
+                {PQsocket(c->m_opening), short(c->m_openingPoll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
+            which.push_back(c);
+        }
+        if (fds.empty() || ::poll(fds.data(), nfds_t(fds.size()), 0) <= 0)
+            return;
+        for (size_t k = 0; k < fds.size(); ++k)
+            if (fds[k].revents) {
+                which[k]->m_openingPoll = PQconnectPoll(which[k]->m_opening);
+                moved = true;
+            }
+    }
+}
+
+void Connection::finishOpening(const QList<Connection*>& connections)
+{
+    QList<Connection*> mine;
+    for (Connection* c : connections)
+        if (c && c->m_opening && !mine.contains(c))
+            mine << c;
+    if (mine.isEmpty())
+        return;
+    // One round of logins: they wait together, as long as the one that
+    // other trips carried least.
+    qint64 shared = Traffic::kTripsPerLogin;
+    for (Connection* c : std::as_const(mine))
+        shared = std::min(shared, c->m_tripsBeside);
+    ++g_traffic.loginRounds;
+    g_traffic.loginWaitsShared += shared;
+    for (;;) {
+        std::vector<pollfd> fds;
+        std::vector<Connection*> which;
+        qint64 wait = -1;
+        for (Connection* c : std::as_const(mine)) {
+            if (!loginPolling(c->m_openingPoll) || c->m_openingDeadline.hasExpired())
+                continue;
+            fds.push_back(
+                {PQsocket(c->m_opening), short(c->m_openingPoll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
+            which.push_back(c);
+            const qint64 left = std::max<qint64>(1, c->m_openingDeadline.remainingTime());
+            wait = wait < 0 ? left : std::min(wait, left);
+        }
+        if (fds.empty())
+            break;
+        if (::poll(fds.data(), nfds_t(fds.size()), int(wait)) < 0 && errno != EINTR)
+            break;
+        for (size_t k = 0; k < fds.size(); ++k)
+            if (fds[k].revents)
+                which[k]->m_openingPoll = PQconnectPoll(which[k]->m_opening);
+    }
+    // The sessions that opened are taken (none is under way any more: what
+    // they run once open carries no login); the first that did not is told
+    // as open() tells it, the others ended.
+    struct Done {
+        Connection* conn;
+        PGconn* session;
+        bool ok;
+    };
+    std::vector<Done> done;
+    for (Connection* c : std::as_const(mine)) {
+        g_opening.removeOne(c);
+        PGconn* session = std::exchange(c->m_opening, nullptr);
+        done.push_back({c, session, c->m_openingPoll == PGRES_POLLING_OK && PQstatus(session) == CONNECTION_OK});
+    }
+    // what raises on the way leaves no session behind
+    const auto ended = qScopeGuard([&done] {
+        for (const Done& d : done)
+            if (d.session)
+                PQfinish(d.session);
+    });
+    Done* failed = nullptr;
+    for (Done& d : done) {
+        if (d.ok)
+            d.conn->adopt(std::exchange(d.session, nullptr), d.conn->m_openingConninfo);
+        else if (!failed)
+            failed = &d;
+    }
+    if (failed) // a login past its time too
+        failed->conn->adopt(std::exchange(failed->session, nullptr), failed->conn->m_openingConninfo);
+}
+
 void Connection::openTogether(const QList<Connection*>& connections)
 {
     // Each session's login waits on the server several times (the socket,
     // the encryption asked for, the password's exchange): the logins go
     // side by side, so that they wait together.
-    struct Pending {
-        Connection* conn;
-        QByteArray conninfo;
-        PGconn* session;
-        PostgresPollingStatusType poll;
-    };
-    std::vector<Pending> pending;
-    for (Connection* c : connections) {
-        if (!c || c->m_conn || c->m_params.port <= 0 || c->m_params.port > 65535)
-            continue;
-        const QByteArray conninfo = c->m_params.conninfo();
-        PGconn* kept = g_keeper ? g_keeper->take(conninfo) : nullptr;
-        if (kept) {
-            c->adopt(kept, conninfo);
-            continue;
-        }
-        ++g_traffic.sessions;
-        PGconn* session = PQconnectStart(conninfo.constData());
-        if (!session || PQstatus(session) == CONNECTION_BAD) {
-            if (session)
-                PQfinish(session);
-            continue; // opened alone below, for its message
-        }
-        pending.push_back({c, conninfo, session, PGRES_POLLING_WRITING});
-    }
-    if (!pending.empty())
-        ++g_traffic.loginRounds; // they wait together
-    QDeadlineTimer deadline(10000);
-    for (;;) {
-        std::vector<pollfd> fds;
-        std::vector<size_t> which;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            const Pending& p = pending[i];
-            if (p.poll == PGRES_POLLING_OK || p.poll == PGRES_POLLING_FAILED)
-                continue;
-            fds.push_back({PQsocket(p.session), short(p.poll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
-            which.push_back(i);
-        }
-        if (fds.empty() || deadline.hasExpired())
-            break;
-        if (::poll(fds.data(), nfds_t(fds.size()), int(std::max<qint64>(1, deadline.remainingTime()))) < 0
-            && errno != EINTR)
-            break;
-        for (size_t k = 0; k < fds.size(); ++k)
-            if (fds[k].revents)
-                pending[which[k]].poll = PQconnectPoll(pending[which[k]].session);
-    }
-    // The sessions that opened are taken; the first that did not is told
-    // as open() tells it, the others ended.
-    PGconn* failed = nullptr;
-    Pending* first = nullptr;
-    for (Pending& p : pending) {
-        if (p.poll == PGRES_POLLING_OK && PQstatus(p.session) == CONNECTION_OK)
-            p.conn->adopt(p.session, p.conninfo);
-        else if (!failed) {
-            failed = p.session;
-            first = &p;
-        } else
-            PQfinish(p.session);
-    }
-    if (failed)
-        first->conn->adopt(failed, first->conninfo); // a login still waiting when the time ran out too
+    for (Connection* c : connections)
+        if (c)
+            c->startOpening();
+    finishOpening(connections);
     for (Connection* c : connections)
         if (c && !c->m_conn)
             c->open();
@@ -298,6 +386,7 @@ void Connection::openTogether(const QList<Connection*>& connections)
 
 void Connection::close()
 {
+    dropOpening();
     if (!m_conn)
         return;
     release();
@@ -308,7 +397,7 @@ void Connection::ensureOpen()
 {
     if (m_conn)
         return;
-    if (!m_connectOnFirstUse)
+    if (!m_connectOnFirstUse && !m_opening)
         throw DbError(QStringLiteral("Conexiunea %1 nu este deschisa.").arg(objectName()), QStringLiteral("08003"));
     open();
 }
@@ -424,6 +513,7 @@ std::vector<Result> Connection::pipeline(const std::vector<std::pair<QByteArray,
     const QList<QByteArray> ahead = std::exchange(m_waiting, {});
     m_beginWaits = false;
     ++g_traffic.roundTrips;
+    tripBesideLogins(true);
     if (!m_reading || !ahead.isEmpty())
         ++m_writes;
     bool sent = PQenterPipelineMode(m_conn) == 1;
@@ -472,6 +562,7 @@ std::vector<Result> Connection::pipeline(const std::vector<std::pair<QByteArray,
         if (pg_result* r = PQgetResult(m_conn))
             PQclear(r);
     PQexitPipelineMode(m_conn);
+    tripBesideLogins(false);
     if (failed || results.size() != statements.size())
         raiseFromResult(failed);
     return results;
@@ -533,11 +624,13 @@ Result Connection::run(const QByteArray& sql, const std::vector<WireValue>& valu
     if (!m_waiting.isEmpty())
         return pipeline({{sql, values}}).front();
     ++g_traffic.roundTrips;
+    tripBesideLogins(true);
     if (!m_reading)
         ++m_writes;
     sending(sql, valueBytes);
     pg_result* res = PQexecParams(m_conn, sql.constData(), n, n ? oids.data() : nullptr, n ? ptrs.data() : nullptr,
                                   nullptr, nullptr, 0);
+    tripBesideLogins(false);
     received(res);
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
@@ -597,9 +690,11 @@ Result Connection::execRaw(const QString& sql)
     m_beginWaits = false;
     text += sql.toUtf8();
     ++g_traffic.roundTrips;
+    tripBesideLogins(true);
     ++m_writes;
     sending(text);
     pg_result* res = PQexec(m_conn, text.constData());
+    tripBesideLogins(false);
     received(res);
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)

@@ -1,6 +1,5 @@
 #include "services/anaf/anafvat.h"
 
-#include "core/dmyrk.h"
 #include "core/globals.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
@@ -75,9 +74,7 @@ void AnafVatClient::setTransport(std::shared_ptr<HttpTransport> transport)
 
 QString AnafVatClient::url() const
 {
-    if (!m_url.isEmpty())
-        return m_url;
-    return core::dmYRK ? core::dmYRK->urlServiciuWebAnaf() : core::gUrlServiciuWebAnaf;
+    return m_url.isEmpty() ? core::gUrlServiciuWebAnaf : m_url;
 }
 
 QByteArray AnafVatClient::requestBody(const QString& digits, const QDate& date)

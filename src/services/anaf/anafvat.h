@@ -19,7 +19,7 @@ using services::HttpTransport;
 using services::HttpTransportError;
 
 // Client of the service over an injected transport. The address is the
-// configured one (TdmYRK::urlServiciuWebAnaf) unless set; the date is the clock's
+// configured one (gUrlServiciuWebAnaf) unless set; the date is the clock's
 // today unless set.
 class AnafVatClient {
 public:
