@@ -258,7 +258,7 @@ void Connection::startOpening()
     m_openingConninfo = conninfo;
     // a login that could not even begin is told when finished
     m_openingPoll = PQstatus(session) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
-    m_openingDeadline = QDeadlineTimer(kLoginTimeoutMs);
+    m_openingSince.start();
     m_tripsBeside = 0;
     g_opening << this;
     tripBesideLogins(false); // its first step goes at once
@@ -318,22 +318,26 @@ void Connection::finishOpening(const QList<Connection*>& connections)
         shared = std::min(shared, c->m_tripsBeside);
     ++g_traffic.loginRounds;
     g_traffic.loginWaitsShared += shared;
+    // what is left of them is waited for as long as a login alone is
+    const QDeadlineTimer deadline(kLoginTimeoutMs);
+    QList<Connection*> old;
+    for (Connection* c : std::as_const(mine))
+        if (c->m_openingSince.hasExpired(kLoginTimeoutMs))
+            old << c;
     for (;;) {
         std::vector<pollfd> fds;
         std::vector<Connection*> which;
-        qint64 wait = -1;
         for (Connection* c : std::as_const(mine)) {
-            if (!loginPolling(c->m_openingPoll) || c->m_openingDeadline.hasExpired())
+            if (!loginPolling(c->m_openingPoll))
                 continue;
             fds.push_back(
                 {PQsocket(c->m_opening), short(c->m_openingPoll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
             which.push_back(c);
-            const qint64 left = std::max<qint64>(1, c->m_openingDeadline.remainingTime());
-            wait = wait < 0 ? left : std::min(wait, left);
         }
-        if (fds.empty())
+        if (fds.empty() || deadline.hasExpired())
             break;
-        if (::poll(fds.data(), nfds_t(fds.size()), int(wait)) < 0 && errno != EINTR)
+        if (::poll(fds.data(), nfds_t(fds.size()), int(std::max<qint64>(1, deadline.remainingTime()))) < 0
+            && errno != EINTR)
             break;
         for (size_t k = 0; k < fds.size(); ++k)
             if (fds[k].revents)
@@ -341,17 +345,22 @@ void Connection::finishOpening(const QList<Connection*>& connections)
     }
     // The sessions that opened are taken (none is under way any more: what
     // they run once open carries no login); the first that did not is told
-    // as open() tells it, the others ended.
+    // as open() tells it, the others ended. A login left waiting longer than
+    // one may (the program kept busy elsewhere, a window open) may have been
+    // given up by the server: one that failed so logs in afresh, as open()
+    // does.
     struct Done {
         Connection* conn;
         PGconn* session;
         bool ok;
+        bool stale;
     };
     std::vector<Done> done;
     for (Connection* c : std::as_const(mine)) {
         g_opening.removeOne(c);
         PGconn* session = std::exchange(c->m_opening, nullptr);
-        done.push_back({c, session, c->m_openingPoll == PGRES_POLLING_OK && PQstatus(session) == CONNECTION_OK});
+        const bool ok = c->m_openingPoll == PGRES_POLLING_OK && PQstatus(session) == CONNECTION_OK;
+        done.push_back({c, session, ok, !ok && c->m_openingPoll == PGRES_POLLING_FAILED && old.contains(c)});
     }
     // what raises on the way leaves no session behind
     const auto ended = qScopeGuard([&done] {
@@ -363,11 +372,16 @@ void Connection::finishOpening(const QList<Connection*>& connections)
     for (Done& d : done) {
         if (d.ok)
             d.conn->adopt(std::exchange(d.session, nullptr), d.conn->m_openingConninfo);
+        else if (d.stale)
+            PQfinish(std::exchange(d.session, nullptr));
         else if (!failed)
             failed = &d;
     }
     if (failed) // a login past its time too
         failed->conn->adopt(std::exchange(failed->session, nullptr), failed->conn->m_openingConninfo);
+    for (const Done& d : done)
+        if (d.stale)
+            d.conn->open();
 }
 
 void Connection::openTogether(const QList<Connection*>& connections)

@@ -3,7 +3,7 @@
 #include "params.h"
 #include "result.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -106,7 +106,8 @@ public:
     // Begins the login without waiting for the server: it goes on while the
     // program's other sessions make their trips, and open() (or the first
     // statement, ensureOpen()) finishes it, with open()'s bound on the wait
-    // (counted from the start) and its message when it cannot log in.
+    // and its message when it cannot log in (one that failed after waiting
+    // longer than a login may, the program busy elsewhere, logs in afresh).
     // Nothing when open already or its parameters cannot open (open() says
     // why); close() or new parameters drop a login begun.
     void startOpening();
@@ -242,12 +243,12 @@ private:
     bool m_connectOnFirstUse = false;
     pg_conn* m_conn = nullptr;
     // A login begun (startOpening): its session, what it opens with, where
-    // libpq's polling stands, until when it is waited for, and the trips
-    // other sessions made while it went on.
+    // libpq's polling stands, since when it goes on, and the trips other
+    // sessions made while it went on.
     pg_conn* m_opening = nullptr;
     QByteArray m_openingConninfo;
     int m_openingPoll = 0;
-    QDeadlineTimer m_openingDeadline;
+    QElapsedTimer m_openingSince;
     qint64 m_tripsBeside = 0;
     // What the open session was opened with.
     QByteArray m_sessionConninfo;
