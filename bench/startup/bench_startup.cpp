@@ -116,10 +116,11 @@ int main(int argc, char** argv)
         });
     if (status == 0) {
         bench::print("start-up to the menu shown", "a bare libpq connection to the same database", p);
-        // each round of logins waits on the server as five trips do
+        // each round of logins waits on the server as five trips do, less the
+        // trips made on other sessions while it went on
         std::printf("round trips to the menu: %lld waits (budget 12): %lld statement trips, %lld sessions in %lld "
-                    "login rounds\n",
-                    count.waits(), count.roundTrips, count.sessions, count.loginRounds);
+                    "login rounds (%lld of their waits shared with trips)\n",
+                    count.waits(), count.roundTrips, count.sessions, count.loginRounds, count.loginWaitsShared);
     } else
         std::fprintf(stderr, "start-up failed (%d)\n", status);
 
