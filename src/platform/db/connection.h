@@ -52,7 +52,8 @@ public:
 // the program's other sessions make their trips, each of which carries it
 // one exchange further: each such trip is one of its waits shared, up to the
 // whole login, and `loginWaitsShared` counts them (logins finished together
-// share as many as the one that shared least). The bytes are those of the
+// share as many as the one that shared least; one dropped unfinished counts
+// its session and no round). The bytes are those of the
 // statements' text and values sent and of the values received, not the
 // protocol's framing.
 struct Traffic {
