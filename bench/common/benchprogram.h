@@ -80,14 +80,14 @@ inline void pointGeneralDatabaseAtCluster(const QString& database)
               db::Params().set(QStringLiteral("host"), p.host).set(QStringLiteral("port"), p.port));
 }
 
-// Registers the screens and runs the start-up on `database`, its general
-// database pointed at this cluster; `lockDir` holds the instance lock for as
-// long as the program runs. Any message of the start-up stops the benchmark
-// with its text (start-up shows one only when it fails or cannot go on); the
-// benchmark's own messages are the QuietDialogs' from then on.
-inline bool startProgram(const QString& database, QTemporaryDir& lockDir)
+// Registers the screens and runs the start-up on `database`, as the program
+// does (the general database pointed at beforehand: pointGeneralDatabaseAtCluster);
+// `lockDir` holds the instance lock for as long as the program runs. Any
+// message of the start-up stops the benchmark with its text (start-up shows
+// one only when it fails or cannot go on); the benchmark's own messages are
+// the QuietDialogs' from then on.
+inline bool runProgramStartup(const QString& database, QTemporaryDir& lockDir)
 {
-    pointGeneralDatabaseAtCluster(database);
     ui::setDialogs(std::make_shared<StartupDialogs>());
     core::registerForms();
     nomenclatures::registerForms();
@@ -106,6 +106,13 @@ inline bool startProgram(const QString& database, QTemporaryDir& lockDir)
     ui::setDialogs(std::make_shared<QuietDialogs>());
     core::gLimba.clear();
     return true;
+}
+
+// The same, its general database pointed at this cluster first.
+inline bool startProgram(const QString& database, QTemporaryDir& lockDir)
+{
+    pointGeneralDatabaseAtCluster(database);
+    return runProgramStartup(database, lockDir);
 }
 
 // The template the scratch databases are cloned from: YRK_BENCH_TEMPLATE,

@@ -6,8 +6,9 @@
 // line posted, the header typed and saved, a list's filter typed and the
 // editor following it once the typing pauses (the search list's, and the
 // older editor's own list). The trips and bytes are the program's own
-// count (db::Connection::traffic(); a session's login is counted apart);
-// the wall time is the proxy's.
+// count (db::Connection::traffic(); a session's login is counted apart, and
+// the waits set each round of logins beside the trips as the five it waits
+// on the server); the wall time is the proxy's.
 //
 //   bench_roundtrips [delay ms each way, default 15]   (YRK_PGPORT selects the server port;
 //                                                     YRK_BENCH_TRACE=1 prints every statement)
@@ -196,13 +197,15 @@ int main(int argc, char** argv)
         const int port = proxy ? proxy->port() : bench::port();
         // the program reaches the server, and the general database, through the proxy
         qputenv("YRK_PGPORT", QByteArray::number(port));
+        // the benchmark's own session, apart from the start-up it counts
+        bench::pointGeneralDatabaseAtCluster(database);
         QTemporaryDir lockDir;
         invoices::TfrmFurnizorFactFI* ed = nullptr;
         docbase::SearchListForm* list = nullptr;
         docbase::DocumentEditorForm* older = nullptr;
         docbase::EditorListCompanion* companion = nullptr;
         const std::vector<Measure> actions = {
-            {"start-up to the menu", 12, [&] { bench::startProgram(database, lockDir); }},
+            {"start-up to the menu", 12, [&] { bench::runProgramStartup(database, lockDir); }},
             {"the invoices' search", -1,
              [&] {
                  list = ui::FormRegistry::instance().get<docbase::SearchListForm>(
@@ -258,7 +261,9 @@ int main(int argc, char** argv)
         };
         std::printf("%s\n",
                     each ? qPrintable(QStringLiteral("through the proxy, %1 ms each way").arg(each)) : "directly");
-        std::printf("  %-40s %7s %7s %10s %9s\n", "action", "trips", "budget", "bytes", "ms");
+        // waits: the trips, and each round of logins as the trips it waits on
+        // the server (sessions that log in side by side wait together)
+        std::printf("  %-40s %7s %7s %7s %10s %9s\n", "action", "trips", "waits", "budget", "bytes", "ms");
         for (const Measure& m : actions) {
             const db::Traffic before = db::Connection::traffic();
             // YRK_BENCH_TRACE=1: every statement with its trip
@@ -275,9 +280,9 @@ int main(int argc, char** argv)
             const db::Traffic d = db::Connection::traffic() - before;
             const QString trips =
                 d.sessions ? QStringLiteral("%1+%2s").arg(d.roundTrips).arg(d.sessions) : QString::number(d.roundTrips);
-            std::printf("  %-40s %7s %7s %10lld %9.1f%s\n", m.action, qPrintable(trips),
+            std::printf("  %-40s %7s %7lld %7s %10lld %9.1f%s\n", m.action, qPrintable(trips), d.waits(),
                         m.budget < 0 ? "-" : qPrintable(QString::number(m.budget)), d.bytesSent + d.bytesReceived, ms,
-                        m.budget >= 0 && d.roundTrips > m.budget ? "  over budget" : "");
+                        m.budget >= 0 && d.waits() > m.budget ? "  over budget" : "");
         }
         if (proxy)
             std::printf("  the proxy carried %lld bytes in all\n", proxy->bytes());

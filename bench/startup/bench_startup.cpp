@@ -3,7 +3,8 @@
 // local cluster and the template database that ./test.sh builds; creates and
 // drops its own database. Prints the median and spread of the runs, set
 // against opening a bare libpq connection to the same database (the part of
-// start-up no code of the program can save), timed in turns with them.
+// start-up no code of the program can save), timed in turns with them, and
+// the round trips to the menu beside their budget.
 //
 //   bench_startup [runs]        (at least 5; YRK_PGPORT selects the server port)
 #include "common/benchstats.h"
@@ -90,16 +91,19 @@ int main(int argc, char** argv)
     const QByteArray conninfo =
         QStringLiteral("host=127.0.0.1 port=%1 user=yrk password=tavrel dbname=%2").arg(port).arg(database).toUtf8();
     int status = 0;
+    db::Traffic count; // of the last run
     const bench::Pair p = bench::measurePair(
         runs,
         [&]() -> double {
             if (status != 0)
                 return 0;
+            const db::Traffic before = db::Connection::traffic();
             QElapsedTimer t;
             t.start();
             status = core::runStartup(params, options);
             QApplication::processEvents();
             const double ms = bench::elapsedMs(t);
+            count = db::Connection::traffic() - before;
             core::shutdownCore();
             return ms;
         },
@@ -110,9 +114,14 @@ int main(int argc, char** argv)
             PQfinish(c);
             return -1;
         });
-    if (status == 0)
+    if (status == 0) {
         bench::print("start-up to the menu shown", "a bare libpq connection to the same database", p);
-    else
+        // each round of logins waits on the server as five trips do, less the
+        // trips made on other sessions while it went on
+        std::printf("round trips to the menu: %lld waits (budget 12): %lld statement trips, %lld sessions in %lld "
+                    "login rounds (%lld of their waits shared with trips)\n",
+                    count.waits(), count.roundTrips, count.sessions, count.loginRounds, count.loginWaitsShared);
+    } else
         std::fprintf(stderr, "start-up failed (%d)\n", status);
 
     admin.execRaw(QStringLiteral("drop database if exists yrk_bench_startup with (force)"));

@@ -45,43 +45,94 @@ QString knownDbLogic(const QString& folder)
     return f ? QLatin1String(f->logic) : QString();
 }
 
+namespace {
+
+const std::vector<std::pair<QString, db::Params>>& recordStatements()
+{
+    static const std::vector<std::pair<QString, db::Params>> statements = {
+        {QStringLiteral("select folder, logica from versiune_baza"), {}},
+        {QStringLiteral("select folder, pas from pas_aplicat"), {}}};
+    return statements;
+}
+
+QString olderMessage(const QString& database, const QString& command)
+{
+    return QStringLiteral("Baza de date %1 a fost creata de o versiune mai veche a programului. Administratorul o "
+                          "aduce la versiunea acestui program pe serverul ei, ca superutilizator, cu comanda:\n%2\n"
+                          "Programul se opreste.")
+        .arg(database, command);
+}
+
+DbVersionCheck judge(const db::Result& folders, const db::Result& applied, const QString& server, const QString& port,
+                     const QString& database);
+
+} // namespace
+
 DbVersionCheck checkCompanyDbVersion(db::Connection& connection, const QString& server, const QString& port,
                                      const QString& database)
 {
-    using Verdict = DbVersionCheck::Verdict;
-    const QString command = upgradeCommand(server, port, database);
-    const QString older =
-        QStringLiteral("Baza de date %1 a fost creata de o versiune mai veche a programului. Administratorul o "
-                       "aduce la versiunea acestui program pe serverul ei, ca superutilizator, cu comanda:\n%2\n"
-                       "Programul se opreste.")
-            .arg(database, command);
-
-    QHash<QString, QString> logic;      // folder -> logic hash
-    QHash<QString, QSet<QString>> held; // folder -> steps applied
+    // Both records read in one trip; a database without them is older
+    // than the records (their tables are unknown to it).
+    std::vector<db::Result> records;
     try {
-        // Both records read in one trip; a database without them is older
-        // than the records (their tables are unknown to it).
-        std::vector<db::Result> records;
         try {
-            records = connection.execBatch({{QStringLiteral("select folder, logica from versiune_baza"), {}},
-                                            {QStringLiteral("select folder, pas from pas_aplicat"), {}}});
+            records = connection.execBatch(recordStatements());
         } catch (const db::DbError& e) {
             if (e.sqlState() == QLatin1String("42P01"))
-                return {Verdict::Older, older};
+                return {DbVersionCheck::Verdict::Older, olderMessage(database, upgradeCommand(server, port, database))};
             throw;
         }
-        const db::Result& folders = records.at(0);
-        for (int r = 0; r < folders.rowCount(); ++r)
-            logic.insert(folders.text(r, 0), folders.text(r, 1));
-        const db::Result& steps = records.at(1);
-        for (int r = 0; r < steps.rowCount(); ++r)
-            held[steps.text(r, 0)].insert(steps.text(r, 1));
     } catch (const db::DbError&) {
         throw db::UserError(
             QStringLiteral("Versiunea bazei de date %1 nu a putut fi citita (tabelele versiune_baza, pas_aplicat). "
                            "Programul se opreste.")
                 .arg(database));
     }
+    return judge(records.at(0), records.at(1), server, port, database);
+}
+
+DbVersionCheck checkCompanyDbVersion(db::Connection& connection, const QString& server, const QString& port,
+                                     const QString& database,
+                                     const std::vector<std::pair<QString, db::Params>>& alongside,
+                                     std::vector<db::Result>& alongsideResults)
+{
+    alongsideResults.clear();
+    std::vector<std::pair<QString, db::Params>> statements = recordStatements();
+    statements.insert(statements.end(), alongside.begin(), alongside.end());
+    std::vector<db::Result> results;
+    try {
+        results = connection.execBatch(statements);
+    } catch (const db::DbError& e) {
+        // a link that broke is told as it is
+        if (e.sqlState().startsWith(QLatin1String("08")))
+            throw;
+        // Which of them failed is told by asking again, each alone: the
+        // record's verdict first, then what went with it, which raises its
+        // own failure.
+        const DbVersionCheck check = checkCompanyDbVersion(connection, server, port, database);
+        if (check.verdict == DbVersionCheck::Verdict::Current)
+            alongsideResults = connection.execBatch(alongside);
+        return check;
+    }
+    alongsideResults.assign(results.begin() + 2, results.end());
+    return judge(results.at(0), results.at(1), server, port, database);
+}
+
+namespace {
+
+DbVersionCheck judge(const db::Result& folders, const db::Result& applied, const QString& server, const QString& port,
+                     const QString& database)
+{
+    using Verdict = DbVersionCheck::Verdict;
+    const QString command = upgradeCommand(server, port, database);
+    const QString older = olderMessage(database, command);
+
+    QHash<QString, QString> logic;      // folder -> logic hash
+    QHash<QString, QSet<QString>> held; // folder -> steps applied
+    for (int r = 0; r < folders.rowCount(); ++r)
+        logic.insert(folders.text(r, 0), folders.text(r, 1));
+    for (int r = 0; r < applied.rowCount(); ++r)
+        held[applied.text(r, 0)].insert(applied.text(r, 1));
 
     // A company database is built from db/company, and the demo's second
     // company from db/company2 on top of it.
@@ -129,5 +180,7 @@ DbVersionCheck checkCompanyDbVersion(db::Connection& connection, const QString& 
                 .arg(database, command)};
     return {};
 }
+
+} // namespace
 
 } // namespace yrk::core

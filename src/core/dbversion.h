@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/db/params.h"
+#include "platform/db/result.h"
+
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace yrk::db {
 class Connection;
@@ -30,6 +35,13 @@ struct DbVersionCheck {
 // db::UserError with a message of the program's own.
 DbVersionCheck checkCompanyDbVersion(db::Connection& connection, const QString& server, const QString& port,
                                      const QString& database);
+// The same, with `alongside` sent in the same trip after the record: their
+// results in `alongsideResults` when the verdict is Current (a statement of
+// them that fails raises its own failure, as when run alone).
+DbVersionCheck checkCompanyDbVersion(db::Connection& connection, const QString& server, const QString& port,
+                                     const QString& database,
+                                     const std::vector<std::pair<QString, db::Params>>& alongside,
+                                     std::vector<db::Result>& alongsideResults);
 
 // The folders of db/ a company database may be built from, with the steps
 // and the logic hash the program knows for each (for tests and messages).

@@ -354,6 +354,25 @@ QTreeWidgetItem* TfrmMenuFurnizor::findNodeByText(const QString& text) const
     return nullptr;
 }
 
+namespace {
+
+db::Params languageParams()
+{
+    return db::Params().set(QStringLiteral("emitent"), gEmitent);
+}
+
+db::Params menuParams()
+{
+    return db::Params().set(QStringLiteral("emitent"), gEmitent).set(QStringLiteral("emitent1"), gEmitent);
+}
+
+} // namespace
+
+std::vector<std::pair<QString, db::Params>> TfrmMenuFurnizor::readsAtCreate()
+{
+    return {{dmYRK->dsEmitentLang->sql(), languageParams()}, {QString::fromUtf8(kSqlMeniu), menuParams()}};
+}
+
 void TfrmMenuFurnizor::FormCreate()
 {
     move(0, 0);
@@ -361,7 +380,7 @@ void TfrmMenuFurnizor::FormCreate()
 
     db::Dataset& lang = *dmYRK->dsEmitentLang;
     lang.close();
-    lang.setParam(QStringLiteral("emitent"), gEmitent);
+    lang.params() = languageParams();
     lang.open();
     gLimba = lang.field(QStringLiteral("lang")).asString().left(15);
     lang.close();
@@ -371,8 +390,7 @@ void TfrmMenuFurnizor::FormCreate()
 
     db::Dataset& ds = *dsMeniu;
     ds.close();
-    ds.setParam(QStringLiteral("emitent"), gEmitent);
-    ds.setParam(QStringLiteral("emitent1"), gEmitent);
+    ds.params() = menuParams();
     ds.open();
     if (ds.isEmpty()) {
         ui::dialogs().information(QStringLiteral("Nu aveti acordate drepturi detaliate pentru modulul Furnizori !"));
@@ -513,6 +531,7 @@ void TfrmMenuFurnizor::formShow()
     readLockDates();
     fillLockDatesWindow();
 
+    // The general database's login, begun at start-up, is finished here.
     db::Dataset& anaf = *dmYRK->dsServiciiWebAnaf;
     anaf.close();
     anaf.open();

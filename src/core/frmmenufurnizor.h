@@ -50,6 +50,11 @@ public:
     // captions get no prefix.
     bool menuBuilt() const { return m_hook != 0; }
 
+    // What the menu reads of the company database when it is created (the
+    // issuer's caption language, the issuer's granted menu paths), with the
+    // values it reads them with: start-up sends them ahead with its own.
+    static std::vector<std::pair<QString, db::Params>> readsAtCreate();
+
     // How the program ends once the menu is closed; tests replace it.
     static inline std::function<void(int exitCode)> terminate;
 

@@ -97,12 +97,26 @@ void prepareConnections()
     db::ConnectionParams mgm = company;
     mgm.database = dm.pgConnMgm->params().database;
     dm.pgConnMgm->setParams(mgm);
+}
 
-    // The general database of the suite may live on another server; the
-    // company database knows where.
+// A company database whose record of its version is not the program's own
+// (an older one to upgrade, a newer one's) stops the start before any window
+// opens or any row is written. The address of the suite's general database,
+// which may live on another server, comes with the record, in its trip; its
+// session's login begins at once and goes on while the start reads the
+// company database (the menu's showing reads through it).
+void checkVersionAndPointGeneralDatabase()
+{
+    TdmYRK& dm = *dmYRK;
     db::Dataset& cfg = *dm.dsConfig_yrk;
     cfg.close();
-    cfg.open();
+    std::vector<db::Result> config;
+    const DbVersionCheck check =
+        checkCompanyDbVersion(*dm.pgConn, gServer, gPort, gBazaDate, {{cfg.sql(), cfg.params()}}, config);
+    if (check.verdict != DbVersionCheck::Verdict::Current)
+        throw db::UserError(check.message);
+
+    cfg.open(config.at(0));
     if (cfg.isEmpty()) {
         cfg.close();
         throw db::UserError(QStringLiteral("Tabela config_yrk nu are niciun rand: adresa bazei de date generale "
@@ -124,16 +138,24 @@ void prepareConnections()
     gen.database = QStringLiteral("yrk_gen");
     dm.pgConYrkGen->close();
     dm.pgConYrkGen->setParams(gen);
+    dm.pgConYrkGen->startOpening();
 }
 
-// A company database whose record of its version is not the program's own
-// (an older one to upgrade, a newer one's) stops the start before any window
-// opens or any row is written.
-void refuseOtherDbVersion()
+// What the menu and the globals read of the company database through conYRK
+// (the issuer's language and menu, the own company, the issuer, the lock
+// dates) does not hang on one another's answers: it is sent together, in one
+// trip, and answers their reads for the rest of the start.
+void readCompanyRowsAhead()
 {
-    const DbVersionCheck check = checkCompanyDbVersion(*dmYRK->pgConn, gServer, gPort, gBazaDate);
-    if (check.verdict != DbVersionCheck::Verdict::Current)
-        throw db::UserError(check.message);
+    TdmYRK& dm = *dmYRK;
+    for (db::Dataset* ds : {dm.dsEmitent, dm.dsEmitentLang}) {
+        ds->close();
+        ds->setParam(QStringLiteral("emitent"), gEmitent);
+    }
+    std::vector<std::pair<QString, db::Params>> reads = TfrmMenuFurnizor::readsAtCreate();
+    for (db::Dataset* ds : {dm.dsEu, dm.dsEmitent, dm.dsAplicatie})
+        reads.emplace_back(ds->sql(), ds->params());
+    dm.conYRK->readAfterCommit(reads);
 }
 
 // Steps 11 to 17: the own company and the issuer.
@@ -240,17 +262,25 @@ int runStartup(const QStringList& params, const StartupOptions& options)
     gParola = cl.parola;
     gPort = cl.port;
 
-    const bool ok = runReported([&] {
-        // one action: what the start reads twice is read once
-        const db::Connection::ActionScope action(dmYRK->pgConn);
-        prepareConnections();
-        refuseOtherDbVersion();
-        dmYRK->insertLoginLogRow(QStringLiteral("in"));
-        frmMenuFurnizor = new TfrmMenuFurnizor();
-        loadCompanyGlobals(options);
-        QCoreApplication::processEvents();
-        dmYRK->callLoginLogFunction(QStringLiteral("in"));
-    });
+    bool ok = false;
+    {
+        // One action up to the menu shown: what the start reads twice, or
+        // read ahead, is read once. It ends before the clerk acts.
+        const db::Connection::ActionScope companyReads(dmYRK->conYRK);
+        ok = runReported([&] {
+            const db::Connection::ActionScope action(dmYRK->pgConn);
+            prepareConnections();
+            checkVersionAndPointGeneralDatabase();
+            dmYRK->insertLoginLogRow(QStringLiteral("in"));
+            readCompanyRowsAhead();
+            frmMenuFurnizor = new TfrmMenuFurnizor();
+            loadCompanyGlobals(options);
+            QCoreApplication::processEvents();
+            dmYRK->callLoginLogFunction(QStringLiteral("in"));
+        });
+        if (ok)
+            frmMenuFurnizor->show();
+    }
     if (!ok) {
         delete frmMenuFurnizor;
         frmMenuFurnizor = nullptr;
@@ -259,7 +289,6 @@ int runStartup(const QStringList& params, const StartupOptions& options)
         return kExitStartupFailed;
     }
 
-    frmMenuFurnizor->show();
     if (!options.enterEventLoop)
         return kExitOk;
     return QApplication::exec();

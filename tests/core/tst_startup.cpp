@@ -5,6 +5,7 @@
 #include "core/dmyrk.h"
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
+#include "core/lockdates.h"
 #include "core/startup.h"
 #include "core/traducere.h"
 #include "corefixture.h"
@@ -66,6 +67,8 @@ private slots:
     void unreachableServer_data();
     void unreachableServer();
     void emptyConfigYrk();
+    void configYrkUnreadable();
+    void generalDatabaseUnreachable();
     void otherDatabaseVersion_data();
     void otherDatabaseVersion();
 
@@ -182,11 +185,16 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     db::Connection::setStatementListener(nullptr);
     const db::Traffic startup = db::Connection::traffic() - before;
     QVERIFY2(m_ui->dialogs().messages().isEmpty(), qPrintable(m_ui->dialogs().messages().join('\n')));
-    // to the menu: the sessions it reads through, each logged in once, and
-    // a handful of statements
-    qInfo("start-up: %lld sessions, %lld trips", startup.sessions, startup.roundTrips);
-    QVERIFY2(startup.sessions <= 3, qPrintable(QString::number(startup.sessions)));
-    QVERIFY2(startup.roundTrips <= 12, qPrintable(statements.join(u'\n')));
+    // to the menu: the two sessions it reads the company database through,
+    // logged in side by side, and the statements that do not hang on one
+    // another's answers sent together; the general database's login goes on
+    // while they are read. A login waits on the server as several trips do.
+    qInfo("start-up: %lld sessions in %lld login rounds (%lld of their waits shared with trips), %lld trips: %lld "
+          "waits",
+          startup.sessions, startup.loginRounds, startup.loginWaitsShared, startup.roundTrips, startup.waits());
+    QCOMPARE(startup.sessions, 3);
+    QCOMPARE(startup.loginRounds, 2);
+    QVERIFY2(startup.waits() <= 12, qPrintable(statements.join(u'\n')));
 
     QCOMPARE(gServer, server.host);
     QCOMPARE(gBazaDate, m_db->name());
@@ -206,6 +214,8 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     QCOMPARE(dmYRK->pgConYrkGen->params().host, server.host);
     QCOMPARE(dmYRK->pgConYrkGen->params().port, server.port);
     QCOMPARE(dmYRK->pgConYrkGen->params().database, QStringLiteral("yrk_gen"));
+    QVERIFY(dmYRK->pgConYrkGen->isOpen());
+    QVERIFY(!dmYRK->pgConYrkGen->isOpening());
     QCOMPARE(dmYRK->conYRK->connectionString(),
              TdmYRK::odbcConnectionString(server.host, QString::number(server.port), m_db->name()));
     QCOMPARE(dmYRK->conYrk_mgm->params().database, QStringLiteral("yrk_mgm"));
@@ -243,6 +253,12 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     QVERIFY(dmYRK->dsEmitentLang->isOpen());
     QVERIFY(dmYRK->dsAplicatie->isOpen());
     QVERIFY(!dmYRK->dsEmitent->isOpen());
+
+    // what was read ahead answered the start only: the clerk's next reads
+    // go to the server
+    const db::Traffic shown = db::Connection::traffic();
+    readLockDates();
+    QCOMPARE((db::Connection::traffic() - shown).roundTrips, 1);
 }
 
 void TestStartup::emitentSettings_data()
@@ -588,6 +604,44 @@ void TestStartup::emptyConfigYrk()
                          "port_yrk_gen) lipseste."});
     QVERIFY(!frmMenuFurnizor);
     QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"0"});
+}
+
+// The general database's address travels with the record of the version:
+// when it cannot be read, the clerk reads what failed, not a version fault.
+void TestStartup::configYrkUnreadable()
+{
+    m_db = std::make_unique<TestDatabase>();
+    test::execSql(*m_db, "drop table config_yrk cascade");
+
+    QCOMPARE(test::startCore(*m_db, "YRK", *m_dir), kExitStartupFailed);
+    QCOMPARE(m_ui->dialogs().messages(),
+             QStringList{"Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a facut "
+                         "nimic. Anuntati administratorul."});
+    QVERIFY(!frmMenuFurnizor);
+    QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"0"});
+}
+
+// The general database's login, begun at start-up, is finished when the
+// menu shows: a server that refuses it is told there, in the program's
+// words, and the menu stays, without the tax authority's address.
+void TestStartup::generalDatabaseUnreachable()
+{
+    m_db = std::make_unique<TestDatabase>();
+    const db::ConnectionParams server = TestDatabase::adminParams();
+    test::execSql(*m_db, QStringLiteral("update config_yrk set ip_yrk_gen = '%1', port_yrk_gen = 1").arg(server.host));
+
+    QCOMPARE(test::startCore(*m_db, "YRK", *m_dir), kExitOk);
+    QVERIFY(frmMenuFurnizor && frmMenuFurnizor->isVisible());
+    QCOMPARE(m_ui->dialogs().calls().size(), 1);
+    QCOMPARE(m_ui->dialogs().calls().first().kind, QStringLiteral("error"));
+    const QString expected =
+        QStringLiteral("Nu se poate realiza conexiunea la serverul %1, portul 1, baza de date yrk_gen")
+            .arg(server.host);
+    QVERIFY2(m_ui->dialogs().lastMessage().startsWith(expected), qPrintable(m_ui->dialogs().lastMessage()));
+    QVERIFY(gUrlServiciuWebAnaf.isEmpty());
+    QVERIFY(!dmYRK->pgConYrkGen->isOpen());
+    QVERIFY(!dmYRK->pgConYrkGen->isOpening());
+    QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"2"});
 }
 
 // A company database of another version of the database logic stops the

@@ -85,6 +85,16 @@ namespace {
 
 Traffic g_traffic;
 std::function<void(const QByteArray&)> g_listener;
+// The connections whose login was begun and not finished: a connection
+// lives on one thread, and so do the trips that carry its login on.
+thread_local QList<Connection*> g_opening;
+// How long a login is waited for, as connect_timeout tells libpq.
+constexpr int kLoginTimeoutMs = 10000;
+
+bool loginPolling(int poll)
+{
+    return poll == PGRES_POLLING_READING || poll == PGRES_POLLING_WRITING;
+}
 
 void sending(const QByteArray& sql, qint64 valueBytes = 0)
 {
@@ -156,6 +166,7 @@ Connection::Connection(const QString& name, QObject* parent) : QObject(parent)
 
 Connection::~Connection()
 {
+    dropOpening();
     if (m_conn)
         release();
 }
@@ -163,18 +174,24 @@ Connection::~Connection()
 void Connection::setParams(const ConnectionParams& params)
 {
     m_params = params;
+    if (m_opening && m_params.conninfo() != m_openingConninfo)
+        dropOpening();
 }
 
 void Connection::setConnectionString(const QString& odbc)
 {
     m_connectionString = odbc;
-    m_params = ConnectionParams::fromConnectionString(odbc);
+    setParams(ConnectionParams::fromConnectionString(odbc));
 }
 
 void Connection::open()
 {
     if (m_conn)
         return;
+    if (m_opening) {
+        finishOpening({this});
+        return;
+    }
     if (m_params.port <= 0 || m_params.port > 65535)
         throw DbError(QStringLiteral("Portul serverului nu este valid pentru serverul %1, baza de date %2.")
                           .arg(m_params.host, m_params.database),
@@ -183,6 +200,7 @@ void Connection::open()
     PGconn* c = g_keeper ? g_keeper->take(conninfo) : nullptr;
     if (!c) {
         ++g_traffic.sessions;
+        ++g_traffic.loginRounds;
         c = PQconnectdb(conninfo.constData());
     }
     adopt(c, conninfo);
@@ -223,46 +241,98 @@ void Connection::adopt(pg_conn* c, const QByteArray& conninfo)
     emit opened();
 }
 
-void Connection::openTogether(const QList<Connection*>& connections)
+void Connection::startOpening()
 {
-    // Each session's login waits on the server several times (the socket,
-    // the encryption asked for, the password's exchange): the logins go
-    // side by side, so that they wait together.
-    struct Pending {
-        Connection* conn;
-        QByteArray conninfo;
-        PGconn* session;
-        PostgresPollingStatusType poll;
-    };
-    std::vector<Pending> pending;
-    for (Connection* c : connections) {
-        if (!c || c->m_conn || c->m_params.port <= 0 || c->m_params.port > 65535)
-            continue;
-        const QByteArray conninfo = c->m_params.conninfo();
-        PGconn* kept = g_keeper ? g_keeper->take(conninfo) : nullptr;
-        if (kept) {
-            c->adopt(kept, conninfo);
-            continue;
-        }
-        ++g_traffic.sessions;
-        PGconn* session = PQconnectStart(conninfo.constData());
-        if (!session || PQstatus(session) == CONNECTION_BAD) {
-            if (session)
-                PQfinish(session);
-            continue; // opened alone below, for its message
-        }
-        pending.push_back({c, conninfo, session, PGRES_POLLING_WRITING});
+    if (m_conn || m_opening || m_params.port <= 0 || m_params.port > 65535)
+        return;
+    const QByteArray conninfo = m_params.conninfo();
+    if (PGconn* kept = g_keeper ? g_keeper->take(conninfo) : nullptr) {
+        adopt(kept, conninfo);
+        return;
     }
-    QDeadlineTimer deadline(10000);
+    PGconn* session = PQconnectStart(conninfo.constData());
+    if (!session)
+        return; // open() tries alone, for its message
+    ++g_traffic.sessions;
+    m_opening = session;
+    m_openingConninfo = conninfo;
+    // a login that could not even begin is told when finished
+    m_openingPoll = PQstatus(session) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    m_openingSince.start();
+    m_tripsBeside = 0;
+    g_opening << this;
+    tripBesideLogins(false); // its first step goes at once
+}
+
+void Connection::dropOpening()
+{
+    if (!m_opening)
+        return;
+    g_opening.removeOne(this);
+    PQfinish(std::exchange(m_opening, nullptr));
+}
+
+void Connection::tripBesideLogins(bool sent)
+{
+    if (g_opening.isEmpty())
+        return;
+    if (sent)
+        for (Connection* c : std::as_const(g_opening))
+            if (c != this)
+                ++c->m_tripsBeside;
+    // Each login moves on as far as the server has answered, without
+    // waiting for it.
+    for (bool moved = true; moved;) {
+        moved = false;
+        std::vector<pollfd> fds;
+        std::vector<Connection*> which;
+        for (Connection* c : std::as_const(g_opening)) {
+            if (!loginPolling(c->m_openingPoll))
+                continue;
+            fds.push_back(
+                {PQsocket(c->m_opening), short(c->m_openingPoll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
+            which.push_back(c);
+        }
+        if (fds.empty() || ::poll(fds.data(), nfds_t(fds.size()), 0) <= 0)
+            return;
+        for (size_t k = 0; k < fds.size(); ++k)
+            if (fds[k].revents) {
+                which[k]->m_openingPoll = PQconnectPoll(which[k]->m_opening);
+                moved = true;
+            }
+    }
+}
+
+void Connection::finishOpening(const QList<Connection*>& connections)
+{
+    QList<Connection*> mine;
+    for (Connection* c : connections)
+        if (c && c->m_opening && !mine.contains(c))
+            mine << c;
+    if (mine.isEmpty())
+        return;
+    // One round of logins: they wait together, as long as the one that
+    // other trips carried least.
+    qint64 shared = Traffic::kTripsPerLogin;
+    for (Connection* c : std::as_const(mine))
+        shared = std::min(shared, c->m_tripsBeside);
+    ++g_traffic.loginRounds;
+    g_traffic.loginWaitsShared += shared;
+    // what is left of them is waited for as long as a login alone is
+    const QDeadlineTimer deadline(kLoginTimeoutMs);
+    QList<Connection*> old;
+    for (Connection* c : std::as_const(mine))
+        if (c->m_openingSince.hasExpired(kLoginTimeoutMs))
+            old << c;
     for (;;) {
         std::vector<pollfd> fds;
-        std::vector<size_t> which;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            const Pending& p = pending[i];
-            if (p.poll == PGRES_POLLING_OK || p.poll == PGRES_POLLING_FAILED)
+        std::vector<Connection*> which;
+        for (Connection* c : std::as_const(mine)) {
+            if (!loginPolling(c->m_openingPoll))
                 continue;
-            fds.push_back({PQsocket(p.session), short(p.poll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
-            which.push_back(i);
+            fds.push_back(
+                {PQsocket(c->m_opening), short(c->m_openingPoll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
+            which.push_back(c);
         }
         if (fds.empty() || deadline.hasExpired())
             break;
@@ -271,23 +341,58 @@ void Connection::openTogether(const QList<Connection*>& connections)
             break;
         for (size_t k = 0; k < fds.size(); ++k)
             if (fds[k].revents)
-                pending[which[k]].poll = PQconnectPoll(pending[which[k]].session);
+                which[k]->m_openingPoll = PQconnectPoll(which[k]->m_opening);
     }
-    // The sessions that opened are taken; the first that did not is told
-    // as open() tells it, the others ended.
-    PGconn* failed = nullptr;
-    Pending* first = nullptr;
-    for (Pending& p : pending) {
-        if (p.poll == PGRES_POLLING_OK && PQstatus(p.session) == CONNECTION_OK)
-            p.conn->adopt(p.session, p.conninfo);
-        else if (!failed) {
-            failed = p.session;
-            first = &p;
-        } else
-            PQfinish(p.session);
+    // The sessions that opened are taken (none is under way any more: what
+    // they run once open carries no login); the first that did not is told
+    // as open() tells it, the others ended. A login left waiting longer than
+    // one may (the program kept busy elsewhere, a window open) may have been
+    // given up by the server: one that failed so logs in afresh, as open()
+    // does.
+    struct Done {
+        Connection* conn;
+        PGconn* session;
+        bool ok;
+        bool stale;
+    };
+    std::vector<Done> done;
+    for (Connection* c : std::as_const(mine)) {
+        g_opening.removeOne(c);
+        PGconn* session = std::exchange(c->m_opening, nullptr);
+        const bool ok = c->m_openingPoll == PGRES_POLLING_OK && PQstatus(session) == CONNECTION_OK;
+        done.push_back({c, session, ok, !ok && c->m_openingPoll == PGRES_POLLING_FAILED && old.contains(c)});
     }
-    if (failed)
-        first->conn->adopt(failed, first->conninfo); // a login still waiting when the time ran out too
+    // what raises on the way leaves no session behind
+    const auto ended = qScopeGuard([&done] {
+        for (const Done& d : done)
+            if (d.session)
+                PQfinish(d.session);
+    });
+    Done* failed = nullptr;
+    for (Done& d : done) {
+        if (d.ok)
+            d.conn->adopt(std::exchange(d.session, nullptr), d.conn->m_openingConninfo);
+        else if (d.stale)
+            PQfinish(std::exchange(d.session, nullptr));
+        else if (!failed)
+            failed = &d;
+    }
+    if (failed) // a login past its time too
+        failed->conn->adopt(std::exchange(failed->session, nullptr), failed->conn->m_openingConninfo);
+    for (const Done& d : done)
+        if (d.stale)
+            d.conn->open();
+}
+
+void Connection::openTogether(const QList<Connection*>& connections)
+{
+    // Each session's login waits on the server several times (the socket,
+    // the encryption asked for, the password's exchange): the logins go
+    // side by side, so that they wait together.
+    for (Connection* c : connections)
+        if (c)
+            c->startOpening();
+    finishOpening(connections);
     for (Connection* c : connections)
         if (c && !c->m_conn)
             c->open();
@@ -295,6 +400,7 @@ void Connection::openTogether(const QList<Connection*>& connections)
 
 void Connection::close()
 {
+    dropOpening();
     if (!m_conn)
         return;
     release();
@@ -305,7 +411,7 @@ void Connection::ensureOpen()
 {
     if (m_conn)
         return;
-    if (!m_connectOnFirstUse)
+    if (!m_connectOnFirstUse && !m_opening)
         throw DbError(QStringLiteral("Conexiunea %1 nu este deschisa.").arg(objectName()), QStringLiteral("08003"));
     open();
 }
@@ -421,6 +527,7 @@ std::vector<Result> Connection::pipeline(const std::vector<std::pair<QByteArray,
     const QList<QByteArray> ahead = std::exchange(m_waiting, {});
     m_beginWaits = false;
     ++g_traffic.roundTrips;
+    tripBesideLogins(true);
     if (!m_reading || !ahead.isEmpty())
         ++m_writes;
     bool sent = PQenterPipelineMode(m_conn) == 1;
@@ -469,6 +576,7 @@ std::vector<Result> Connection::pipeline(const std::vector<std::pair<QByteArray,
         if (pg_result* r = PQgetResult(m_conn))
             PQclear(r);
     PQexitPipelineMode(m_conn);
+    tripBesideLogins(false);
     if (failed || results.size() != statements.size())
         raiseFromResult(failed);
     return results;
@@ -530,11 +638,13 @@ Result Connection::run(const QByteArray& sql, const std::vector<WireValue>& valu
     if (!m_waiting.isEmpty())
         return pipeline({{sql, values}}).front();
     ++g_traffic.roundTrips;
+    tripBesideLogins(true);
     if (!m_reading)
         ++m_writes;
     sending(sql, valueBytes);
     pg_result* res = PQexecParams(m_conn, sql.constData(), n, n ? oids.data() : nullptr, n ? ptrs.data() : nullptr,
                                   nullptr, nullptr, 0);
+    tripBesideLogins(false);
     received(res);
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
@@ -594,9 +704,11 @@ Result Connection::execRaw(const QString& sql)
     m_beginWaits = false;
     text += sql.toUtf8();
     ++g_traffic.roundTrips;
+    tripBesideLogins(true);
     ++m_writes;
     sending(text);
     pg_result* res = PQexec(m_conn, text.constData());
+    tripBesideLogins(false);
     received(res);
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)

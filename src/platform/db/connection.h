@@ -3,6 +3,7 @@
 #include "params.h"
 #include "result.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -45,18 +46,38 @@ public:
 // What the program sent to the servers and what came back, counted over
 // every connection of the process: a trip is one wait for the server (a
 // statement, or the statements sent together before one sync), a session
-// one login. The bytes are those of the statements' text and values sent and
-// of the values received, not the protocol's framing.
+// one login. A login waits on the server several times (the socket, the
+// encryption asked for, the password's exchange): `loginRounds` counts the
+// logins that were waited for, those that went side by side (openTogether)
+// once. A login begun ahead of its first use (startOpening) goes on while
+// the program's other sessions make their trips, each of which carries it
+// one exchange further: each such trip is one of its waits shared, up to the
+// whole login, and `loginWaitsShared` counts them (logins finished together
+// share as many as the one that shared least; one dropped unfinished counts
+// its session and no round). The bytes are those of the
+// statements' text and values sent and of the values received, not the
+// protocol's framing.
 struct Traffic {
     qint64 roundTrips = 0;
     qint64 sessions = 0;
     qint64 bytesSent = 0;
     qint64 bytesReceived = 0;
+    qint64 loginRounds = 0;
+    qint64 loginWaitsShared = 0;
+
+    // The waits a login costs, set beside the statements' trips: the
+    // socket's handshake, the question whether to encrypt (sslmode=prefer),
+    // the start-up packet, and the two exchanges of the password (SCRAM).
+    static constexpr qint64 kTripsPerLogin = 5;
+    // The statements' trips and the logins' waits together, less the
+    // logins' waits that went while other trips waited.
+    qint64 waits() const { return roundTrips + kTripsPerLogin * loginRounds - loginWaitsShared; }
 
     Traffic operator-(const Traffic& earlier) const
     {
-        return {roundTrips - earlier.roundTrips, sessions - earlier.sessions, bytesSent - earlier.bytesSent,
-                bytesReceived - earlier.bytesReceived};
+        return {roundTrips - earlier.roundTrips,   sessions - earlier.sessions,
+                bytesSent - earlier.bytesSent,     bytesReceived - earlier.bytesReceived,
+                loginRounds - earlier.loginRounds, loginWaitsShared - earlier.loginWaitsShared};
     }
 };
 
@@ -84,13 +105,24 @@ public:
     bool connectOnFirstUse() const { return m_connectOnFirstUse; }
 
     void open(); // raises DbError naming server, port and database
+    // Begins the login without waiting for the server: it goes on while the
+    // program's other sessions make their trips, and open() (or the first
+    // statement, ensureOpen()) finishes it, with open()'s bound on the wait
+    // and its message when it cannot log in (one that failed after waiting
+    // longer than a login may, the program busy elsewhere, logs in afresh).
+    // Nothing when open already or its parameters cannot open (open() says
+    // why); close() or new parameters drop a login begun.
+    void startOpening();
+    bool isOpening() const { return m_opening != nullptr; }
     // Opens the closed ones of `connections` side by side: their logins wait
     // on the servers together; raises what open() raises for the first that
     // cannot open.
     static void openTogether(const QList<Connection*>& connections);
     void close();
     bool isOpen() const { return m_conn != nullptr; }
-    void ensureOpen(); // opens when closed and connectOnFirstUse; else raises
+    // Opens when closed and connectOnFirstUse, or finishes a login begun;
+    // else raises.
+    void ensureOpen();
 
     // The keeper every connection asks (nullptr: none, the default).
     static void setSessionKeeper(SessionKeeper* keeper);
@@ -205,11 +237,27 @@ private:
     // Takes a session being opened as this connection's; raises, ending it,
     // when it did not open.
     void adopt(pg_conn* session, const QByteArray& conninfo);
+    // Waits for the logins begun of `connections`, side by side, and takes
+    // the sessions that opened; raises as open() for the first that did not.
+    static void finishOpening(const QList<Connection*>& connections);
+    // Ends a login begun and not finished.
+    void dropOpening();
+    // A trip of this connection leaves (`sent`) or came back: the logins
+    // under way on the others move on as far as the server let them.
+    void tripBesideLogins(bool sent);
 
     QString m_connectionString;
     ConnectionParams m_params;
     bool m_connectOnFirstUse = false;
     pg_conn* m_conn = nullptr;
+    // A login begun (startOpening): its session, what it opens with, where
+    // libpq's polling stands, since when it goes on, and the trips other
+    // sessions made while it went on.
+    pg_conn* m_opening = nullptr;
+    QByteArray m_openingConninfo;
+    int m_openingPoll = 0;
+    QElapsedTimer m_openingSince;
+    qint64 m_tripsBeside = 0;
     // What the open session was opened with.
     QByteArray m_sessionConninfo;
     QString m_sessionDatabase;

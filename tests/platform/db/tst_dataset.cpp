@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasetmodel.h"
+#include "support/sessionkeeper.h"
 #include "support/testdatabase.h"
 
 #include <QElapsedTimer>
@@ -134,6 +135,155 @@ private slots:
         QCOMPARE((Connection::traffic() - before).roundTrips, 3);
         QCOMPARE(sql("select pret from t_art where cod = 'A'").toDouble(), 10.5);
         QCOMPARE(m_conn->transactionDepth(), 0);
+    }
+
+    // Logins that go side by side wait together: one round for all of them,
+    // one for each login alone; a connection already open costs none, and one
+    // that cannot log in still raises the message of a login alone.
+    void loginsSideBySideWaitOnce()
+    {
+        Connection a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c")), d(QStringLiteral("d"));
+        for (Connection* conn : {&a, &b, &c, &d})
+            conn->setParams(m_db->params());
+        Traffic before = Connection::traffic();
+        Connection::openTogether({&a, &b, &c});
+        Traffic t = Connection::traffic() - before;
+        QCOMPARE(t.sessions, 3);
+        QCOMPARE(t.loginRounds, 1);
+        QCOMPARE(t.waits(), Traffic::kTripsPerLogin);
+        QVERIFY(a.isOpen() && b.isOpen() && c.isOpen());
+
+        before = Connection::traffic();
+        Connection::openTogether({&a, &b});
+        d.open();
+        t = Connection::traffic() - before;
+        QCOMPARE(t.sessions, 1);
+        QCOMPARE(t.loginRounds, 1);
+        QVERIFY(d.isOpen());
+
+        Connection missing(QStringLiteral("missing"));
+        ConnectionParams p = m_db->params();
+        p.database = QStringLiteral("nu_exista_baza");
+        missing.setParams(p);
+        d.close();
+        try {
+            Connection::openTogether({&d, &missing});
+            QFAIL("opened");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("baza de date nu_exista_baza: baza de date nu exista pe "
+                                                         "server")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(d.isOpen());
+        QVERIFY(!missing.isOpen());
+    }
+
+    // A login begun ahead goes on while other sessions make their trips
+    // (each shares one of its waits, up to the whole login) and is finished
+    // by its first statement; begun side by side and finished together they
+    // share what the one carried least shares. One that cannot log in tells
+    // it then, as open() does; one closed or pointed elsewhere is dropped.
+    void loginBegunFinishedOnFirstUse()
+    {
+        const auto idleSessions = [this] {
+            return sql("select count(*) from pg_stat_activity where datname = current_database() and state = 'idle' "
+                       "and pid <> pg_backend_pid()")
+                .toInt();
+        };
+        // the test program's kept sessions would answer at once
+        const auto noKeptSessions = [this] { yrk::test::SessionKeeper::instance().forget(m_db->name()); };
+        struct Case {
+            const char* name;
+            int tripsBeside;
+            qint64 shared;
+        };
+        for (const Case& c : {Case{"none", 0, 0}, Case{"three", 3, 3}, Case{"more than a login", 7, 5}}) {
+            Connection gen(QStringLiteral("gen"));
+            gen.setParams(m_db->params());
+            noKeptSessions();
+            const Traffic before = Connection::traffic();
+            gen.startOpening();
+            QVERIFY2(gen.isOpening() && !gen.isOpen(), c.name);
+            // a statement alone, several in one trip, a transaction's end
+            for (int i = 0; i < c.tripsBeside; ++i) {
+                if (i % 3 == 0)
+                    m_conn->exec(QStringLiteral("select 1"));
+                else if (i % 3 == 1)
+                    m_conn->execBatch({{QStringLiteral("select 1"), {}}, {QStringLiteral("select 2"), {}}});
+                else
+                    m_conn->execRaw(QStringLiteral("select 1"));
+            }
+            QCOMPARE(gen.scalar(QStringLiteral("select 2")).toInt(), 2);
+            QVERIFY2(gen.isOpen() && !gen.isOpening(), c.name);
+            const Traffic t = Connection::traffic() - before;
+            QCOMPARE(t.sessions, 1);
+            QCOMPARE(t.loginRounds, 1);
+            QCOMPARE(t.loginWaitsShared, c.shared);
+            QCOMPARE(t.waits(), c.tripsBeside + 1 + Traffic::kTripsPerLogin - c.shared);
+        }
+
+        // the other sessions' trips carry the login on: it is done on the
+        // server before anything waits for it
+        {
+            Connection gen(QStringLiteral("gen"));
+            gen.setParams(m_db->params());
+            noKeptSessions();
+            const int idle = idleSessions();
+            gen.startOpening();
+            int trips = 0;
+            while (idleSessions() == idle && ++trips < 200)
+                m_conn->exec(QStringLiteral("select pg_sleep(0.005)"));
+            QCOMPARE(idleSessions(), idle + 1);
+            QVERIFY(gen.isOpening());
+            gen.open();
+            QVERIFY(gen.isOpen());
+        }
+
+        Connection a(QStringLiteral("a")), b(QStringLiteral("b"));
+        for (Connection* conn : {&a, &b})
+            conn->setParams(m_db->params());
+        noKeptSessions();
+        Traffic before = Connection::traffic();
+        a.startOpening();
+        m_conn->exec(QStringLiteral("select 1"));
+        b.startOpening();
+        Connection::openTogether({&a, &b});
+        Traffic t = Connection::traffic() - before;
+        QCOMPARE(t.sessions, 2);
+        QCOMPARE(t.loginRounds, 1);
+        QCOMPARE(t.loginWaitsShared, 0);
+        QVERIFY(a.isOpen() && b.isOpen());
+
+        // dropped: nothing is counted but the session begun
+        a.close();
+        b.close();
+        noKeptSessions();
+        before = Connection::traffic();
+        a.startOpening();
+        a.close();
+        QVERIFY(!a.isOpening() && !a.isOpen());
+        b.startOpening();
+        ConnectionParams elsewhere = m_db->params();
+        elsewhere.database = QStringLiteral("nu_exista_baza");
+        b.setParams(elsewhere);
+        QVERIFY(!b.isOpening());
+        t = Connection::traffic() - before;
+        QCOMPARE(t.sessions, 2);
+        QCOMPARE(t.loginRounds, 0);
+
+        // one that cannot log in, told on first use
+        b.startOpening();
+        QVERIFY(b.isOpening());
+        try {
+            b.exec(QStringLiteral("select 1"));
+            QFAIL("opened");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("baza de date nu_exista_baza: baza de date nu exista pe "
+                                                         "server")),
+                     qPrintable(e.message()));
+            QCOMPARE(e.sqlState(), QStringLiteral("08001"));
+        }
+        QVERIFY(!b.isOpening() && !b.isOpen());
     }
 
     // Reads asked for after a COMMIT come back in its trip and answer the
