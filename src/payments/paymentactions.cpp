@@ -55,8 +55,12 @@ db::Dataset& header(const DocumentContext& ctx)
 // when the generation failed, so the editor shows what the database holds.
 void runGenerator(DocumentContext& ctx, const char* className, const QString& tipDocFin = {})
 {
+    // The payment changed the invoice alone: a header that lists many reads
+    // its row.
     runGeneratorOnInvoice(className, ctx, tipDocFin, [&ctx] {
-        if (ctx.refresh)
+        if (ctx.reread)
+            ctx.reread();
+        else if (ctx.refresh)
             ctx.refresh();
     });
 }

@@ -14,6 +14,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
+#include "support/tripcount.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ private slots:
     void pendingEditsStopBothEditors();
     void foreignInvoicePaidInItsCurrency_data();
     void foreignInvoicePaidInItsCurrency();
+    void paymentWithinItsTrips_data();
+    void paymentWithinItsTrips();
 
 private:
     // Opens the invoice CP-1 (10 × 10 at 19%: 119.00 owed) in the newer or
@@ -304,6 +307,60 @@ void TstCashPayment::foreignInvoicePaidInItsCurrency_data()
     for (const bool older : {false, true})
         for (const char* moneda : {"EUR", "USD"})
             QTest::addRow("%s, %s", older ? "older" : "newer", moneda) << older << moneda;
+}
+
+void TstCashPayment::paymentWithinItsTrips_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("moneda");
+    for (const bool older : {false, true})
+        for (const char* moneda : {"Lei", "EUR"})
+            QTest::addRow("%s, %s", older ? "older" : "newer", moneda) << older << moneda;
+}
+
+// A branch clerk's payment over a slow link: from "Plati Directe" to the
+// invoice shown again with the payment, at most four waits for the server
+// (the rest for the menu; the invoice's figures with the desk and the day's
+// rate for the dialog; the payment, its link, its number's check and their
+// transaction; the invoice read again).
+void TstCashPayment::paymentWithinItsTrips()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, moneda);
+    constexpr qint64 kBudget = 4;
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older, moneda);
+    QVERIFY(ed);
+    bool stillOpen = true;
+    {
+        test::TripCount count;
+        QVERIFY(payFromDesk(ed, older, [&](payments::PaymentGenerator* g) {
+            g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-1"));
+            g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("40"));
+            g->btnGenereaza->click();
+            stillOpen = g->isVisible();
+        }));
+        qInfo("%s, %s: a payment from the invoice %lld trips", older ? "older" : "newer", qPrintable(moneda),
+              count.trips());
+        QVERIFY(count.within(kBudget));
+        QCOMPARE(count.sessions(), 0);
+    }
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QVERIFY(!stillOpen);
+    // the older editor's payment goes to the journal of the issuer's own
+    // desk, the newer one's to the invoice's
+    const QString jurnal =
+        older ? m_fx.value(QStringLiteral("select casa.jurnal from emitent join casa on casa.casa = emitent.casa "
+                                          "where emitent.emitent = '%1'")
+                               .arg(core::gEmitent))
+              : QStringLiteral("JC");
+    QVERIFY(!jurnal.isEmpty());
+    QCOMPARE(m_fx.rows("select p.moneda, p.jurnal, l.val_fin, l.val_com from doc p join doc_fin l on "
+                       "l.data_doc_fin = p.data_doc and l.tip_doc_fin = p.tip_doc and l.nr_doc_fin = p.nr_doc "
+                       "where p.tip_doc = 'Ch_PL' and l.nr_doc_com = 'CP-1'"),
+             QStringList{moneda + u'|' + jurnal + QStringLiteral("|40|40")});
+    // the editor shows the payment as the database holds it
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_incpl"))->text(), QStringLiteral("40.00"));
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("val_mon_pl")).toDouble(), 40.0);
 }
 
 // An invoice in euro or dollars is paid from the issuer's desk in its own

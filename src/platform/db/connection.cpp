@@ -396,6 +396,12 @@ void Connection::readAfterCommit(const std::vector<std::pair<QString, Params>>& 
             m_afterCommit.push_back(std::move(w));
         return;
     }
+    // Within an action, what was read since the last write is not read again.
+    if (m_actionDepth > 0 && !m_readAhead.isEmpty() && m_readAheadGeneration == m_writes) {
+        std::erase_if(wire, [this](const auto& w) { return m_readAhead.contains(statementKey(w.first, w.second)); });
+        if (wire.empty())
+            return;
+    }
     ensureOpen();
     const bool was = std::exchange(m_reading, true);
     const auto back = qScopeGuard([&] { m_reading = was; });
