@@ -37,12 +37,15 @@ private slots:
     void deskAccountsPosted();
     void refusedBeforeAnythingIsWritten_data();
     void refusedBeforeAnythingIsWritten();
+    void takenNumberMendedIsWritten_data();
+    void takenNumberMendedIsWritten();
     void pendingEditsStopBothEditors_data();
     void pendingEditsStopBothEditors();
     void foreignInvoicePaidInItsCurrency_data();
     void foreignInvoicePaidInItsCurrency();
     void paymentWithinItsTrips_data();
     void paymentWithinItsTrips();
+    void olderListLearnsOfAnotherEditorsPayment();
 
 private:
     // Opens the invoice CP-1 (10 × 10 at 19%: 119.00 owed) in the newer or
@@ -275,6 +278,44 @@ void TstCashPayment::refusedBeforeAnythingIsWritten()
     QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("119.00"));
 }
 
+void TstCashPayment::takenNumberMendedIsWritten_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::newRow("newer") << false;
+    QTest::newRow("older") << true;
+}
+
+// The number is refused by the payment's own write: the refused write leaves
+// nothing behind, and the number the clerk gives then is written, once.
+void TstCashPayment::takenNumberMendedIsWritten()
+{
+    QFETCH(bool, older);
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older);
+    QVERIFY(ed);
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, casa, moneda, curs, val_mon) "
+              "values ('2024-03-06', 'Ch_PL', 'CH-9', 'BETA IMPORT SRL', 'Casa Lei', 'Lei', 1, 5)");
+    QStringList said;
+    bool stillOpen = true;
+    QVERIFY(payFromDesk(ed, older, [&](payments::PaymentGenerator* g) {
+        g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-9"));
+        g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("100"));
+        g->btnGenereaza->click();
+        said = m_fx.dialogs().messages();
+        m_fx.dialogs().clear();
+        g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-10"));
+        g->btnGenereaza->click();
+        stillOpen = g->isVisible();
+    }));
+    QCOMPARE(said, QStringList{"Exista deja un document Ch_PL cu numarul CH-9 din 06.03.2024! Completati alt numar."});
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QVERIFY(!stillOpen);
+    QCOMPARE(m_fx.rows("select nr_doc, partener, val_mon from doc where tip_doc = 'Ch_PL' and nr_doc in "
+                       "('CH-9', 'CH-10') order by nr_doc"),
+             (QStringList{"CH-10|ALFA DISTRIBUTIE SRL|100", "CH-9|BETA IMPORT SRL|5"}));
+    QCOMPARE(m_fx.rows("select nr_doc_fin, val_com from doc_fin where nr_doc_com = 'CP-1'"), QStringList{"CH-10|100"});
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("19.00"));
+}
+
 void TstCashPayment::pendingEditsStopBothEditors_data()
 {
     QTest::addColumn<bool>("older");
@@ -361,6 +402,42 @@ void TstCashPayment::paymentWithinItsTrips()
     // the editor shows the payment as the database holds it
     QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_incpl"))->text(), QStringLiteral("40.00"));
     QCOMPARE(ed->dsDoc->value(QStringLiteral("val_mon_pl")).toDouble(), 40.0);
+}
+
+// The older editor, its list of the period open on CP-1, hears of a payment
+// of another invoice of the period made from the newer editor: that
+// invoice's row is read alone and enters the list with what was paid, the
+// list is not read again and stays on CP-1.
+void TstCashPayment::olderListLearnsOfAnotherEditorsPayment()
+{
+    invoices::TfrmFurnizorFactFI* older = openInvoice(true);
+    QVERIFY(older);
+    const int rows = older->dsDoc->recordCount();
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, jurnal, "
+              "conts_doc, conta_doc, conts_doc_tva, conta_doc_tva) select '2024-03-06', 'FactFI', 'CP-2', "
+              "'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'Sediu Bucuresti', 'JC', '401', '401', '4426', '4426'");
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva, conts, conta) "
+              "values ('2024-03-06', 'FactFI', 'CP-2', 1, 1, 100, 19, '628', '628.01')");
+    auto* newer = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI>(QStringLiteral("TfrmFurnizorFactFI"));
+    newer->setDocumentKey(QDate(2024, 3, 6), QStringLiteral("FactFI"), QStringLiteral("CP-2"));
+    newer->show();
+    const auto hide = qScopeGuard([newer] { newer->hide(); });
+    QVERIFY(older->isVisible());
+    test::TripCount count;
+    QVERIFY(payFromDesk(newer, false, [&](payments::PaymentGenerator* g) {
+        g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-1"));
+        g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("40"));
+        g->btnGenereaza->click();
+    }));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    for (const QString& s : count.statements())
+        QVERIFY2(!s.section(u' ', 1).startsWith(QLatin1String("select doc.*, null::text as import_anaf")),
+                 qPrintable(count.statements().join(u'\n')));
+    QCOMPARE(older->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("CP-1"));
+    QCOMPARE(older->dsDoc->value(QStringLiteral("val_mon_pl")).toDouble(), 0.0);
+    QCOMPARE(older->dsDoc->recordCount(), rows + 1);
+    QVERIFY(older->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("CP-2")));
+    QCOMPARE(older->dsDoc->value(QStringLiteral("val_mon_pl")).toDouble(), 40.0);
 }
 
 // An invoice in euro or dollars is paid from the issuer's desk in its own
