@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/pg.h"
 #include "core/traducere.h"
+#include "docbase/documentevents.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -155,13 +156,28 @@ void PaymentGenerator::genereaza()
         return;
     }
     const PaymentRows r = rows();
+    // One action: what shows the invoice once it is paid is read after the
+    // write's COMMIT, in its trip, and answered from there.
+    db::Connection& conn = core::pg();
+    const db::Connection::ActionScope action(&conn);
+    std::vector<std::pair<QString, db::Params>> reads;
+    if (afterWrite)
+        emit docbase::DocumentEvents::instance().aboutToBeSaved(QString(), vDataDoc, vTipDoc, vNrDoc, &reads);
     std::optional<db::DbError> refuzat;
     {
         ui::WaitCursor wait;
         try {
-            write(r);
+            write(r, reads);
         } catch (const db::DbError& e) {
             refuzat = e;
+        }
+    }
+    if (!refuzat && afterWrite) {
+        // the rows stand whatever showing them does
+        try {
+            afterWrite();
+        } catch (...) {
+            ui::reportUnhandledException(std::current_exception(), "generator");
         }
     }
     if (refuzat) {
@@ -186,7 +202,7 @@ QString PaymentGenerator::numarOcupat(const PaymentRows& r)
 
 // The payment and its link stand or fall together: a link that cannot be
 // written takes the payment back with it.
-void PaymentGenerator::write(const PaymentRows& r)
+void PaymentGenerator::write(const PaymentRows& r, const std::vector<std::pair<QString, db::Params>>& readAfter)
 {
     QVariantMap doc = r.doc;
     doc.insert(QStringLiteral("data_doc"), r.dataDoc);
@@ -214,7 +230,7 @@ void PaymentGenerator::write(const PaymentRows& r)
         for (const db::Param& q : it->second.items())
             p.set(q.name, q.value, q.type);
     }
-    // both rows in one transaction, one trip
+    // both rows in one transaction, and what shows the invoice then, one trip
     conn.execAtomically(
         {{QStringLiteral("insert into doc (%1) values (%2)").arg(cols.join(u','), marks.join(u',')), p},
          {QStringLiteral(R"(insert into doc_fin (data_doc_com, tip_doc_com, nr_doc_com, data_doc_fin, tip_doc_fin,
@@ -231,7 +247,8 @@ values (:data_doc_com, :tip_doc_com, :nr_doc_com, :data_doc_fin, :tip_doc_fin, :
               .set(QStringLiteral("val_fin"), r.valFin)
               .set(QStringLiteral("val_com"), r.valCom)
               .set(QStringLiteral("da_nu_garantie"), r.daNuGarantie)
-              .set(QStringLiteral("data_repartizare"), r.dataDoc)}});
+              .set(QStringLiteral("data_repartizare"), r.dataDoc)}},
+        readAfter);
 }
 
 // ---------------------------------------------------------------- cash payment

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -84,6 +85,12 @@ public:
     QCheckBox* check(const QString& name) const;
     QPushButton* btnGenereaza = nullptr;
 
+    // What shows the invoice once the rows are written (its editor's refresh,
+    // the lists told), run by genereaza() right after the write: what it reads
+    // of the invoice (DocumentEvents::aboutToBeSaved) comes back in the
+    // write's own trip. Unset: nothing.
+    std::function<void()> afterWrite;
+
     // The default button: checks, then writes both rows in one transaction
     // and closes. A refusal (a number that day already holds among them,
     // found by the write itself) leaves the form open with nothing written;
@@ -112,7 +119,7 @@ protected:
 private:
     // The refusal of a payment whose key another document of that day holds.
     static QString numarOcupat(const PaymentRows& r);
-    void write(const PaymentRows& r);
+    void write(const PaymentRows& r, const std::vector<std::pair<QString, db::Params>>& readAfter);
 
     QMap<QString, QWidget*> m_boxes;
     // The header handed over, until the showing reads its figures.

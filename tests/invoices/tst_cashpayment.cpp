@@ -46,16 +46,19 @@ private slots:
     void paymentWithinItsTrips_data();
     void paymentWithinItsTrips();
     void olderListLearnsOfAnotherEditorsPayment();
+    void settlementPaymentWithinItsTrips_data();
+    void settlementPaymentWithinItsTrips();
 
 private:
     // Opens the invoice CP-1 (10 × 10 at 19%: 119.00 owed) in the newer or
     // the older editor; in a currency other than Lei at the national bank's
     // rate of its day, as the company's rates hold it.
     invoices::TfrmFurnizorFactFI* openInvoice(bool older, const QString& moneda = QStringLiteral("Lei"));
-    // "Plati Directe" → "Din casa"; `fill` runs on the payment form shown.
+    // "Plati Directe" → `entry`; `fill` runs on the payment form shown.
     // False when no payment form was shown.
     bool payFromDesk(invoices::TfrmFurnizorFactFI* ed, bool older,
-                     const std::function<void(payments::PaymentGenerator*)>& fill);
+                     const std::function<void(payments::PaymentGenerator*)>& fill,
+                     const QString& entry = QStringLiteral("Din casa"));
 
     test::InvoiceFixture m_fx;
 };
@@ -110,7 +113,7 @@ invoices::TfrmFurnizorFactFI* TstCashPayment::openInvoice(bool older, const QStr
 }
 
 bool TstCashPayment::payFromDesk(invoices::TfrmFurnizorFactFI* ed, bool older,
-                                 const std::function<void(payments::PaymentGenerator*)>& fill)
+                                 const std::function<void(payments::PaymentGenerator*)>& fill, const QString& caption)
 {
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -131,7 +134,7 @@ bool TstCashPayment::payFromDesk(invoices::TfrmFurnizorFactFI* ed, bool older,
         return false;
     QAction* entry = nullptr;
     for (QAction* a : menu->actions())
-        if (a->text() == QLatin1String("Din casa"))
+        if (a->text() == caption)
             entry = a;
     menu->hide();
     if (!entry)
@@ -362,8 +365,8 @@ void TstCashPayment::paymentWithinItsTrips_data()
 // A branch clerk's payment over a slow link: from "Plati Directe" to the
 // invoice shown again with the payment, at most four waits for the server
 // (the rest for the menu; the invoice's figures with the desk and the day's
-// rate for the dialog; the payment, its link, its number's check and their
-// transaction; the invoice read again).
+// rate for the dialog; the payment, its link, its number's check, their
+// transaction and the invoice read again after it).
 void TstCashPayment::paymentWithinItsTrips()
 {
     QFETCH(bool, older);
@@ -402,6 +405,44 @@ void TstCashPayment::paymentWithinItsTrips()
     // the editor shows the payment as the database holds it
     QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_incpl"))->text(), QStringLiteral("40.00"));
     QCOMPARE(ed->dsDoc->value(QStringLiteral("val_mon_pl")).toDouble(), 40.0);
+}
+
+void TstCashPayment::settlementPaymentWithinItsTrips_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::newRow("newer") << false;
+    QTest::newRow("older") << true;
+}
+
+// The other payment from the invoice's direct payments through the same
+// dialog, "Din Deconturi" (an employee's settlement account), within the
+// same budget in both editors: its number proposed by the series takes the
+// trip the desk read takes from "Din casa".
+void TstCashPayment::settlementPaymentWithinItsTrips()
+{
+    QFETCH(bool, older);
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older);
+    QVERIFY(ed);
+    bool stillOpen = true;
+    test::TripCount count;
+    QVERIFY(payFromDesk(
+        ed, older,
+        [&](payments::PaymentGenerator* g) {
+            g->text(QStringLiteral("Debitor"))->setText(QStringLiteral("POPESCU ION"));
+            g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("40"));
+            g->btnGenereaza->click();
+            stillOpen = g->isVisible();
+        },
+        QStringLiteral("Din Deconturi")));
+    qInfo("%s: a settlement payment from the invoice %lld trips", older ? "older" : "newer", count.trips());
+    QVERIFY(count.within(4));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QVERIFY(!stillOpen);
+    QCOMPARE(m_fx.rows("select p.deb_cred, p.jurnal, l.val_com from doc p join doc_fin l on l.data_doc_fin = "
+                       "p.data_doc and l.tip_doc_fin = p.tip_doc and l.nr_doc_fin = p.nr_doc "
+                       "where p.tip_doc = 'Ch_PL' and l.nr_doc_com = 'CP-1'"),
+             QStringList{older ? QStringLiteral("POPESCU ION|Casa|40") : QStringLiteral("POPESCU ION|JC|40")});
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_incpl"))->text(), QStringLiteral("40.00"));
 }
 
 // The older editor, its list of the period open on CP-1, hears of a payment

@@ -491,21 +491,28 @@ std::vector<Result> Connection::execBatch(const std::vector<std::pair<QString, P
     return pipeline(wire);
 }
 
-std::vector<Result> Connection::execAtomically(const std::vector<std::pair<QString, Params>>& statements)
+std::vector<Result> Connection::execAtomically(const std::vector<std::pair<QString, Params>>& statements,
+                                               const std::vector<std::pair<QString, Params>>& readAfter)
 {
     ensureOpen();
     if (m_txDepth > 0) {
         Transaction tx(*this);
         std::vector<Result> results = execBatch(statements);
+        readAfterCommit(readAfter);
         tx.commit();
         return results;
     }
     auto wire = wireStatements(statements);
+    const auto reads = wireStatements(readAfter);
     wire.insert(wire.begin(), {QByteArrayLiteral("BEGIN"), {}});
     wire.push_back({QByteArrayLiteral("COMMIT"), {}});
+    const qsizetype written = qsizetype(wire.size());
+    wire.insert(wire.end(), reads.begin(), reads.end());
     try {
         std::vector<Result> results = pipeline(wire);
-        return {results.begin() + 1, results.end() - 1};
+        // what was read after the COMMIT waits for the reads that ask for it
+        keepReadAhead(reads, {results.begin() + written, results.end()});
+        return {results.begin() + 1, results.begin() + written - 1};
     } catch (const DbError&) {
         // a statement that failed left its transaction open and failed
         if (m_conn) {

@@ -165,8 +165,10 @@ public:
     // The statements as one transaction: outside one, its BEGIN, the
     // statements and its COMMIT in one trip (a failure rolls all of them
     // back); inside a caller's, a savepoint of their own. The results are
-    // the statements'.
-    std::vector<Result> execAtomically(const std::vector<std::pair<QString, Params>>& statements);
+    // the statements'. `readAfter` are read after the COMMIT, as
+    // readAfterCommit() reads them.
+    std::vector<Result> execAtomically(const std::vector<std::pair<QString, Params>>& statements,
+                                       const std::vector<std::pair<QString, Params>>& readAfter = {});
     // Convenience: first column of the first row, or a null QVariant.
     QVariant scalar(const QString& sql, const Params& params = {});
 

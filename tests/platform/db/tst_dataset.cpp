@@ -158,6 +158,31 @@ private slots:
         QCOMPARE(ds->field("den").asString(), QString("Alfa"));
     }
 
+    // Statements written as one transaction carry the reads after their
+    // COMMIT in their own trip, which answer the action; a failed one reads
+    // nothing and writes nothing.
+    void anAtomicWriteCarriesItsReadsAfter()
+    {
+        auto ds = articles();
+        const Traffic before = Connection::traffic();
+        {
+            const Connection::ActionScope action(m_conn.get());
+            m_conn->execAtomically({{"update t_art set den = 'Alfa noua' where cod = 'A'", {}}},
+                                   {{ds->sql(), ds->params()}});
+            ds->refresh();
+        }
+        QCOMPARE((Connection::traffic() - before).roundTrips, 1);
+        QVERIFY(ds->locate("cod", "A"));
+        QCOMPARE(ds->field("den").asString(), QString("Alfa noua"));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 m_conn->execAtomically({{"update t_art set den = 'Alfa' where cod = 'A'", {}},
+                                                         {"insert into t_art (cod, den) values ('A', 'x')", {}}},
+                                                        {{ds->sql(), ds->params()}}));
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa noua"));
+        QCOMPARE(m_conn->transactionDepth(), 0);
+        m_conn->exec("update t_art set den = 'Alfa' where cod = 'A'");
+    }
+
     // Read ahead again within one action, what was read since the last
     // write is not asked again; after a write it is.
     void aReadAheadAlreadyAnsweredIsNotSentAgain()
