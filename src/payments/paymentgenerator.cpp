@@ -140,6 +140,7 @@ void PaymentGenerator::formShow()
     }
     if (m_invoice)
         vFactura = docbase::InvoiceFigures::fromDataset(*m_invoice);
+    m_invoice = nullptr;
     prepare();
 }
 

@@ -454,6 +454,7 @@ std::vector<Result> Connection::pipeline(const std::vector<std::pair<QByteArray,
     // Every statement's results, then the sync's; the first failure is the
     // one told (those after it were not run).
     pg_result* failed = nullptr;
+    m_failedAt = -1;
     std::vector<Result> results;
     const qsizetype total = ahead.size() + qsizetype(statements.size());
     for (qsizetype q = 0; sent && q < total; ++q) {
@@ -461,9 +462,10 @@ std::vector<Result> Connection::pipeline(const std::vector<std::pair<QByteArray,
         while (pg_result* r = PQgetResult(m_conn)) {
             received(r);
             const ExecStatusType st = PQresultStatus(r);
-            if (!failed && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            if (!failed && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
                 failed = r;
-            else if (!failed && q >= ahead.size() && !kept)
+                m_failedAt = q - ahead.size();
+            } else if (!failed && q >= ahead.size() && !kept)
                 kept = r;
             else
                 PQclear(r);
@@ -514,6 +516,10 @@ std::vector<Result> Connection::execAtomically(const std::vector<std::pair<QStri
         keepReadAhead(reads, {results.begin() + written, results.end()});
         return {results.begin() + 1, results.begin() + written - 1};
     } catch (const DbError&) {
+        // A read after the COMMIT that failed leaves the write standing:
+        // nothing of the reads is kept, each is asked again when it is read.
+        if (m_conn && m_failedAt >= written)
+            return std::vector<Result>(size_t(written - 2));
         // a statement that failed left its transaction open and failed
         if (m_conn) {
             try {

@@ -160,7 +160,8 @@ private slots:
 
     // Statements written as one transaction carry the reads after their
     // COMMIT in their own trip, which answer the action; a failed one reads
-    // nothing and writes nothing.
+    // nothing and writes nothing; a read that fails after it leaves it
+    // written.
     void anAtomicWriteCarriesItsReadsAfter()
     {
         auto ds = articles();
@@ -180,7 +181,9 @@ private slots:
                                                         {{ds->sql(), ds->params()}}));
         QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa noua"));
         QCOMPARE(m_conn->transactionDepth(), 0);
-        m_conn->exec("update t_art set den = 'Alfa' where cod = 'A'");
+        m_conn->execAtomically({{"update t_art set den = 'Alfa' where cod = 'A'", {}}}, {{"select 1 / 0", {}}});
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa"));
+        QCOMPARE(sql("select 2").toInt(), 2);
     }
 
     // Read ahead again within one action, what was read since the last
