@@ -3,12 +3,13 @@
 // packet the given time each way (a branch office over a slow link): the
 // start-up to the menu, the invoices' search, an invoice of 20 lines opened
 // from it, the list moved to another invoice with the editor following, a
-// line posted, the header typed and saved, a list's filter typed and the
-// editor following it once the typing pauses (the search list's, and the
-// older editor's own list). The trips and bytes are the program's own
-// count (db::Connection::traffic(); a session's login is counted apart, and
-// the waits set each round of logins beside the trips as the five it waits
-// on the server); the wall time is the proxy's.
+// line posted, the header typed and saved, a payment from the invoice's
+// cash desk, a list's filter typed and the editor following it once the
+// typing pauses (the search list's, and the older editor's own list). The
+// trips and bytes are the program's own count (db::Connection::traffic(); a
+// session's login is counted apart, and the waits set each round of logins
+// beside the trips as the five it waits on the server); the wall time is the
+// proxy's.
 //
 //   bench_roundtrips [delay ms each way, default 15]   (YRK_PGPORT selects the server port;
 //                                                     YRK_BENCH_TRACE=1 prints every statement)
@@ -17,7 +18,10 @@
 #include "docbase/documenteditorform.h"
 #include "docbase/editorlistcompanion.h"
 #include "docbase/searchlistform.h"
+#include "documents/registerforms.h"
 #include "invoices/frmfurnizorfactfi.h"
+#include "payments/paymentgenerator.h"
+#include "payments/registerforms.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
@@ -26,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <arpa/inet.h>
@@ -147,6 +153,29 @@ struct Measure {
     std::function<void()> run;
 };
 
+// "Plati Directe" → "Din casa" on the editor's invoice, the dialog filled
+// and generated as soon as it shows.
+void payFromDesk(invoices::TfrmFurnizorFactFI* ed, const QString& nr)
+{
+    QTimer::singleShot(0, [nr] {
+        auto* g = qobject_cast<payments::PaymentGenerator*>(QApplication::activeModalWidget());
+        if (!g)
+            return;
+        g->text(QStringLiteral("NrChitanta"))->setText(nr);
+        g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("1"));
+        g->btnGenereaza->click();
+        if (g->isVisible()) // refused: its message was printed
+            g->close();
+    });
+    QPushButton* b = ed->actionButton(QStringLiteral("Plati Directe"));
+    b->click();
+    QMenu* menu = b->findChild<QMenu*>();
+    menu->hide();
+    for (QAction* a : menu->actions())
+        if (a->text() == QLatin1String("Din casa"))
+            a->trigger();
+}
+
 const char* const kInvoices = R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, moneda, curs, jurnal, conts_doc, conta_doc,
                  conts_doc_tva, conta_doc_tva)
@@ -190,7 +219,13 @@ int main(int argc, char** argv)
         conn.execRaw(QString::fromLatin1(kInvoices));
     }
 
+    // the payment's dialog and the direct-payment actions of the editors
+    payments::registerForms();
+    documents::registerForms();
+
+    int pass = 0;
     for (const int each : {0, delay}) {
+        ++pass;
         std::unique_ptr<DelayProxy> proxy;
         if (each > 0)
             proxy = std::make_unique<DelayProxy>(bench::port(), each);
@@ -234,6 +269,8 @@ int main(int argc, char** argv)
                  ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("legatura lenta %1").arg(each));
              }},
             {"save the header", 4, [&] { ed->dsDoc->post(); }},
+            {"a payment from the invoice's cash desk", 4,
+             [&] { payFromDesk(ed, QStringLiteral("RT-CH-%1").arg(pass)); }},
             {"the search's filter typed, 4 letters", 0,
              [&] {
                  for (const QString& typed :

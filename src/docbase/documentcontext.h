@@ -38,6 +38,9 @@ struct DocumentContext {
     std::function<void()> recalc;
     // Reads the header and the positions again after the server changed them.
     std::function<void()> refresh;
+    // refresh after a step that changed the document shown alone (a payment
+    // of it): a header that lists many documents reads its row alone.
+    std::function<void()> reread;
     // Puts the focus on the positions grid, where an unsaved line is
     // finished, without the grid's own guards speaking.
     std::function<void()> focusPositions;

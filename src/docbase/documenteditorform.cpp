@@ -83,6 +83,16 @@ void openOrRefresh(Dataset* ds)
 
 namespace {
 
+// Whether the dataset reads rows of the document numbered `nr`: one of its
+// parameters holds the number.
+bool readsDocument(Dataset& ds, const QString& nr)
+{
+    for (const db::Param& p : ds.params().items())
+        if (p.value.typeId() == QMetaType::QString && p.value.toString() == nr)
+            return true;
+    return false;
+}
+
 bool insideOf(QWidget* w, QWidget* container)
 {
     return w && container && (w == container || container->isAncestorOf(w));
@@ -226,13 +236,23 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     });
     connect(dsDocPoz, &Dataset::opened, this, [this] { watchPositionArticle(); });
     // Another editor of the same kind of document saved one: the documents
-    // shown here are read again (not while one is being typed).
+    // shown here are read again (not while one is being typed); a header
+    // that lists many reads the saved one's row alone.
     connect(&DocumentEvents::instance(), &DocumentEvents::saved, this,
-            [this](const QString& editorClass, const QDate&, const QString& tipDoc, const QString&) {
+            [this](const QString& editorClass, const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc) {
                 if (editorClass == m_spec.className || tipDoc != m_spec.tipDoc || !isVisible() || !dsDoc->isOpen()
                     || dsDoc->isEditing() || dsDocPoz->isEditing())
                     return;
-                core::runReported([this] { dsDoc->refresh(); });
+                core::runReported([&] {
+                    if (dsDoc->currentRow() >= 0
+                        && !readsDocument(*dsDoc, dsDoc->value(QStringLiteral("nr_doc")).toString())
+                        && dsDoc->refreshRow(
+                               {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
+                               {dataDoc, tipDoc, nrDoc})
+                               != Dataset::RowChange::None)
+                        return;
+                    dsDoc->refresh();
+                });
             });
     // A header begun or left: nothing of it was typed yet.
     connect(dsDoc, &Dataset::stateChanged, this, [this](int state) {
@@ -318,6 +338,7 @@ DocumentContext DocumentEditorForm::context()
     ctx.positions = dsDocPoz;
     ctx.recalc = [this] { recalcTotals(); };
     ctx.refresh = [this] { refreshDocument(); };
+    ctx.reread = [this] { rereadDocument(); };
     ctx.focusPositions = [this] {
         if (!gridPoz)
             return;
@@ -790,20 +811,6 @@ void DocumentEditorForm::checkTotalsHold()
             ds->connection()->checkAtCommit(ds->sql(), ds->params(), outOfRange);
 }
 
-namespace {
-
-// Whether the dataset reads rows of the document numbered `nr`: one of its
-// parameters holds the number.
-bool readsDocument(Dataset& ds, const QString& nr)
-{
-    for (const db::Param& p : ds.params().items())
-        if (p.value.typeId() == QMetaType::QString && p.value.toString() == nr)
-            return true;
-    return false;
-}
-
-} // namespace
-
 std::vector<std::pair<QString, db::Params>> DocumentEditorForm::documentReads(const QString& nr) const
 {
     std::vector<std::pair<QString, db::Params>> reads;
@@ -811,6 +818,15 @@ std::vector<std::pair<QString, db::Params>> DocumentEditorForm::documentReads(co
     for (Dataset* ds : findChildren<Dataset*>())
         if (ds->isOpen() && ds->connection() == conn && readsDocument(*ds, nr))
             reads.push_back({ds->sql(), ds->params()});
+    // a header that lists many documents: the document's row in it
+    if (dsDoc->isOpen() && !dsDoc->isEditing() && dsDoc->currentRow() >= 0 && !readsDocument(*dsDoc, nr)
+        && dsDoc->value(QStringLiteral("nr_doc")).toString() == nr) {
+        const QStringList key = {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")};
+        QVariantList values;
+        for (const QString& k : key)
+            values << dsDoc->value(k);
+        reads.push_back(dsDoc->rowStatement(key, values));
+    }
     if (dsDoc->findField(QStringLiteral("val_mon")))
         reads.push_back(InvoiceFigures::databaseRead(*dsDoc));
     if (auto header = headerValuesRead())
@@ -1097,10 +1113,20 @@ void DocumentEditorForm::DuplicarePozitie()
 
 void DocumentEditorForm::refreshDocument()
 {
-    if (dsDoc->isOpen() && !dsDoc->isEditing())
-        dsDoc->refresh();
+    if (dsDoc->isOpen() && !dsDoc->isEditing()) {
+        if (m_rereadingDocument)
+            rereadHeader();
+        else
+            dsDoc->refresh();
+    }
     if (dsDocPoz->isOpen() && !dsDocPoz->isEditing())
         dsDocPoz->refresh();
+}
+
+void DocumentEditorForm::rereadDocument()
+{
+    const QScopedValueRollback rowAlone(m_rereadingDocument, true);
+    refreshDocument();
 }
 
 void DocumentEditorForm::formShow()

@@ -243,6 +243,9 @@ public:
     InvoiceFigures recordFigures(const db::Dataset& header);
     // Reads the header and the positions again after the server changed them.
     virtual void refreshDocument();
+    // refreshDocument() after a step that changed the document shown alone
+    // (a payment of it): a header that lists many reads its row alone.
+    void rereadDocument();
     // The header read again after a save of the document: the current
     // document's row alone when the header lists many, else the header.
     void rereadHeader();
@@ -426,6 +429,7 @@ private:
     bool m_settingFocus = false;
     bool m_rereadingHeader = false;
     bool m_opening = false;       // within runShowSequence() or an OpeningAction
+    bool m_rereadingDocument = false; // rereadDocument(): the header's row alone
     bool m_takingArticle = false; // a chooser or the nomenclature is setting the line's article
     std::optional<QVariantMap> m_typedArticle;
     bool m_articleEntered = false; // the clerk entered the article of the line in edit

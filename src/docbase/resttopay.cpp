@@ -59,6 +59,15 @@ DinBaza dinBaza(const db::Dataset& ds, std::optional<InvoiceFigures::Answer>* ke
 
 } // namespace
 
+bool InvoiceFigures::asksDatabase(const db::Dataset& ds)
+{
+    const db::Field* valMon = ds.findField(QStringLiteral("val_mon"));
+    const bool faraValoare = !valMon || valMon->isNull();
+    const bool listaPozitii = ds.findField(QStringLiteral("val_mon_pozitii")) != nullptr;
+    const bool listaTva = ds.findField(QStringLiteral("tva_nedatorata")) != nullptr;
+    return !listaTva || (faraValoare && !listaPozitii);
+}
+
 std::pair<QString, db::Params> InvoiceFigures::databaseRead(const db::Dataset& ds)
 {
     return {QStringLiteral(R"(
@@ -97,7 +106,7 @@ InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds, std::optional<
     const bool listaPozitii = ds.findField(QStringLiteral("val_mon_pozitii")) != nullptr;
     const bool listaTva = ds.findField(QStringLiteral("tva_nedatorata")) != nullptr;
     DinBaza baza;
-    if (!listaTva || (faraValoare && !listaPozitii))
+    if (asksDatabase(ds))
         baza = dinBaza(ds, &kept);
     if (faraValoare)
         f.valMon = listaPozitii ? num(ds, "val_mon_pozitii") : baza.valoarePozitii;

@@ -61,8 +61,9 @@ struct InvoiceFigures {
     // (a header being typed); otherwise asked, and kept there.
     static InvoiceFigures fromDataset(const db::Dataset& ds, std::optional<Answer>& kept);
     // The statement fromDataset() asks the database with for the current
-    // record, for reading it ahead with others.
+    // record, for reading it ahead with others; whether it asks at all.
     static std::pair<QString, db::Params> databaseRead(const db::Dataset& ds);
+    static bool asksDatabase(const db::Dataset& ds);
 
     // The net reductions: black less red.
     double reduceriNete() const { return valMonDiminNegru - valMonDiminRosu; }

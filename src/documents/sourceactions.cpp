@@ -235,14 +235,21 @@ void continutDocument(DocumentContext& ctx)
 }
 
 // A direct payment: the invoice is read again when the generator closes,
-// whatever it did, its totals and rest with it, as the database holds them.
+// whatever it did, its totals and rest with it, as the database holds them;
+// it changed the invoice alone, so a header that lists many reads its row.
 void plataDirecta(DocumentContext& ctx, const char* className)
 {
     payments::runGeneratorOnInvoice(className, ctx, {}, [&ctx] {
-        if (ctx.refresh)
-            ctx.refreshAndRecalc();
-        else if (ctx.header && ctx.header->isOpen() && !ctx.header->isEditing())
+        if (ctx.reread || ctx.refresh) {
+            if (ctx.reread)
+                ctx.reread();
+            else
+                ctx.refresh();
+            if (ctx.recalc)
+                ctx.recalc();
+        } else if (ctx.header && ctx.header->isOpen() && !ctx.header->isEditing()) {
             ctx.header->refresh();
+        }
     });
 }
 

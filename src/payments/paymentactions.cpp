@@ -55,8 +55,12 @@ db::Dataset& header(const DocumentContext& ctx)
 // when the generation failed, so the editor shows what the database holds.
 void runGenerator(DocumentContext& ctx, const char* className, const QString& tipDocFin = {})
 {
+    // The payment changed the invoice alone: a header that lists many reads
+    // its row.
     runGeneratorOnInvoice(className, ctx, tipDocFin, [&ctx] {
-        if (ctx.refresh)
+        if (ctx.reread)
+            ctx.reread();
+        else if (ctx.refresh)
             ctx.refresh();
     });
 }
@@ -289,16 +293,30 @@ void runGeneratorOnInvoice(const char* className, const DocumentContext& ctx, co
     g->setFromInvoice(header(ctx));
     if (!tipDocFin.isEmpty())
         g->vTipDocFin = tipDocFin;
+    // Written: the editor's refresh, then the lists told, within the write's
+    // action (what they read came back with the write).
+    bool shown = false;
+    const auto show = [&afterwards, g, &shown] {
+        if (afterwards)
+            afterwards();
+        emit docbase::DocumentEvents::instance().saved(QString(), g->vDataDoc, g->vTipDoc, g->vNrDoc);
+        shown = true;
+    };
+    g->afterWrite = show;
     struct Afterwards {
-        const std::function<void()>& run;
-        const PaymentGenerator& g;
+        const std::function<void()>& show;
+        const bool& shown;
+        PaymentGenerator& g;
         ~Afterwards()
         {
+            g.afterWrite = nullptr;
+            if (shown)
+                return;
             // A destructor may not throw: a failed read is reported instead.
             try {
-                // One action: what shows the invoice (its editor's lines,
-                // sums and figures, a list's row) read together in one trip,
-                // then the editor's refresh, then the lists told.
+                // Nothing written (or the showing failed): one action, what
+                // shows the invoice (its editor's lines, sums and figures, a
+                // list's row) read together in one trip, then shown.
                 db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
                 const db::Connection::ActionScope action(conn);
                 std::vector<std::pair<QString, db::Params>> reads;
@@ -311,14 +329,12 @@ void runGeneratorOnInvoice(const char* className, const DocumentContext& ctx, co
                         // read ahead only: the refresh reads what it needs
                     }
                 }
-                if (run)
-                    run();
-                emit docbase::DocumentEvents::instance().saved(QString(), g.vDataDoc, g.vTipDoc, g.vNrDoc);
+                show();
             } catch (...) {
                 ui::reportUnhandledException(std::current_exception(), "generator");
             }
         }
-    } after{afterwards, *g};
+    } after{show, shown, *g};
     g->showModal();
 }
 

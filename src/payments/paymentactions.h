@@ -18,8 +18,9 @@ void registerActions();
 
 // Opens the payment generator registered as `className` on the invoice of
 // `ctx` (with `tipDocFin` when given) and waits for it; `afterwards` runs
-// when it closes, also when the generation failed, so that the editor shows
-// what the database holds.
+// once the rows are written, before it closes (what it reads of the invoice
+// came back with the write), or when it closes without writing, so that the
+// editor shows what the database holds.
 void runGeneratorOnInvoice(const char* className, const docbase::DocumentContext& ctx, const QString& tipDocFin,
                            const std::function<void()>& afterwards);
 

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/pg.h"
 #include "core/traducere.h"
+#include "docbase/documentevents.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <optional>
 
 namespace yrk::payments {
 
@@ -108,7 +110,7 @@ void PaymentGenerator::setFromInvoice(const db::Dataset& header)
     vCurs = curs && !curs->isNull() ? curs->asDouble() : 1;
     vJurnal = str("jurnal");
     vMagSursa = str("magazie_sursa");
-    vFactura = docbase::InvoiceFigures::fromDataset(header);
+    m_invoice = &header;
 }
 
 QString PaymentGenerator::descriereFactura() const
@@ -120,6 +122,25 @@ QString PaymentGenerator::descriereFactura() const
 void PaymentGenerator::formShow()
 {
     ui::WaitCursor wait;
+    // One action: the invoice's figures and what the form proposes (a desk,
+    // a rate) read together in one trip, then answered from there.
+    db::Connection& conn = core::pg();
+    const db::Connection::ActionScope action(&conn);
+    std::vector<std::pair<QString, db::Params>> reads;
+    if (m_invoice && m_invoice->connection() == &conn && docbase::InvoiceFigures::asksDatabase(*m_invoice))
+        reads.push_back(docbase::InvoiceFigures::databaseRead(*m_invoice));
+    for (auto& r : showingReads())
+        reads.push_back(std::move(r));
+    if (conn.isOpen() && !reads.empty()) {
+        try {
+            conn.readAfterCommit(reads);
+        } catch (const db::DbError&) {
+            // read ahead only: each read below asks for itself
+        }
+    }
+    if (m_invoice)
+        vFactura = docbase::InvoiceFigures::fromDataset(*m_invoice);
+    m_invoice = nullptr;
     prepare();
 }
 
@@ -135,42 +156,54 @@ void PaymentGenerator::genereaza()
         ui::dialogs().information(refuz);
         return;
     }
-    PaymentRows r = rows();
-    // A number already given that day is told while the form still holds
-    // what was typed, for the clerk to give another.
-    if (const QString ocupat = numarOcupat(r); !ocupat.isEmpty()) {
-        ui::dialogs().information(ocupat);
-        return;
-    }
+    const PaymentRows r = rows();
+    // One action: what shows the invoice once it is paid is read after the
+    // write's COMMIT, in its trip, and answered from there.
+    db::Connection& conn = core::pg();
+    const db::Connection::ActionScope action(&conn);
+    std::vector<std::pair<QString, db::Params>> reads;
+    if (afterWrite)
+        emit docbase::DocumentEvents::instance().aboutToBeSaved(QString(), vDataDoc, vTipDoc, vNrDoc, &reads);
+    std::optional<db::DbError> refuzat;
     {
         ui::WaitCursor wait;
         try {
-            write(r);
+            write(r, reads);
         } catch (const db::DbError& e) {
-            ui::dialogs().error(db::userMessage(e));
+            refuzat = e;
         }
+    }
+    if (!refuzat && afterWrite) {
+        // the rows stand whatever showing them does
+        try {
+            afterWrite();
+        } catch (...) {
+            ui::reportUnhandledException(std::current_exception(), "generator");
+        }
+    }
+    if (refuzat) {
+        // The payment's key is the document's: a number already given that
+        // day is refused by the write itself, nothing written, and told
+        // while the form still holds what was typed, for the clerk to give
+        // another.
+        if (refuzat->sqlState() == QLatin1String("23505") && refuzat->constraint() == QLatin1String("doc_pk")) {
+            ui::dialogs().information(numarOcupat(r));
+            return;
+        }
+        ui::dialogs().error(db::userMessage(*refuzat));
     }
     close();
 }
 
 QString PaymentGenerator::numarOcupat(const PaymentRows& r)
 {
-    const QVariant exista = core::pg().scalar(QStringLiteral(R"(
-select 1 from doc where data_doc = :pdata_doc and tip_doc = :ptip_doc and nr_doc = :pnr_doc
-)"),
-                                              db::Params()
-                                                  .set(QStringLiteral("pdata_doc"), r.dataDoc)
-                                                  .set(QStringLiteral("ptip_doc"), r.tipDoc)
-                                                  .set(QStringLiteral("pnr_doc"), r.nrDoc));
-    if (!exista.isValid() || exista.isNull())
-        return {};
     return QStringLiteral("Exista deja un document %1 cu numarul %2 din %3! Completati alt numar.")
         .arg(r.tipDoc, r.nrDoc, r.dataDoc.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 // The payment and its link stand or fall together: a link that cannot be
 // written takes the payment back with it.
-void PaymentGenerator::write(const PaymentRows& r)
+void PaymentGenerator::write(const PaymentRows& r, const std::vector<std::pair<QString, db::Params>>& readAfter)
 {
     QVariantMap doc = r.doc;
     doc.insert(QStringLiteral("data_doc"), r.dataDoc);
@@ -192,7 +225,13 @@ void PaymentGenerator::write(const PaymentRows& r)
         marks << u':' + it.key();
         p.set(it.key(), it.value());
     }
-    // both rows in one transaction, one trip
+    for (auto it = r.docQueries.cbegin(); it != r.docQueries.cend(); ++it) {
+        cols << conn.quoteIdentifier(it.key());
+        marks << u'(' + it->first + u')';
+        for (const db::Param& q : it->second.items())
+            p.set(q.name, q.value, q.type);
+    }
+    // both rows in one transaction, and what shows the invoice then, one trip
     conn.execAtomically(
         {{QStringLiteral("insert into doc (%1) values (%2)").arg(cols.join(u','), marks.join(u',')), p},
          {QStringLiteral(R"(insert into doc_fin (data_doc_com, tip_doc_com, nr_doc_com, data_doc_fin, tip_doc_fin,
@@ -209,7 +248,8 @@ values (:data_doc_com, :tip_doc_com, :nr_doc_com, :data_doc_fin, :tip_doc_fin, :
               .set(QStringLiteral("val_fin"), r.valFin)
               .set(QStringLiteral("val_com"), r.valCom)
               .set(QStringLiteral("da_nu_garantie"), r.daNuGarantie)
-              .set(QStringLiteral("data_repartizare"), r.dataDoc)}});
+              .set(QStringLiteral("data_repartizare"), r.dataDoc)}},
+        readAfter);
 }
 
 // ---------------------------------------------------------------- cash payment
@@ -269,14 +309,34 @@ void TfrmFactPlataChitanta::prepare()
     text(QStringLiteral("Casa"))->setFocus();
 }
 
+std::pair<QString, db::Params> TfrmFactPlataChitanta::casaRead(const QString& casa)
+{
+    return {QStringLiteral(R"(
+select casa, moneda, conts, conta from casa where casa = :pcasa
+)"),
+            db::Params().set(QStringLiteral("pcasa"), casa)};
+}
+
+std::pair<QString, db::Params> TfrmFactPlataChitanta::cursRead(const QString& moneda, const QDate& data)
+{
+    return {QStringLiteral(R"(select curs_bnr from curs where moneda = :pMoneda and data_curs = :pDataCurs)"),
+            db::Params().set(QStringLiteral("pMoneda"), moneda).set(QStringLiteral("pDataCurs"), data)};
+}
+
+std::vector<std::pair<QString, db::Params>> TfrmFactPlataChitanta::showingReads() const
+{
+    // the issuer's desk, which prepare() shows
+    if (core::gCasa.trimmed().isEmpty())
+        return {};
+    return {casaRead(core::gCasa)};
+}
+
 QVariantMap TfrmFactPlataChitanta::casaDinNomenclator(const QString& casa)
 {
     if (casa.trimmed().isEmpty())
         return {};
-    const db::Result r = core::pg().exec(QStringLiteral(R"(
-select casa, moneda, conts, conta from casa where casa = :pcasa
-)"),
-                                         db::Params().set(QStringLiteral("pcasa"), casa));
+    const auto [sql, params] = casaRead(casa);
+    const db::Result r = core::pg().read(sql, params);
     if (r.rowCount() == 0)
         return {{QStringLiteral("casa"), casa}};
     QVariantMap row;
@@ -306,11 +366,8 @@ bool TfrmFactPlataChitanta::citesteCurs()
         text(QStringLiteral("Curs"))->setText(QStringLiteral("1"));
         return true;
     }
-    const db::Result r = core::pg().exec(
-        QStringLiteral(R"(select curs_bnr from curs where moneda = :pMoneda and data_curs = :pDataCurs)"),
-        db::Params()
-            .set(QStringLiteral("pMoneda"), moneda)
-            .set(QStringLiteral("pDataCurs"), date(QStringLiteral("DataDoc"))->date()));
+    const auto [sql, params] = cursRead(moneda, date(QStringLiteral("DataDoc"))->date());
+    const db::Result r = core::pg().read(sql, params);
     if (r.rowCount() == 0 || r.isNull(0, 0)) {
         ui::dialogs().information(QStringLiteral("Nu aveti completat cursul BNR !"));
         close();
@@ -878,6 +935,16 @@ void TfrmFactPlata::prepare()
         citesteCurs();
 }
 
+std::vector<std::pair<QString, db::Params>> TfrmFactPlata::showingReads() const
+{
+    // With the desk, the rate of the invoice's currency on the invoice's day:
+    // the currency and the day the showing proposes.
+    std::vector<std::pair<QString, db::Params>> reads = TfrmFactPlataChitanta::showingReads();
+    if (!reads.empty() && !vMoneda.trimmed().isEmpty() && vMoneda.trimmed() != kLeiGenerator)
+        reads.push_back(cursRead(vMoneda.trimmed(), vDataDoc));
+    return reads;
+}
+
 QString TfrmFactPlata::refusal()
 {
     if (text(QStringLiteral("Curs"))->text().trimmed().isEmpty())
@@ -887,12 +954,14 @@ QString TfrmFactPlata::refusal()
 
 PaymentRows TfrmFactPlata::rows()
 {
+    // the journal of the issuer's own desk, as the payment is written
     PaymentRows r = TfrmFactPlataChitanta::rows();
-    const QVariant jurnal = core::pg().scalar(QStringLiteral(R"(select casa.jurnal
+    r.doc.remove(QStringLiteral("jurnal"));
+    r.docQueries.insert(QStringLiteral("jurnal"),
+                        {QStringLiteral(R"(select casa.jurnal
   from emitent join casa on casa.casa = emitent.casa
- where emitent.emitent = :pemitent)"),
-                                              db::Params().set(QStringLiteral("pemitent"), core::gEmitent));
-    r.doc.insert(QStringLiteral("jurnal"), jurnal);
+ where emitent.emitent = :pemitent_casa)"),
+                         db::Params().set(QStringLiteral("pemitent_casa"), core::gEmitent, db::ParamType::Text)});
     return r;
 }
 

@@ -14,8 +14,10 @@
 
 #include <QDate>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -50,6 +52,9 @@ struct PaymentRows {
     QString tipDoc;
     QString nrDoc;
     QVariantMap doc;
+    // Columns of `doc` whose value the database gives as the row is written:
+    // a query with its parameters, read in the write's own statement.
+    QMap<QString, std::pair<QString, db::Params>> docQueries;
     double valFin = 0;
     double valCom = 0;
     bool daNuGarantie = false;
@@ -70,7 +75,9 @@ public:
     QString vTipDocFin;
     docbase::InvoiceFigures vFactura; // its kind and amounts
 
-    // Copies every field above from the current record of an invoice header.
+    // Copies every field above from the current record of an invoice header;
+    // what the database adds to its amounts is read when the form is shown,
+    // with what the form shows.
     void setFromInvoice(const db::Dataset& header);
 
     QLineEdit* text(const QString& name) const;
@@ -78,10 +85,16 @@ public:
     QCheckBox* check(const QString& name) const;
     QPushButton* btnGenereaza = nullptr;
 
+    // What shows the invoice once the rows are written (its editor's refresh,
+    // the lists told), run by genereaza() right after the write: what it reads
+    // of the invoice (DocumentEvents::aboutToBeSaved) comes back in the
+    // write's own trip. Unset: nothing.
+    std::function<void()> afterWrite;
+
     // The default button: checks, then writes both rows in one transaction
-    // and closes. A refusal (a number that day already holds among them)
-    // leaves the form open with nothing written; a failed write shows the
-    // database's message, leaves nothing and closes.
+    // and closes. A refusal (a number that day already holds among them,
+    // found by the write itself) leaves the form open with nothing written;
+    // a failed write shows the database's message, leaves nothing and closes.
     void genereaza();
 
 protected:
@@ -94,6 +107,9 @@ protected:
 
     // What the member proposes when shown.
     virtual void prepare() = 0;
+    // The reads prepare() will ask for (by Connection::read), read ahead
+    // with the invoice's figures in one trip.
+    virtual std::vector<std::pair<QString, db::Params>> showingReads() const { return {}; }
     // The text that refuses the generation, empty when it may go on.
     virtual QString refusal() { return {}; }
     virtual PaymentRows rows() = 0;
@@ -103,9 +119,11 @@ protected:
 private:
     // The refusal of a payment whose key another document of that day holds.
     static QString numarOcupat(const PaymentRows& r);
-    void write(const PaymentRows& r);
+    void write(const PaymentRows& r, const std::vector<std::pair<QString, db::Params>>& readAfter);
 
     QMap<QString, QWidget*> m_boxes;
+    // The header handed over, until the showing reads its figures.
+    QPointer<const db::Dataset> m_invoice;
 };
 
 // Cash payment from a cash desk (`Ch_PL`): the desk's currency and the
@@ -124,9 +142,14 @@ protected:
     PaymentRows rows() override;
     void onChooser(const QString& box) override;
 
+    std::vector<std::pair<QString, db::Params>> showingReads() const override;
+
     // A desk as its nomenclature holds it (casa, moneda, conts, conta): only
     // its name when the nomenclature has none so named, nothing for no name.
     static QVariantMap casaDinNomenclator(const QString& casa);
+    // The statements that read a desk and the national bank's rate of a day.
+    static std::pair<QString, db::Params> casaRead(const QString& casa);
+    static std::pair<QString, db::Params> cursRead(const QString& moneda, const QDate& data);
     // Shows the desk's name, currency and accounts, whether preset or chosen.
     void aplicaCasa(const QVariantMap& casa);
 
@@ -275,6 +298,7 @@ public:
 
 protected:
     void prepare() override;
+    std::vector<std::pair<QString, db::Params>> showingReads() const override;
     QString refusal() override;
     PaymentRows rows() override;
 

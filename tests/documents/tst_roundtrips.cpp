@@ -19,6 +19,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
+#include "support/tripcount.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,37 +31,7 @@ using namespace yrk;
 
 namespace {
 
-// The round trips of what runs while it lives, with the statements of each,
-// for the message of a budget overrun.
-class TripCount {
-public:
-    TripCount() : m_start(db::Connection::traffic())
-    {
-        db::Connection::setStatementListener([this](const QByteArray& sql) {
-            const qint64 trip = (db::Connection::traffic() - m_start).roundTrips;
-            m_log << QStringLiteral("%1: %2").arg(trip).arg(QString::fromUtf8(sql).simplified().left(160));
-        });
-    }
-    ~TripCount() { db::Connection::setStatementListener(nullptr); }
-    TripCount(const TripCount&) = delete;
-    TripCount& operator=(const TripCount&) = delete;
-
-    qint64 trips() const { return (db::Connection::traffic() - m_start).roundTrips; }
-    qint64 sessions() const { return (db::Connection::traffic() - m_start).sessions; }
-    // Within the budget; otherwise every statement is told with its trip.
-    bool within(qint64 budget) const
-    {
-        if (trips() <= budget)
-            return true;
-        for (const QString& line : m_log)
-            qInfo("%s", qPrintable(line));
-        return false;
-    }
-
-private:
-    db::Traffic m_start;
-    QStringList m_log;
-};
+using test::TripCount;
 
 // The editors the budgets are held on: the invoice editor and two others of
 // the registry, one with a search list of its own and one without.

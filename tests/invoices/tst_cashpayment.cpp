@@ -14,6 +14,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
+#include "support/tripcount.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,20 +37,28 @@ private slots:
     void deskAccountsPosted();
     void refusedBeforeAnythingIsWritten_data();
     void refusedBeforeAnythingIsWritten();
+    void takenNumberMendedIsWritten_data();
+    void takenNumberMendedIsWritten();
     void pendingEditsStopBothEditors_data();
     void pendingEditsStopBothEditors();
     void foreignInvoicePaidInItsCurrency_data();
     void foreignInvoicePaidInItsCurrency();
+    void paymentWithinItsTrips_data();
+    void paymentWithinItsTrips();
+    void olderListLearnsOfAnotherEditorsPayment();
+    void settlementPaymentWithinItsTrips_data();
+    void settlementPaymentWithinItsTrips();
 
 private:
     // Opens the invoice CP-1 (10 × 10 at 19%: 119.00 owed) in the newer or
     // the older editor; in a currency other than Lei at the national bank's
     // rate of its day, as the company's rates hold it.
     invoices::TfrmFurnizorFactFI* openInvoice(bool older, const QString& moneda = QStringLiteral("Lei"));
-    // "Plati Directe" → "Din casa"; `fill` runs on the payment form shown.
+    // "Plati Directe" → `entry`; `fill` runs on the payment form shown.
     // False when no payment form was shown.
     bool payFromDesk(invoices::TfrmFurnizorFactFI* ed, bool older,
-                     const std::function<void(payments::PaymentGenerator*)>& fill);
+                     const std::function<void(payments::PaymentGenerator*)>& fill,
+                     const QString& entry = QStringLiteral("Din casa"));
 
     test::InvoiceFixture m_fx;
 };
@@ -104,7 +113,7 @@ invoices::TfrmFurnizorFactFI* TstCashPayment::openInvoice(bool older, const QStr
 }
 
 bool TstCashPayment::payFromDesk(invoices::TfrmFurnizorFactFI* ed, bool older,
-                                 const std::function<void(payments::PaymentGenerator*)>& fill)
+                                 const std::function<void(payments::PaymentGenerator*)>& fill, const QString& caption)
 {
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -125,7 +134,7 @@ bool TstCashPayment::payFromDesk(invoices::TfrmFurnizorFactFI* ed, bool older,
         return false;
     QAction* entry = nullptr;
     for (QAction* a : menu->actions())
-        if (a->text() == QLatin1String("Din casa"))
+        if (a->text() == caption)
             entry = a;
     menu->hide();
     if (!entry)
@@ -272,6 +281,44 @@ void TstCashPayment::refusedBeforeAnythingIsWritten()
     QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("119.00"));
 }
 
+void TstCashPayment::takenNumberMendedIsWritten_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::newRow("newer") << false;
+    QTest::newRow("older") << true;
+}
+
+// The number is refused by the payment's own write: the refused write leaves
+// nothing behind, and the number the clerk gives then is written, once.
+void TstCashPayment::takenNumberMendedIsWritten()
+{
+    QFETCH(bool, older);
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older);
+    QVERIFY(ed);
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, casa, moneda, curs, val_mon) "
+              "values ('2024-03-06', 'Ch_PL', 'CH-9', 'BETA IMPORT SRL', 'Casa Lei', 'Lei', 1, 5)");
+    QStringList said;
+    bool stillOpen = true;
+    QVERIFY(payFromDesk(ed, older, [&](payments::PaymentGenerator* g) {
+        g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-9"));
+        g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("100"));
+        g->btnGenereaza->click();
+        said = m_fx.dialogs().messages();
+        m_fx.dialogs().clear();
+        g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-10"));
+        g->btnGenereaza->click();
+        stillOpen = g->isVisible();
+    }));
+    QCOMPARE(said, QStringList{"Exista deja un document Ch_PL cu numarul CH-9 din 06.03.2024! Completati alt numar."});
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QVERIFY(!stillOpen);
+    QCOMPARE(m_fx.rows("select nr_doc, partener, val_mon from doc where tip_doc = 'Ch_PL' and nr_doc in "
+                       "('CH-9', 'CH-10') order by nr_doc"),
+             (QStringList{"CH-10|ALFA DISTRIBUTIE SRL|100", "CH-9|BETA IMPORT SRL|5"}));
+    QCOMPARE(m_fx.rows("select nr_doc_fin, val_com from doc_fin where nr_doc_com = 'CP-1'"), QStringList{"CH-10|100"});
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("19.00"));
+}
+
 void TstCashPayment::pendingEditsStopBothEditors_data()
 {
     QTest::addColumn<bool>("older");
@@ -304,6 +351,134 @@ void TstCashPayment::foreignInvoicePaidInItsCurrency_data()
     for (const bool older : {false, true})
         for (const char* moneda : {"EUR", "USD"})
             QTest::addRow("%s, %s", older ? "older" : "newer", moneda) << older << moneda;
+}
+
+void TstCashPayment::paymentWithinItsTrips_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("moneda");
+    for (const bool older : {false, true})
+        for (const char* moneda : {"Lei", "EUR"})
+            QTest::addRow("%s, %s", older ? "older" : "newer", moneda) << older << moneda;
+}
+
+// A branch clerk's payment over a slow link: from "Plati Directe" to the
+// invoice shown again with the payment, at most four waits for the server
+// (the rest for the menu; the invoice's figures with the desk and the day's
+// rate for the dialog; the payment, its link, its number's check, their
+// transaction and the invoice read again after it).
+void TstCashPayment::paymentWithinItsTrips()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, moneda);
+    constexpr qint64 kBudget = 4;
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older, moneda);
+    QVERIFY(ed);
+    bool stillOpen = true;
+    {
+        test::TripCount count;
+        QVERIFY(payFromDesk(ed, older, [&](payments::PaymentGenerator* g) {
+            g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-1"));
+            g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("40"));
+            g->btnGenereaza->click();
+            stillOpen = g->isVisible();
+        }));
+        qInfo("%s, %s: a payment from the invoice %lld trips", older ? "older" : "newer", qPrintable(moneda),
+              count.trips());
+        QVERIFY(count.within(kBudget));
+        QCOMPARE(count.sessions(), 0);
+    }
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QVERIFY(!stillOpen);
+    // the older editor's payment goes to the journal of the issuer's own
+    // desk, the newer one's to the invoice's
+    const QString jurnal =
+        older ? m_fx.value(QStringLiteral("select casa.jurnal from emitent join casa on casa.casa = emitent.casa "
+                                          "where emitent.emitent = '%1'")
+                               .arg(core::gEmitent))
+              : QStringLiteral("JC");
+    QVERIFY(!jurnal.isEmpty());
+    QCOMPARE(m_fx.rows("select p.moneda, p.jurnal, l.val_fin, l.val_com from doc p join doc_fin l on "
+                       "l.data_doc_fin = p.data_doc and l.tip_doc_fin = p.tip_doc and l.nr_doc_fin = p.nr_doc "
+                       "where p.tip_doc = 'Ch_PL' and l.nr_doc_com = 'CP-1'"),
+             QStringList{moneda + u'|' + jurnal + QStringLiteral("|40|40")});
+    // the editor shows the payment as the database holds it
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_incpl"))->text(), QStringLiteral("40.00"));
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("val_mon_pl")).toDouble(), 40.0);
+}
+
+void TstCashPayment::settlementPaymentWithinItsTrips_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::newRow("newer") << false;
+    QTest::newRow("older") << true;
+}
+
+// The other payment from the invoice's direct payments through the same
+// dialog, "Din Deconturi" (an employee's settlement account), within the
+// same budget in both editors: its number proposed by the series takes the
+// trip the desk read takes from "Din casa".
+void TstCashPayment::settlementPaymentWithinItsTrips()
+{
+    QFETCH(bool, older);
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older);
+    QVERIFY(ed);
+    bool stillOpen = true;
+    test::TripCount count;
+    QVERIFY(payFromDesk(
+        ed, older,
+        [&](payments::PaymentGenerator* g) {
+            g->text(QStringLiteral("Debitor"))->setText(QStringLiteral("POPESCU ION"));
+            g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("40"));
+            g->btnGenereaza->click();
+            stillOpen = g->isVisible();
+        },
+        QStringLiteral("Din Deconturi")));
+    qInfo("%s: a settlement payment from the invoice %lld trips", older ? "older" : "newer", count.trips());
+    QVERIFY(count.within(4));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QVERIFY(!stillOpen);
+    QCOMPARE(m_fx.rows("select p.deb_cred, p.jurnal, l.val_com from doc p join doc_fin l on l.data_doc_fin = "
+                       "p.data_doc and l.tip_doc_fin = p.tip_doc and l.nr_doc_fin = p.nr_doc "
+                       "where p.tip_doc = 'Ch_PL' and l.nr_doc_com = 'CP-1'"),
+             QStringList{older ? QStringLiteral("POPESCU ION|Casa|40") : QStringLiteral("POPESCU ION|JC|40")});
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_incpl"))->text(), QStringLiteral("40.00"));
+}
+
+// The older editor, its list of the period open on CP-1, hears of a payment
+// of another invoice of the period made from the newer editor: that
+// invoice's row is read alone and enters the list with what was paid, the
+// list is not read again and stays on CP-1.
+void TstCashPayment::olderListLearnsOfAnotherEditorsPayment()
+{
+    invoices::TfrmFurnizorFactFI* older = openInvoice(true);
+    QVERIFY(older);
+    const int rows = older->dsDoc->recordCount();
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, jurnal, "
+              "conts_doc, conta_doc, conts_doc_tva, conta_doc_tva) select '2024-03-06', 'FactFI', 'CP-2', "
+              "'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'Sediu Bucuresti', 'JC', '401', '401', '4426', '4426'");
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva, conts, conta) "
+              "values ('2024-03-06', 'FactFI', 'CP-2', 1, 1, 100, 19, '628', '628.01')");
+    auto* newer = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI>(QStringLiteral("TfrmFurnizorFactFI"));
+    newer->setDocumentKey(QDate(2024, 3, 6), QStringLiteral("FactFI"), QStringLiteral("CP-2"));
+    newer->show();
+    const auto hide = qScopeGuard([newer] { newer->hide(); });
+    QVERIFY(older->isVisible());
+    test::TripCount count;
+    QVERIFY(payFromDesk(newer, false, [&](payments::PaymentGenerator* g) {
+        g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-1"));
+        g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("40"));
+        g->btnGenereaza->click();
+    }));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    for (const QString& s : count.statements())
+        QVERIFY2(!s.section(u' ', 1).startsWith(QLatin1String("select doc.*, null::text as import_anaf")),
+                 qPrintable(count.statements().join(u'\n')));
+    QCOMPARE(older->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("CP-1"));
+    QCOMPARE(older->dsDoc->value(QStringLiteral("val_mon_pl")).toDouble(), 0.0);
+    QCOMPARE(older->dsDoc->recordCount(), rows + 1);
+    QVERIFY(older->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("CP-2")));
+    QCOMPARE(older->dsDoc->value(QStringLiteral("val_mon_pl")).toDouble(), 40.0);
 }
 
 // An invoice in euro or dollars is paid from the issuer's desk in its own

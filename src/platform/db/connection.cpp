@@ -502,6 +502,12 @@ void Connection::readAfterCommit(const std::vector<std::pair<QString, Params>>& 
             m_afterCommit.push_back(std::move(w));
         return;
     }
+    // Within an action, what was read since the last write is not read again.
+    if (m_actionDepth > 0 && !m_readAhead.isEmpty() && m_readAheadGeneration == m_writes) {
+        std::erase_if(wire, [this](const auto& w) { return m_readAhead.contains(statementKey(w.first, w.second)); });
+        if (wire.empty())
+            return;
+    }
     ensureOpen();
     const bool was = std::exchange(m_reading, true);
     const auto back = qScopeGuard([&] { m_reading = was; });
@@ -555,6 +561,7 @@ std::vector<Result> Connection::pipeline(const std::vector<std::pair<QByteArray,
     // Every statement's results, then the sync's; the first failure is the
     // one told (those after it were not run).
     pg_result* failed = nullptr;
+    m_failedAt = -1;
     std::vector<Result> results;
     const qsizetype total = ahead.size() + qsizetype(statements.size());
     for (qsizetype q = 0; sent && q < total; ++q) {
@@ -562,9 +569,10 @@ std::vector<Result> Connection::pipeline(const std::vector<std::pair<QByteArray,
         while (pg_result* r = PQgetResult(m_conn)) {
             received(r);
             const ExecStatusType st = PQresultStatus(r);
-            if (!failed && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            if (!failed && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
                 failed = r;
-            else if (!failed && q >= ahead.size() && !kept)
+                m_failedAt = q - ahead.size();
+            } else if (!failed && q >= ahead.size() && !kept)
                 kept = r;
             else
                 PQclear(r);
@@ -593,22 +601,33 @@ std::vector<Result> Connection::execBatch(const std::vector<std::pair<QString, P
     return pipeline(wire);
 }
 
-std::vector<Result> Connection::execAtomically(const std::vector<std::pair<QString, Params>>& statements)
+std::vector<Result> Connection::execAtomically(const std::vector<std::pair<QString, Params>>& statements,
+                                               const std::vector<std::pair<QString, Params>>& readAfter)
 {
     ensureOpen();
     if (m_txDepth > 0) {
         Transaction tx(*this);
         std::vector<Result> results = execBatch(statements);
+        readAfterCommit(readAfter);
         tx.commit();
         return results;
     }
     auto wire = wireStatements(statements);
+    const auto reads = wireStatements(readAfter);
     wire.insert(wire.begin(), {QByteArrayLiteral("BEGIN"), {}});
     wire.push_back({QByteArrayLiteral("COMMIT"), {}});
+    const qsizetype written = qsizetype(wire.size());
+    wire.insert(wire.end(), reads.begin(), reads.end());
     try {
         std::vector<Result> results = pipeline(wire);
-        return {results.begin() + 1, results.end() - 1};
+        // what was read after the COMMIT waits for the reads that ask for it
+        keepReadAhead(reads, {results.begin() + written, results.end()});
+        return {results.begin() + 1, results.begin() + written - 1};
     } catch (const DbError&) {
+        // A read after the COMMIT that failed leaves the write standing:
+        // nothing of the reads is kept, each is asked again when it is read.
+        if (m_conn && m_failedAt >= written)
+            return std::vector<Result>(size_t(written - 2));
         // a statement that failed left its transaction open and failed
         if (m_conn) {
             try {

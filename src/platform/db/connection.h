@@ -201,8 +201,11 @@ public:
     // The statements as one transaction: outside one, its BEGIN, the
     // statements and its COMMIT in one trip (a failure rolls all of them
     // back); inside a caller's, a savepoint of their own. The results are
-    // the statements'.
-    std::vector<Result> execAtomically(const std::vector<std::pair<QString, Params>>& statements);
+    // the statements'. `readAfter` are read after the COMMIT, as
+    // readAfterCommit() reads them; one of them that fails leaves the write
+    // standing and is not raised (the statements' results are then empty).
+    std::vector<Result> execAtomically(const std::vector<std::pair<QString, Params>>& statements,
+                                       const std::vector<std::pair<QString, Params>>& readAfter = {});
     // Convenience: first column of the first row, or a null QVariant.
     QVariant scalar(const QString& sql, const Params& params = {});
 
@@ -277,6 +280,7 @@ private:
     QHash<QByteArray, Result> m_readAhead; // by statementKey(), valid at m_readAheadGeneration
     quint64 m_readAheadGeneration = 0;
     int m_actionDepth = 0;
+    qsizetype m_failedAt = -1; // of the last pipeline(): the first statement that failed, -1 none
     void commitWithChecks();
     void keepReadAhead(const std::vector<std::pair<QByteArray, std::vector<WireValue>>>& statements,
                        const std::vector<Result>& results);

@@ -26,7 +26,10 @@ DbError DbError::fromServer(pg_result* res, pg_conn* session)
     }
     if (primary.isEmpty() && session)
         primary = QString::fromUtf8(PQerrorMessage(session)).trimmed();
-    return DbError(primary, state, detail, origin);
+    DbError error(primary, state, detail, origin);
+    if (res)
+        error.m_constraint = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME));
+    return error;
 }
 
 UserError::UserError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}

@@ -29,6 +29,9 @@ public:
     const QString& sqlState() const { return m_sqlState; }
     const QString& detail() const { return m_detail; }
     Origin origin() const { return m_origin; }
+    // The rule of the table that refused the row (a key, a check), as the
+    // server names it; empty when no rule of a table refused it.
+    const QString& constraint() const { return m_constraint; }
 
     // The names the clerk knows the columns of the refused row by (the labels
     // of their boxes), set by whoever wrote the row; a column without one is
@@ -48,6 +51,7 @@ private:
     QString m_sqlState;
     QString m_detail;
     Origin m_origin = Origin::Program;
+    QString m_constraint;
     QHash<QString, QString> m_captions;
     QString m_subject;
 };

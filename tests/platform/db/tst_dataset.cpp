@@ -308,6 +308,73 @@ private slots:
         QCOMPARE(ds->field("den").asString(), QString("Alfa"));
     }
 
+    // Statements written as one transaction carry the reads after their
+    // COMMIT in their own trip, which answer the action; a failed one reads
+    // nothing and writes nothing; a read that fails after it leaves it
+    // written.
+    void anAtomicWriteCarriesItsReadsAfter()
+    {
+        auto ds = articles();
+        const Traffic before = Connection::traffic();
+        {
+            const Connection::ActionScope action(m_conn.get());
+            m_conn->execAtomically({{"update t_art set den = 'Alfa noua' where cod = 'A'", {}}},
+                                   {{ds->sql(), ds->params()}});
+            ds->refresh();
+        }
+        QCOMPARE((Connection::traffic() - before).roundTrips, 1);
+        QVERIFY(ds->locate("cod", "A"));
+        QCOMPARE(ds->field("den").asString(), QString("Alfa noua"));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 m_conn->execAtomically({{"update t_art set den = 'Alfa' where cod = 'A'", {}},
+                                                         {"insert into t_art (cod, den) values ('A', 'x')", {}}},
+                                                        {{ds->sql(), ds->params()}}));
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa noua"));
+        QCOMPARE(m_conn->transactionDepth(), 0);
+        m_conn->execAtomically({{"update t_art set den = 'Alfa' where cod = 'A'", {}}}, {{"select 1 / 0", {}}});
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa"));
+        QCOMPARE(sql("select 2").toInt(), 2);
+    }
+
+    // Read ahead again within one action, what was read since the last
+    // write is not asked again; after a write it is.
+    void aReadAheadAlreadyAnsweredIsNotSentAgain()
+    {
+        auto ds = articles();
+        const Connection::ActionScope action(m_conn.get());
+        const Traffic before = Connection::traffic();
+        m_conn->readAfterCommit({{ds->sql(), ds->params()}});
+        m_conn->readAfterCommit({{ds->sql(), ds->params()}});
+        ds->refresh();
+        QCOMPARE((Connection::traffic() - before).roundTrips, 1);
+        m_conn->exec("update t_art set den = 'Alfa noua' where cod = 'A'");
+        m_conn->readAfterCommit({{ds->sql(), ds->params()}});
+        ds->refresh();
+        QCOMPARE((Connection::traffic() - before).roundTrips, 3);
+        QVERIFY(ds->locate("cod", "A"));
+        QCOMPARE(ds->field("den").asString(), QString("Alfa noua"));
+        m_conn->exec("update t_art set den = 'Alfa' where cod = 'A'");
+    }
+
+    // A row a table's rule refuses names that rule; nothing else does.
+    void aRefusedRowNamesItsRule()
+    {
+        try {
+            m_conn->execAtomically({{"insert into t_art (cod, den) values ('A', 'Alta')", {}}});
+            QFAIL("written");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlState(), QString("23505"));
+            QCOMPARE(e.constraint(), QString("t_art_pkey"));
+        }
+        try {
+            m_conn->exec("select 1 / 0");
+            QFAIL("answered");
+        } catch (const DbError& e) {
+            QCOMPARE(e.constraint(), QString());
+        }
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa"));
+    }
+
     // One row read again by its key: its new values, the others kept as
     // read; gone when the statement no longer lets it through; added when
     // it now does; nothing for a key neither listed nor let through.
