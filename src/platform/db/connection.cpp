@@ -626,7 +626,7 @@ std::vector<Result> Connection::execAtomically(const std::vector<std::pair<QStri
     } catch (const DbError&) {
         // A read after the COMMIT that failed leaves the write standing:
         // nothing of the reads is kept, each is asked again when it is read.
-        if (m_conn && m_failedAt >= written)
+        if (m_failedAt >= written)
             return std::vector<Result>(size_t(written - 2));
         // a statement that failed left its transaction open and failed
         if (m_conn) {
@@ -776,6 +776,12 @@ void Connection::commitWithChecks()
         results.erase(results.begin(), results.begin() + qsizetype(checks.size() + 1));
         keepReadAhead(reads, results);
     } catch (const DbError& e) {
+        // A read after the COMMIT that failed leaves the transaction
+        // committed: the caller is told it stood (told otherwise, a clerk
+        // would save it again), nothing of the reads is kept and each is
+        // asked again when it is read.
+        if (m_failedAt > qsizetype(checks.size()))
+            return;
         // A check that failed left the transaction failed, not ended; the
         // COMMIT that failed ended it already (the ROLLBACK then only warns).
         if (m_conn) {

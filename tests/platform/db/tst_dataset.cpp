@@ -334,6 +334,18 @@ private slots:
         m_conn->execAtomically({{"update t_art set den = 'Alfa' where cod = 'A'", {}}}, {{"select 1 / 0", {}}});
         QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa"));
         QCOMPARE(sql("select 2").toInt(), 2);
+        // the same in a transaction of the caller's, with a check beside
+        {
+            Transaction tx(*m_conn);
+            m_conn->exec("update t_art set den = 'Alfa noua' where cod = 'A'");
+            m_conn->checkAtCommit("select 1 where (select count(*) from t_art) > 0");
+            m_conn->readAfterCommit({{"select 1 / 0", {}}});
+            tx.commit();
+        }
+        QCOMPARE(m_conn->transactionDepth(), 0);
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa noua"));
+        QCOMPARE(m_conn->scalar("select den from t_art where cod = 'A'").toString(), QString("Alfa noua"));
+        m_conn->exec("update t_art set den = 'Alfa' where cod = 'A'");
     }
 
     // Read ahead again within one action, what was read since the last
