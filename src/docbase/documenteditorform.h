@@ -428,7 +428,7 @@ private:
     std::map<QString, LocalAction> m_local;
     bool m_settingFocus = false;
     bool m_rereadingHeader = false;
-    bool m_opening = false;       // within runShowSequence() or an OpeningAction
+    bool m_opening = false;           // within runShowSequence() or an OpeningAction
     bool m_rereadingDocument = false; // rereadDocument(): the header's row alone
     bool m_takingArticle = false; // a chooser or the nomenclature is setting the line's article
     std::optional<QVariantMap> m_typedArticle;

@@ -38,6 +38,14 @@ using test::TripCount;
 const QStringList kEditors = {QStringLiteral("TfrmFurnizorFactFI"), QStringLiteral("TfrmFurnizorFacturiInterne"),
                               QStringLiteral("TfrmAVZ_F")};
 
+// A row of data for each editor the budgets are held on.
+void budgetEditorRows()
+{
+    QTest::addColumn<QString>("editor");
+    for (const QString& e : kEditors)
+        QTest::addRow("%s", qPrintable(e)) << e;
+}
+
 constexpr qint64 kPostLineBudget = 4;
 constexpr qint64 kSaveHeaderBudget = 4;
 constexpr qint64 kMoveListBudget = 6;
@@ -142,9 +150,7 @@ docbase::DocumentEditorForm* TstRoundTrips::openOnLines(const QString& editor)
 
 void TstRoundTrips::actionsKeepTheirBudgets_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const QString& e : kEditors)
-        QTest::addRow("%s", qPrintable(e)) << e;
+    budgetEditorRows();
 }
 
 void TstRoundTrips::actionsKeepTheirBudgets()
@@ -311,9 +317,7 @@ void TstRoundTrips::typingInAHeaderWaitsForNothing()
 
 void TstRoundTrips::typingAFilterWaitsForNothing_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const QString& e : kEditors)
-        QTest::addRow("%s", qPrintable(e)) << e;
+    budgetEditorRows();
 }
 
 // A filter typed key by key into the list the editor follows waits for the
@@ -408,9 +412,7 @@ void TstRoundTrips::typingAFilterWaitsForNothing()
 
 void TstRoundTrips::openingKeepsItsBudget_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const QString& e : kEditors)
-        QTest::addRow("%s", qPrintable(e)) << e;
+    budgetEditorRows();
 }
 
 // The clerk opens a document with its lines: from the search list's
