@@ -1028,11 +1028,11 @@ void DataGrid::onFilterRowEdited(int column, const QString& text)
     });
 }
 
-void DataGrid::followTypedFilter()
+bool DataGrid::followTypedFilter()
 {
     if (!m_model || !m_ds || !m_ds->isOpen() || !isVisible() || m_ds->currentRow() < 0 || m_model->recordCount() == 0
         || m_model->positionOfDatasetRow(m_ds->currentRow()) >= 0)
-        return;
+        return true;
     // what the window's guard keeps (an unsaved edit of the record or of
     // what follows it) is asked about before the record goes, and so is the
     // window that owns the dataset when it is another one
@@ -1045,12 +1045,13 @@ void DataGrid::followTypedFilter()
     ui::Form* shown = formOf(parentWidget());
     ui::Form* owner = formOf(m_ds->parent());
     if (shown && !shown->mayLeaveRecord(*m_ds))
-        return;
+        return false;
     if (owner && owner != shown && !owner->mayLeaveRecord(*m_ds))
-        return;
+        return false;
     // one action: what the followers read for the record is read once
     const db::Connection::ActionScope action(m_ds->connection());
     moveToFirstShown();
+    return true;
 }
 
 void DataGrid::onFilterRowLeft(int column, const QString& text)
@@ -1278,6 +1279,14 @@ void DataGrid::tabFromEditor(QWidget* editor, bool backwards)
 
 void DataGrid::commitTyping()
 {
+    // A filter typed whose pause has not come yet: what the window does
+    // now is done on the record the grid shows, not the one it left; kept
+    // by the window's guard (which has said why), nothing is done.
+    if (m_typedPause && m_typedPause->isActive()) {
+        m_typedPause->stop();
+        if (!followTypedFilter())
+            throw db::Abort();
+    }
     const QModelIndex cur = m_view->currentIndex();
     QWidget* editor = cur.isValid() ? m_view->indexWidget(cur) : nullptr;
     if (!editor)

@@ -201,7 +201,9 @@ public:
 
     // The open cell's text goes into its record and the cell closes. A text
     // the dataset refuses stops with db::Abort: the refusal is said once the
-    // cell has closed, and the cell opens again with the text.
+    // cell has closed, and the cell opens again with the text. A filter
+    // typed whose pause has not come yet moves the record first, as the
+    // pause would (db::Abort when the window keeps the record).
     void commitTyping() override;
     // The keyboard goes to the new record the user added: its first
     // editable cell opens for typing.
@@ -298,8 +300,8 @@ private:
     void onFilterRowEdited(int column, const QString& text);
     void onFilterRowLeft(int column, const QString& text);
     // The record to the first the typed filter lets through, once its typing
-    // paused, when the window lets it go.
-    void followTypedFilter();
+    // paused, when the window lets it go; false when the window kept it.
+    bool followTypedFilter();
     void autoColumns();
     // The dataset's fields named by the declared columns' captions.
     void nameFieldsByCaptions();

@@ -627,6 +627,25 @@ private slots:
         QTest::keyClick(grid->view(), Qt::Key_Down);
         QCOMPARE(currentCode(), QStringLiteral("A2"));
         QVERIFY(followed());
+
+        // the window acting before the pause (its guards hand over what is
+        // typed) acts on the record the grid shows, or on none when its
+        // guard keeps the record
+        window->asked = 0;
+        cod->setFocus();
+        QTest::keyClicks(cod, QStringLiteral("C1"));
+        bool kept = false;
+        try {
+            window->commitTyping();
+        } catch (const db::Abort&) {
+            kept = true;
+        }
+        QCOMPARE(kept, followerOpen && !windowLetsGo);
+        QCOMPARE(currentCode(), followerOpen && !windowLetsGo ? QStringLiteral("A2") : QStringLiteral("C11"));
+        QVERIFY(followed());
+        QCOMPARE(window->asked, followerOpen ? 1 : 0);
+        clock.advance(ui::kTypingPauseMs);
+        QCOMPARE(window->asked, followerOpen ? 1 : 0);
     }
 
     void aRefusedValueKeepsWhatWasTypedAndSaysWhy()
