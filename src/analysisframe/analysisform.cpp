@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace yrk::analysisframe {
 
@@ -172,6 +173,14 @@ void AnalysisForm::guardEdits(db::Dataset* ds)
 {
     if (std::find(m_edited.begin(), m_edited.end(), ds) == m_edited.end())
         m_edited.push_back(ds);
+}
+
+bool AnalysisForm::mayLeaveRecord(const db::Dataset& records)
+{
+    const bool kept = std::any_of(m_edited.begin(), m_edited.end(), [&records](const db::Dataset* ds) {
+        return ds == &records || ds->master() == &records;
+    });
+    return !kept || !refusedForUnsavedEdits();
 }
 
 bool AnalysisForm::refusedForUnsavedEdits()

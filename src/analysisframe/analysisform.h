@@ -108,6 +108,11 @@ public:
     // The member's search, under the hourglass when its description asks for it.
     void search();
 
+    // A row typed and not saved in a dataset the clerk edits (guardEdits)
+    // keeps the record it is, or it follows, where it is: said as a search
+    // says it.
+    bool mayLeaveRecord(const db::Dataset& records) override;
+
 protected:
     // What the member's search does.
     virtual void runSearch() = 0;

@@ -698,6 +698,11 @@ bool DocumentEditorForm::mayLeaveDocument()
     return true;
 }
 
+bool DocumentEditorForm::mayLeaveRecord(const db::Dataset& records)
+{
+    return &records == dsDoc ? mayLeaveDocument() : ui::Form::mayLeaveRecord(records);
+}
+
 void DocumentEditorForm::reopenDocument()
 {
     if (m_spec.listFromDate) {

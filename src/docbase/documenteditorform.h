@@ -181,6 +181,8 @@ public:
     // an open cell of any grid of the window) goes into the record, so that
     // the guards see it; throws what the record refuses.
     void commitTyping() override;
+    // The header's record is left as the document is (mayLeaveDocument).
+    bool mayLeaveRecord(const db::Dataset& records) override;
 
     // The header's statement takes the key of its current record, so that a
     // save reads the header again by the key it was saved under.

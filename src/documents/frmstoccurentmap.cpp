@@ -1,6 +1,7 @@
 #include "frmstoccurentmap.h"
 
 #include "core/dmyrk.h"
+#include "core/errorreport.h"
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "platform/grid/columntraits.h"
@@ -69,6 +70,10 @@ TfrmStocCurentMAP::TfrmStocCurentMAP(QWidget* parent) : ui::Form(parent)
     dsview_stoc_curent_map_pl->setObjectName(QStringLiteral("dsview_stoc_curent_map_pl"));
     dsview_stoc_curent_map_pl->setSql(QString::fromUtf8(kCustodie));
     dsview_stoc_curent_map_pl->setReadOnly(true);
+    // The custody stock follows the article the list stands on.
+    dsview_stoc_curent_map_pl->setMaster(dsview_stoc_curent_map,
+                                         {{QStringLiteral("articol"), QStringLiteral("articol")}});
+    dsview_stoc_curent_map_pl->setParam(QStringLiteral("articol"), QVariant(), ParamType::Text);
 
     grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
@@ -113,10 +118,13 @@ TfrmStocCurentMAP::TfrmStocCurentMAP(QWidget* parent) : ui::Form(parent)
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, [this] {
+        // a filter still being typed leads to the row the list shows
+        if (!core::runReported([this] { commitTyping(); }))
+            return;
         m_chosen = currentRow();
         setModalResult(ui::ModalResult::Ok);
     });
-    connect(dsview_stoc_curent_map, &Dataset::currentChanged, this, [this](int) { showCustodie(); });
+    connect(dsview_stoc_curent_map_pl, &Dataset::reset, this, [this] { showCustodie(); });
 
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("Stoc in custodie"), StocInCustodie);
@@ -138,6 +146,10 @@ void TfrmStocCurentMAP::formShow()
     dsview_stoc_curent_map->setParam(QStringLiteral("magazie2"), vMagDest, ParamType::Text);
     dsview_stoc_curent_map->open();
     filtruInitial();
+    dsview_stoc_curent_map_pl->setParam(QStringLiteral("magazie"), vMagSursa, ParamType::Text);
+    dsview_stoc_curent_map_pl->setParam(QStringLiteral("magazie1"), vMagSursa, ParamType::Text);
+    if (dsview_stoc_curent_map->currentRow() >= 0)
+        dsview_stoc_curent_map_pl->open();
     showCustodie();
 }
 
@@ -151,18 +163,11 @@ void TfrmStocCurentMAP::filtruInitial()
 
 void TfrmStocCurentMAP::showCustodie()
 {
-    Dataset& c = *dsview_stoc_curent_map_pl;
-    c.close();
-    StocInCustodie->clear();
-    if (!dsview_stoc_curent_map->isOpen() || dsview_stoc_curent_map->currentRow() < 0)
-        return;
     // Both halves read the source warehouse: its own stock and what is held
-    // in custody for it.
-    c.setParam(QStringLiteral("magazie"), vMagSursa, ParamType::Text);
-    c.setParam(QStringLiteral("magazie1"), vMagSursa, ParamType::Text);
-    c.setParam(QStringLiteral("articol"), dsview_stoc_curent_map->value(QStringLiteral("articol")), ParamType::Text);
-    c.open();
-    if (!c.isEmpty())
+    // in custody for it (the parameters the showing set).
+    const Dataset& c = *dsview_stoc_curent_map_pl;
+    StocInCustodie->clear();
+    if (c.isOpen() && !c.isEmpty())
         StocInCustodie->setText(
             grid::formatFloat(QStringLiteral("#,##0.####"), c.value(QStringLiteral("cant_sold")).toDouble()));
 }

@@ -15,10 +15,12 @@
 #include "support/pdfgridprinting.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
+#include "support/tripcount.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -138,6 +140,53 @@ private slots:
                              "and data_doc >= date '2023-06-06'")
                      .toInt());
         test::keepScreenshot(f, QStringLiteral("analiza_comenzi_furnizor"));
+    }
+
+    // A filter typed key by key in the orders' filter row reads no lines:
+    // the order and its lines stay until the typing pauses, then the lines
+    // of the one order the filter leaves are read, once.
+    void aFilterTypedOverTheOrdersReadsTheirLinesAtThePause()
+    {
+        core::gNrZilePrezentareDoc = 10;
+        m_fx.clock().setNow(QDateTime(QDate(2023, 6, 10), QTime(9, 0)));
+        auto* f = m_fx.window<TfrmAnalizaComenziFurnizor>("TfrmAnalizaComenziFurnizor");
+        QVERIFY(f);
+        f->show();
+        f->dateEdit->setDate(QDate(2023, 6, 1));
+        f->searchImage->click();
+        QVERIFY(f->result->locate("nr_doc", "AN-1"));
+        QCOMPARE(f->dsDocPoz->param("nr_doc").toString(), QStringLiteral("AN-1"));
+        const QString to = QStringLiteral("OB-101");
+        auto* filter = f->cxGrid1->findChild<QLineEdit*>(
+            QStringLiteral("filterRow_%1").arg(f->cxGrid1->columnOfField(QStringLiteral("nr_doc"))));
+        QVERIFY(filter);
+        filter->setFocus();
+        {
+            test::TripCount count;
+            for (const QChar c : to) {
+                QTest::keyClicks(filter, QString(c));
+                m_fx.clock().advance(ui::kTypingPauseMs / 2);
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(count.within(0));
+        }
+        QCOMPARE(test::gridColumn(f->cxGrid1, "nr_doc").join(u'|'), to);
+        QCOMPARE(f->result->value("nr_doc").toString(), QStringLiteral("AN-1"));
+        QCOMPARE(f->dsDocPoz->param("nr_doc").toString(), QStringLiteral("AN-1"));
+        {
+            test::TripCount count;
+            m_fx.clock().advance(ui::kTypingPauseMs);
+            QCoreApplication::processEvents();
+            QVERIFY(count.within(1));
+        }
+        QCOMPARE(f->result->value("nr_doc").toString(), to);
+        QCOMPARE(f->dsDocPoz->param("nr_doc").toString(), to);
+        QCOMPARE(test::gridColumn(f->cxGrid1Level2, "articol").size(),
+                 m_fx.joined("select count(*) from doc_poz where tip_doc = 'Cmd_F' and nr_doc = 'OB-101' "
+                             "and data_doc >= date '2023-06-01'")
+                     .toInt());
+        filter->clear();
+        f->close();
     }
 
     void restToDeliverKeepsEachTabsExportApart()

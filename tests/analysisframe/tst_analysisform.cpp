@@ -10,9 +10,11 @@
 #include "platform/db/error.h"
 #include "support/pdfgridprinting.h"
 #include "support/testmain.h"
+#include "support/tripcount.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -57,6 +59,7 @@ public:
     }
     db::Dataset* ds = nullptr;
     int searches = 0;
+    void guard(db::Dataset* edited) { guardEdits(edited); }
 
 protected:
     void runSearch() override
@@ -209,6 +212,73 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("%TVA : 11")));
         QVERIFY(text.contains(QStringLiteral("Apa minerala Montebrun 0.5L")));
         QVERIFY(text.contains(a.cxGrid1->footerText("pret_vanz_lei")));
+    }
+
+    // The result's rows followed by an article the clerk edits: a filter
+    // typed in the result's filter row reads nothing while it is typed, and
+    // the article follows once the typing pauses; a row of it typed and not
+    // saved keeps the result's row, the window saying why as a search does.
+    void aFilterTypedOverTheResultWaitsForItsFollowers_data()
+    {
+        QTest::addColumn<bool>("typedInTheArticle");
+        QTest::newRow("nothing typed in the article") << false;
+        QTest::newRow("the article typed and not saved") << true;
+    }
+
+    void aFilterTypedOverTheResultWaitsForItsFollowers()
+    {
+        QFETCH(bool, typedInTheArticle);
+        Member a("TfrmAnalizaA", ui::ShellWording::A);
+        db::Dataset* article =
+            db::newDataset(core::dmYRK->pgConn, &a, "dsArticolTest",
+                           QStringLiteral("select articol, den_scurta from articol where articol = :articol"));
+        article->setUpdateTable(QStringLiteral("articol"), {QStringLiteral("articol")});
+        article->setParam(QStringLiteral("articol"), QVariant(), db::ParamType::Text);
+        article->setMaster(a.ds, {{QStringLiteral("articol"), QStringLiteral("articol")}});
+        a.guard(article);
+        a.show();
+        a.searchButton->click();
+        article->open();
+        QVERIFY(a.ds->recordCount() > 1);
+        a.ds->first();
+        const QString from = a.ds->value(QStringLiteral("articol")).toString();
+        a.ds->last();
+        const QString to = a.ds->value(QStringLiteral("articol")).toString();
+        a.ds->first();
+        QVERIFY(!from.startsWith(to, Qt::CaseInsensitive));
+        QCOMPARE(article->value(QStringLiteral("articol")).toString(), from);
+        if (typedInTheArticle) {
+            article->edit();
+            article->setValue(QStringLiteral("den_scurta"), QStringLiteral("tastat"));
+        }
+        auto* filter = a.cxGrid1->findChild<QLineEdit*>(
+            QStringLiteral("filterRow_%1").arg(a.cxGrid1->columnOfField(QStringLiteral("articol"))));
+        QVERIFY(filter);
+        m_fx.dialogs().clear();
+        filter->setFocus();
+        {
+            test::TripCount count;
+            for (const QChar c : to) {
+                QTest::keyClicks(filter, QString(c));
+                m_fx.clock().advance(ui::kTypingPauseMs / 2);
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(count.within(0));
+        }
+        QCOMPARE(a.ds->value(QStringLiteral("articol")).toString(), from);
+        QCOMPARE(m_fx.dialogs().messages(), QStringList());
+        m_fx.clock().advance(ui::kTypingPauseMs);
+        QCoreApplication::processEvents();
+        const QString now = typedInTheArticle ? from : to;
+        QCOMPARE(a.ds->value(QStringLiteral("articol")).toString(), now);
+        QCOMPARE(article->value(QStringLiteral("articol")).toString(), now);
+        QCOMPARE(m_fx.dialogs().messages().size(), typedInTheArticle ? 1 : 0);
+        if (typedInTheArticle) {
+            QVERIFY(article->isEditing());
+            QCOMPARE(article->value(QStringLiteral("den_scurta")).toString(), QStringLiteral("tastat"));
+            article->cancel();
+        }
+        filter->clear();
     }
 
     void searchRestoresTheCursorAndCloseClosesTheResult()

@@ -24,6 +24,7 @@
 #include "support/invariants.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
+#include "support/tripcount.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -54,6 +55,8 @@ private slots:
     void searchListOfTheOwnWorkPoint_data();
     void searchListOfTheOwnWorkPoint();
     void stockPickerWithCustody();
+    void stockPickersCustodyFollowsATypedFilterAtThePause_data();
+    void stockPickersCustodyFollowsATypedFilterAtThePause();
     void olderStockPickerPerLotKeepsTheLinesRate_data();
     void olderStockPickerPerLotKeepsTheLinesRate();
     void defaultPostingOfANote_data();
@@ -285,6 +288,87 @@ values ('M01', 'Cafea boabe Zarivo 1kg', '2024-04-02', 'AVZ_F', 'AV-301', 1, 5, 
     QVERIFY(checked);
     QCOMPARE(p->chosenRow().value("cant_sold").toDouble(), 5.0);
     QCOMPARE(p->chosenRow().value("partener").toString(), QStringLiteral("DELTA CONSTRUCT SRL"));
+}
+
+void TstNoteScreens::stockPickersCustodyFollowsATypedFilterAtThePause_data()
+{
+    QTest::addColumn<QString>("picker");
+    QTest::newRow("per article") << "TfrmStocCurentMAP";
+    QTest::newRow("per lot") << "TfrmStoc_curent_map";
+}
+
+// An article typed key by key into a stock picker's filter row reads no
+// custody stock: the stock of the article the picker stands on stays until
+// the typing pauses, then that of the one article the filter leaves is read
+// once; "Ok" pressed before the pause takes the row the picker shows.
+void TstNoteScreens::stockPickersCustodyFollowsATypedFilterAtThePause()
+{
+    QFETCH(QString, picker);
+    test::skipInvariants("the picker is shown bare lots written without the receipts and movements behind them");
+    const QString coffee = QStringLiteral("Cafea boabe Zarivo 1kg");
+    const QString water = QStringLiteral("Apa minerala Montebrun 0.5L");
+    m_fx.exec(QStringLiteral(R"(
+insert into magazie (magazie, den_magazie, tip_mag, magazie_sup) values ('TC', 'Custodie M01', 'Custodie', 'M01');
+delete from stoc_miscare where id_stoc in (select id_stoc from stoc where articol in ('%1', '%2'));
+delete from stoc where articol in ('%1', '%2');
+insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare, cant_intrata, cant_sold, pret_lei)
+values ('M01', '%1', '2024-04-02', 'AVZ_F', 'AV-301', 1, 5, 5, 55),
+       ('TC', '%1', '2024-04-10', 'AVZ_F', 'AV-302', 1, 2, 2, 56),
+       ('M01', '%2', '2024-04-02', 'AVZ_F', 'AV-301', 2, 4, 4, 3);
+)")
+                  .arg(coffee, water));
+    auto* p = ui::FormRegistry::instance().get<documents::TfrmStocCurentMAP>(picker);
+    QVERIFY(p);
+    p->vMagSursa = QStringLiteral("M01");
+    p->vMagDest.clear();
+    test::FixedClock& clock = m_fx.ui().clock();
+    bool checked = false;
+    QTimer::singleShot(0, p, [&] {
+        auto close = qScopeGuard([p] {
+            if (p->isModal() && p->modalResult() != ui::ModalResult::Ok)
+                p->setModalResult(ui::ModalResult::Cancel);
+        });
+        db::Dataset& stock = *p->dsview_stoc_curent_map;
+        auto* filter = p->grid->findChild<QLineEdit*>(
+            QStringLiteral("filterRow_%1").arg(p->grid->columnOfField(QStringLiteral("articol"))));
+        QVERIFY(filter);
+        filter->clear();
+        QVERIFY(stock.locate({"magazie_sursa", "articol"}, {"M01", water}));
+        QCOMPARE(p->StocInCustodie->text(), QStringLiteral("4"));
+        filter->setFocus();
+        {
+            test::TripCount count;
+            for (const QChar c : coffee.left(5)) {
+                QTest::keyClicks(filter, QString(c));
+                clock.advance(ui::kTypingPauseMs / 2);
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(count.within(0));
+        }
+        QCOMPARE(stock.value("articol").toString(), water);
+        QCOMPARE(p->StocInCustodie->text(), QStringLiteral("4"));
+        {
+            test::TripCount count;
+            clock.advance(ui::kTypingPauseMs);
+            QCoreApplication::processEvents();
+            QVERIFY(count.within(1));
+        }
+        QCOMPARE(stock.value("articol").toString(), coffee);
+        // its own 5 and the 2 held in custody for it
+        QCOMPARE(p->StocInCustodie->text(), QStringLiteral("7"));
+        // back to the water, "Ok" before the pause
+        filter->selectAll();
+        QTest::keyClicks(filter, water.left(3));
+        checked = true;
+        p->btnOk->click();
+    });
+    QVERIFY(p->showModal() == ui::ModalResult::Ok);
+    QVERIFY(checked);
+    QCOMPARE(p->chosenRow().value("articol").toString(), water);
+    // what the clerk typed stays for the next showing of the older picker
+    if (auto* filter = p->grid->findChild<QLineEdit*>(
+            QStringLiteral("filterRow_%1").arg(p->grid->columnOfField(QStringLiteral("articol")))))
+        filter->clear();
 }
 
 // The older editor's line number opens the older picker: one row per lot of

@@ -14,6 +14,7 @@
 #include "docbase/searchlistform.h"
 #include "editorwalk.h"
 #include "invoices/invoicefixture.h"
+#include "orders/frmcmrfurn.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -127,6 +129,8 @@ private slots:
     void typingAFilterWaitsForNothing();
     void openingKeepsItsBudget_data();
     void openingKeepsItsBudget();
+    void typingAFilterOverAMasterWaitsForNothing_data();
+    void typingAFilterOverAMasterWaitsForNothing();
 
 private:
     docbase::DocumentEditorForm* openOnLines(const QString& editor);
@@ -512,3 +516,116 @@ void TstRoundTrips::openingKeepsItsBudget()
 
 YRK_TEST_MAIN(TstRoundTrips)
 #include "tst_roundtrips.moc"
+
+void TstRoundTrips::typingAFilterOverAMasterWaitsForNothing_data()
+{
+    QTest::addColumn<QString>("field"); // of the notes' grid, typed into its filter row
+    QTest::addColumn<QString>("from");  // the note the screen stands on
+    QTest::addColumn<QString>("to");    // the note the typed filter lets through
+    QTest::newRow("note's number") << "nr_doc"
+                                   << "CMR-1001"
+                                   << "CMR-1002";
+    QTest::newRow("note's number, from the second") << "nr_doc"
+                                                    << "CMR-1002"
+                                                    << "CMR-1001";
+}
+
+// The consignment notes' screen lists the notes in a grid with a filter row,
+// the note's lines and its generated documents following the note the grid
+// stands on. A filter typed key by key there waits for the server not once:
+// the lines and documents follow once the typing pauses, those of the one
+// note the grid then stands on; a line being typed keeps the note, the
+// screen's guard asking first.
+void TstRoundTrips::typingAFilterOverAMasterWaitsForNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    startWalk();
+    auto* f = ui::FormRegistry::instance().get<orders::TfrmCMRfurn>(QStringLiteral("TfrmCMRfurn"));
+    QVERIFY(f);
+    f->show();
+    f->dtpCautare->setDate(QDate(2024, 3, 5));
+    f->runEntry(QStringLiteral("Cauta"));
+    QCoreApplication::processEvents();
+    db::Dataset& notes = *f->dsDoc;
+    db::Dataset& lines = *f->dsDocPoz;
+    db::Dataset& made = *f->dsDocCreare;
+    QVERIFY(notes.isOpen() && lines.isOpen() && made.isOpen());
+    QVERIFY2(notes.locate(QStringLiteral("nr_doc"), from), qPrintable(from));
+    QVERIFY(notes.locate(QStringLiteral("nr_doc"), to));
+    QVERIFY(notes.locate(QStringLiteral("nr_doc"), from));
+    QCoreApplication::processEvents();
+    test::FixedClock& clock = m_fx.ui().clock();
+    // the lines and documents shown are those of the note `nr`, all of them
+    const auto follow = [&](const QString& nr) {
+        QCOMPARE(notes.value(QStringLiteral("nr_doc")).toString(), nr);
+        QCOMPARE(lines.param(QStringLiteral("nr_doc")).toString(), nr);
+        QCOMPARE(made.param(QStringLiteral("nr_doc")).toString(), nr);
+        QCOMPARE(lines.recordCount(),
+                 m_fx.value(QStringLiteral("select count(*) from doc_poz where %1").arg(keyCondition(notes))).toInt());
+        for (int r = 0; r < lines.recordCount(); ++r)
+            QCOMPARE(lines.valueAt(r, lines.field(QStringLiteral("nr_doc")).index()).toString(), nr);
+    };
+    follow(from);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(lines.recordCount() > 0);
+    const int column = f->gridDoc->columnOfField(field);
+    auto* filter = f->gridDoc->findChild<QLineEdit*>(QStringLiteral("filterRow_%1").arg(column));
+    QVERIFY(filter);
+
+    // a line being typed: the filter leads away from the note, and once the
+    // typing pauses the screen's guard speaks before the note would go; the
+    // note stays, the line as typed
+    lines.edit();
+    const double typedValue = lines.value(QStringLiteral("cant")).toDouble() + 1;
+    lines.setValue(QStringLiteral("cant"), typedValue);
+    m_fx.dialogs().clear();
+    filter->setFocus();
+    QTest::keyClicks(filter, to);
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    clock.advance(ui::kTypingPauseMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fx.dialogs().messages().size(), 1);
+    QCOMPARE(notes.value(QStringLiteral("nr_doc")).toString(), from);
+    QVERIFY(lines.isEditing());
+    QCOMPARE(lines.value(QStringLiteral("cant")).toDouble(), typedValue);
+    lines.cancel();
+    follow(from);
+    if (QTest::currentTestFailed())
+        return;
+    filter->selectAll();
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    clock.advance(ui::kTypingPauseMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(notes.value(QStringLiteral("nr_doc")).toString(), from);
+
+    // the filter typed key by key, each key within the pause of the one
+    // before: nothing is read, the note and what follows it stay
+    {
+        TripCount count;
+        for (const QChar c : to) {
+            QTest::keyClicks(filter, QString(c));
+            clock.advance(ui::kTypingPauseMs / 2);
+            QCoreApplication::processEvents();
+        }
+        qInfo("%s: type a filter of %lld letters %lld trips", qPrintable(field), qint64(to.size()), count.trips());
+        QVERIFY(count.within(0));
+    }
+    follow(from);
+    if (QTest::currentTestFailed())
+        return;
+    {
+        TripCount count;
+        clock.advance(ui::kTypingPauseMs - ui::kTypingPauseMs / 2);
+        QCoreApplication::processEvents();
+        qInfo("%s: the lines follow the filtered notes %lld trips", qPrintable(field), count.trips());
+        QVERIFY(count.within(kMoveListBudget));
+    }
+    follow(to);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_fx.dialogs().messages().size(), 1);
+    f->close();
+}

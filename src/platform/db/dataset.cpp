@@ -1636,6 +1636,8 @@ void Dataset::setMaster(Dataset* master, const std::vector<MasterLink>& links)
     m_links = links;
     if (!master)
         return;
+    if (!master->m_details.contains(this))
+        master->m_details << this;
     m_masterConnections << connect(master, &Dataset::currentChanged, this, [this](int) { masterChanged(); });
     m_masterConnections << connect(master, &Dataset::reset, this, [this] { masterChanged(); });
     m_masterConnections << connect(master, &Dataset::stateChanged, this, [this](int s) {
@@ -1645,6 +1647,12 @@ void Dataset::setMaster(Dataset* master, const std::vector<MasterLink>& links)
     // A master already on a record is followed from now on, not from its
     // next move.
     masterChanged();
+}
+
+bool Dataset::hasOpenDetails() const
+{
+    return std::any_of(m_details.begin(), m_details.end(),
+                       [this](const QPointer<Dataset>& d) { return d && d->m_master == this && d->isOpen(); });
 }
 
 void Dataset::masterChanged()

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -252,6 +253,9 @@ public:
     // Master-detail: the detail re-runs whenever the master's row changes.
     void setMaster(Dataset* master, const std::vector<MasterLink>& links);
     Dataset* master() const { return m_master; }
+    // Whether an open dataset follows this one as its master: moving the
+    // record here reads it again from the server.
+    bool hasOpenDetails() const;
 
     // Events (see Field for field events). BeforePost, BeforeInsert,
     // BeforeDelete and BeforeCancel may throw to stop the operation.
@@ -368,6 +372,7 @@ private:
     Dataset* m_master = nullptr;
     std::vector<MasterLink> m_links;
     QList<QMetaObject::Connection> m_masterConnections;
+    QList<QPointer<Dataset>> m_details; // every dataset given this one as master, some perhaps since given another
     std::map<QString, std::function<QString()>> m_captions; // by lower-case field name
     std::map<QString, QString> m_writingAs;                 // by lower-case field name
     std::function<QString()> m_subject;

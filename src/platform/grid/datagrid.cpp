@@ -628,8 +628,13 @@ void DataGrid::syncViewToDataset(int column)
         col = vis.isEmpty() ? 0 : vis.first();
     }
     QModelIndex target = row >= 0 ? m_model->indexOfDatasetRow(row, col) : QModelIndex();
-    const bool keepRecord = m_options.keepsDatasetRecord && !m_movingToFirstShown
-                            && (!m_applyingFilter || m_options.filterMovesRecordLater);
+    // A filter typed over a dataset that others follow leaves the record
+    // until the typing pauses (followTypedFilter).
+    const bool typedOverMaster = m_applyingFilter && m_typingFilter && m_ds && m_ds->hasOpenDetails();
+    const bool keepRecord =
+        !m_movingToFirstShown
+        && (typedOverMaster
+            || (m_options.keepsDatasetRecord && (!m_applyingFilter || m_options.filterMovesRecordLater)));
     if (!target.isValid() && row >= 0 && m_model->recordCount() > 0 && !keepRecord) {
         // The dataset's record is filtered out of the grid: the first record
         // of the grid becomes the current one.
@@ -702,6 +707,9 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
     if (!m_searching)
         clearIncrementalSearch();
     const int dsRow = m_model->datasetRow(current);
+    // the clerk moved: nothing waits for the filter's typing to pause
+    if (dsRow >= 0 && m_typedPause)
+        m_typedPause->stop();
     if (dsRow >= 0 && m_ds->isOpen() && m_ds->currentRow() != dsRow) {
         const QPersistentModelIndex target(current);
         const int column = current.column();
@@ -952,6 +960,16 @@ void DataGrid::onFilterRowEdited(int column, const QString& text)
 {
     if (!m_model)
         return;
+    m_typingFilter = true;
+    const auto typed = qScopeGuard([this] {
+        m_typingFilter = false;
+        if (!m_ds || !m_ds->isOpen() || !m_ds->hasOpenDetails())
+            return;
+        if (!m_typedPause)
+            m_typedPause =
+                ui::clock().singleShot(ui::kTypingPauseMs, [this] { guarded([this] { followTypedFilter(); }); });
+        m_typedPause->start();
+    });
     guarded([&] {
         beginFilterUpdate();
         struct End {
@@ -1008,6 +1026,32 @@ void DataGrid::onFilterRowEdited(int column, const QString& text)
         }
         m_filterRowHandles.emplace_back(column, addFilterCondition(c));
     });
+}
+
+bool DataGrid::followTypedFilter()
+{
+    if (!m_model || !m_ds || !m_ds->isOpen() || !isVisible() || m_ds->currentRow() < 0 || m_model->recordCount() == 0
+        || m_model->positionOfDatasetRow(m_ds->currentRow()) >= 0)
+        return true;
+    // what the window's guard keeps (an unsaved edit of the record or of
+    // what follows it) is asked about before the record goes, and so is the
+    // window that owns the dataset when it is another one
+    const auto formOf = [](QObject* o) -> ui::Form* {
+        for (; o; o = o->parent())
+            if (auto* form = qobject_cast<ui::Form*>(o))
+                return form;
+        return nullptr;
+    };
+    ui::Form* shown = formOf(parentWidget());
+    ui::Form* owner = formOf(m_ds->parent());
+    if (shown && !shown->mayLeaveRecord(*m_ds))
+        return false;
+    if (owner && owner != shown && !owner->mayLeaveRecord(*m_ds))
+        return false;
+    // one action: what the followers read for the record is read once
+    const db::Connection::ActionScope action(m_ds->connection());
+    moveToFirstShown();
+    return true;
 }
 
 void DataGrid::onFilterRowLeft(int column, const QString& text)
@@ -1235,6 +1279,14 @@ void DataGrid::tabFromEditor(QWidget* editor, bool backwards)
 
 void DataGrid::commitTyping()
 {
+    // A filter typed whose pause has not come yet: what the window does
+    // now is done on the record the grid shows, not the one it left; kept
+    // by the window's guard (which has said why), nothing is done.
+    if (m_typedPause && m_typedPause->isActive()) {
+        m_typedPause->stop();
+        if (!followTypedFilter())
+            throw db::Abort();
+    }
     const QModelIndex cur = m_view->currentIndex();
     QWidget* editor = cur.isValid() ? m_view->indexWidget(cur) : nullptr;
     if (!editor)

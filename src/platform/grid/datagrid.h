@@ -15,10 +15,15 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTreeView;
 class QVBoxLayout;
+
+namespace yrk::ui {
+class SingleShot;
+}
 
 namespace yrk::grid {
 
@@ -57,6 +62,13 @@ struct GridOptions {
     // filter lets through (moveToFirstShown), once the user has done typing
     // the filter: what shows that document follows it once, not at each key.
     bool filterMovesRecordLater = false;
+    // Whatever the options, a filter typed in the filter row over a dataset
+    // other open datasets follow as their master (db::Dataset::setMaster)
+    // leaves the record where it is while it is typed, and moves it to the
+    // first record it lets through once the typing pauses (ui::kTypingPauseMs),
+    // if the window lets the record go (ui::Form::mayLeaveRecord): the
+    // followers read their rows once, for the record the grid then stands
+    // on, not at each key. A move by keys or by the mouse is followed at once.
 };
 
 // A grid as a screen declares it.
@@ -189,7 +201,9 @@ public:
 
     // The open cell's text goes into its record and the cell closes. A text
     // the dataset refuses stops with db::Abort: the refusal is said once the
-    // cell has closed, and the cell opens again with the text.
+    // cell has closed, and the cell opens again with the text. A filter
+    // typed whose pause has not come yet moves the record first, as the
+    // pause would (db::Abort when the window keeps the record).
     void commitTyping() override;
     // The keyboard goes to the new record the user added: its first
     // editable cell opens for typing.
@@ -285,6 +299,9 @@ private:
     void updateFooterRowsVisibility();
     void onFilterRowEdited(int column, const QString& text);
     void onFilterRowLeft(int column, const QString& text);
+    // The record to the first the typed filter lets through, once its typing
+    // paused, when the window lets it go; false when the window kept it.
+    bool followTypedFilter();
     void autoColumns();
     // The dataset's fields named by the declared columns' captions.
     void nameFieldsByCaptions();
@@ -312,6 +329,8 @@ private:
     bool m_replacePending = false;
     bool m_applyingFilter = false; // a filter the user set is being applied
     bool m_movingToFirstShown = false;
+    bool m_typingFilter = false;                  // the filter row's text is being applied
+    std::unique_ptr<ui::SingleShot> m_typedPause; // made by the clock when first needed
     bool m_fitted = false;
     int m_filterUpdateDepth = 0;
     bool m_filterDirty = false;

@@ -217,6 +217,11 @@ void Form::commitTyping()
             typing->commitTyping();
 }
 
+bool Form::mayLeaveRecord(const db::Dataset&)
+{
+    return true;
+}
+
 void Form::closeEvent(QCloseEvent* e)
 {
     bool allowed = false;

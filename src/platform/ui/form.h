@@ -10,6 +10,10 @@
 class QEventLoop;
 class QPushButton;
 
+namespace yrk::db {
+class Dataset;
+}
+
 namespace yrk::ui {
 
 enum class ModalResult { None = 0, Ok = 1, Cancel = 2 };
@@ -64,6 +68,11 @@ public:
     // records in edit sees it; throws what a record refuses, the text staying
     // where it was typed. Closing the window does it before formCloseQuery.
     virtual void commitTyping();
+    // Whether the record `records` stands on may be left now, by a move the
+    // clerk did not make himself (a filter's typing that paused): a window
+    // whose guard keeps an unsaved edit of that record, or of what follows
+    // it, asks its question and says no. Yes by default.
+    virtual bool mayLeaveRecord(const db::Dataset& records);
 
 protected:
     // Hooks that subclasses override instead of Qt's events.

@@ -3,7 +3,10 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/form.h"
+#include "platform/ui/services.h"
 #include "support/testmain.h"
+#include "support/tripcount.h"
 #include "support/ui_doubles.h"
 
 #include <QApplication>
@@ -513,6 +516,136 @@ private slots:
         // a record the filter lets through stays where it is
         m_grid->moveToFirstShown();
         QCOMPARE(currentCode(), QStringLiteral("C_1"));
+    }
+
+    // A filter typed key by key in the filter row of a grid whose dataset
+    // other datasets follow: the record (and what follows it) stays while
+    // the filter is typed, so that nothing is read at the keys, and moves to
+    // the first record the filter lets through once the typing pauses, the
+    // follower reading that record's rows once; a window whose guard keeps
+    // the record keeps it. Without an open follower the record moves at each
+    // key, as it always did; a key in the grid is followed at once.
+    void aTypedFilterOverAMasterMovesItOnceTheTypingPauses_data()
+    {
+        QTest::addColumn<bool>("follower"); // a dataset follows the grid's
+        QTest::addColumn<bool>("followerOpen");
+        QTest::addColumn<bool>("windowLetsGo");
+        QTest::addColumn<QString>("whileTyped"); // the record while the filter is typed
+        QTest::addColumn<QString>("atThePause");
+        QTest::newRow("no follower") << false << false << true << "C11"
+                                     << "C11";
+        QTest::newRow("a follower closed") << true << false << true << "C11"
+                                           << "C11";
+        QTest::newRow("a follower open") << true << true << true << "A1"
+                                         << "C11";
+        QTest::newRow("a follower open, the window keeps the record") << true << true << false << "A1"
+                                                                      << "A1";
+    }
+
+    void aTypedFilterOverAMasterMovesItOnceTheTypingPauses()
+    {
+        QFETCH(bool, follower);
+        QFETCH(bool, followerOpen);
+        QFETCH(bool, windowLetsGo);
+        QFETCH(QString, whileTyped);
+        QFETCH(QString, atThePause);
+        // the grid in a window whose guard is asked before the record goes
+        struct Window : ui::Form {
+            bool letsGo = true;
+            int asked = 0;
+            bool mayLeaveRecord(const db::Dataset&) override
+            {
+                ++asked;
+                return letsGo;
+            }
+        };
+        m_grid.reset();
+        auto window = std::make_unique<Window>();
+        window->letsGo = windowLetsGo;
+        auto* lay = new QVBoxLayout(window.get());
+        auto* grid = new DataGrid(window.get());
+        GridDescription d;
+        d.columns = test::GridFixture::columns();
+        d.options.filterRow = true;
+        grid->setup(d);
+        grid->setDataset(m_ds.get());
+        lay->addWidget(grid);
+        window->resize(900, 400);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        db::Dataset detail(m_fx->conn());
+        detail.setSql(QStringLiteral("select cod, den from t_art where cod = :cod"));
+        detail.setParam(QStringLiteral("cod"), QVariant(), db::ParamType::Text);
+        if (follower)
+            detail.setMaster(m_ds.get(), {{QStringLiteral("cod"), QStringLiteral("cod")}});
+        if (followerOpen)
+            detail.open();
+        QCOMPARE(currentCode(), QStringLiteral("A1"));
+        const auto followed = [&] {
+            return !followerOpen || (detail.recordCount() == 1 && detail.value(QStringLiteral("cod")) == currentCode());
+        };
+        QVERIFY(followed());
+
+        auto* cod = grid->findChild<QLineEdit*>(QStringLiteral("filterRow_%1").arg(grid->columnOfField("cod")));
+        QVERIFY(cod);
+        test::FixedClock& clock = m_doubles->clock();
+        cod->setFocus();
+        {
+            test::TripCount count;
+            for (const QChar c : QStringLiteral("C1")) {
+                QTest::keyClicks(cod, QString(c));
+                clock.advance(ui::kTypingPauseMs / 2);
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(count.within(0));
+        }
+        QCOMPARE(test::GridFixture::codes(*grid), QStringList{"C11"});
+        QCOMPARE(currentCode(), whileTyped);
+        QVERIFY(followed());
+        QCOMPARE(window->asked, 0);
+        {
+            test::TripCount count;
+            clock.advance(ui::kTypingPauseMs);
+            QCoreApplication::processEvents();
+            QVERIFY(count.within(followerOpen && windowLetsGo ? 1 : 0));
+        }
+        QCOMPARE(currentCode(), atThePause);
+        QVERIFY(followed());
+        QCOMPARE(window->asked, followerOpen ? 1 : 0);
+        // the grid shows the record as current only where the filter lets it through
+        QCOMPARE(grid->view()->currentIndex().isValid(), atThePause == QStringLiteral("C11"));
+
+        // a key in the grid: the record and what follows it move at once
+        cod->selectAll();
+        QTest::keyClick(cod, Qt::Key_Backspace);
+        clock.advance(ui::kTypingPauseMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(test::GridFixture::codes(*grid).size(), 5);
+        grid->view()->setFocus();
+        m_ds->locate(QStringLiteral("cod"), QStringLiteral("A1"));
+        QTest::keyClick(grid->view(), Qt::Key_Down);
+        QCOMPARE(currentCode(), QStringLiteral("A2"));
+        QVERIFY(followed());
+
+        // the window acting before the pause (its guards hand over what is
+        // typed) acts on the record the grid shows, or on none when its
+        // guard keeps the record
+        window->asked = 0;
+        cod->setFocus();
+        QTest::keyClicks(cod, QStringLiteral("C1"));
+        bool kept = false;
+        try {
+            window->commitTyping();
+        } catch (const db::Abort&) {
+            kept = true;
+        }
+        QCOMPARE(kept, followerOpen && !windowLetsGo);
+        QCOMPARE(currentCode(), followerOpen && !windowLetsGo ? QStringLiteral("A2") : QStringLiteral("C11"));
+        QVERIFY(followed());
+        QCOMPARE(window->asked, followerOpen ? 1 : 0);
+        clock.advance(ui::kTypingPauseMs);
+        QCOMPARE(window->asked, followerOpen ? 1 : 0);
     }
 
     void aRefusedValueKeepsWhatWasTypedAndSaysWhy()
