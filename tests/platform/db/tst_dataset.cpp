@@ -5,6 +5,7 @@
 #include "support/testdatabase.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
 #include <limits>
 
@@ -185,10 +186,16 @@ private slots:
     // it then, as open() does; one closed or pointed elsewhere is dropped.
     void loginBegunFinishedOnFirstUse()
     {
+        // the sessions logged in and waiting, by their server process (a
+        // count would be fooled by a session closed a moment ago still
+        // listed while the new one appears)
         const auto idleSessions = [this] {
-            return sql("select count(*) from pg_stat_activity where datname = current_database() and state = 'idle' "
-                       "and pid <> pg_backend_pid()")
-                .toInt();
+            const QStringList pids =
+                sql("select coalesce(string_agg(pid::text, ','), '') from pg_stat_activity "
+                    "where datname = current_database() and state = 'idle' and pid <> pg_backend_pid()")
+                    .toString()
+                    .split(u',', Qt::SkipEmptyParts);
+            return QSet<QString>(pids.begin(), pids.end());
         };
         // the test program's kept sessions would answer at once
         const auto noKeptSessions = [this] { yrk::test::SessionKeeper::instance().forget(m_db->name()); };
@@ -228,12 +235,13 @@ private slots:
             Connection gen(QStringLiteral("gen"));
             gen.setParams(m_db->params());
             noKeptSessions();
-            const int idle = idleSessions();
+            const QSet<QString> idle = idleSessions();
             gen.startOpening();
+            const auto loggedIn = [&] { return !(idleSessions() - idle).isEmpty(); };
             int trips = 0;
-            while (idleSessions() == idle && ++trips < 200)
+            while (!loggedIn() && ++trips < 200)
                 m_conn->exec(QStringLiteral("select pg_sleep(0.005)"));
-            QCOMPARE(idleSessions(), idle + 1);
+            QVERIFY(loggedIn());
             QVERIFY(gen.isOpening());
             gen.open();
             QVERIFY(gen.isOpen());
