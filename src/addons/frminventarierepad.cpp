@@ -166,7 +166,7 @@ void TfrmInventarierePad::buildHeader()
     g->addWidget(DenMag, row, 2, 1, 4);
 }
 
-void TfrmInventarierePad::reopenDocument()
+void TfrmInventarierePad::openDocument()
 {
     dsDocPoz->close();
     dsDoc->close();
@@ -174,6 +174,13 @@ void TfrmInventarierePad::reopenDocument()
     dsDoc->open();
     dsDocPoz->open();
     citesteDenMag();
+}
+
+std::optional<db::Params> TfrmInventarierePad::showingListParams()
+{
+    db::Params list = dsDoc->params();
+    list.set(QStringLiteral("pDataS"), m_dataS.isValid() ? QVariant(m_dataS) : QVariant(), ParamType::Date);
+    return list;
 }
 
 void TfrmInventarierePad::afterOpenDocument()

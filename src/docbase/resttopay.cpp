@@ -70,18 +70,31 @@ bool InvoiceFigures::asksDatabase(const db::Dataset& ds)
 
 std::pair<QString, db::Params> InvoiceFigures::databaseRead(const db::Dataset& ds)
 {
+    return databaseRead(ds, -1);
+}
+
+std::pair<QString, db::Params> InvoiceFigures::databaseRead(const db::Dataset& ds, int row)
+{
+    // a column of the current record (row -1), or of the row as read
+    const auto valoare = [&](const char* name) -> QVariant {
+        if (row < 0 || row == ds.currentRow())
+            return docbase::valoare(ds, name);
+        const db::Field* f = ds.findField(QString::fromLatin1(name));
+        const QVariant v = f ? ds.valueAt(row, f->index()) : QVariant();
+        return v.isNull() ? QVariant() : v;
+    };
     return {QStringLiteral(R"(
 select coalesce(o_doc_valoare_pozitii(:d, :t, :n), 0),
        o_doc_tva_nedatorata(:d, :t, :n, :fel, :trat, :vm, :vt)
 )"),
             db::Params()
-                .set(QStringLiteral("d"), valoare(ds, "data_doc"), db::ParamType::Date)
-                .set(QStringLiteral("t"), valoare(ds, "tip_doc"), db::ParamType::Text)
-                .set(QStringLiteral("n"), valoare(ds, "nr_doc"), db::ParamType::Text)
-                .set(QStringLiteral("fel"), valoare(ds, "tip_doc_fel"), db::ParamType::Text)
-                .set(QStringLiteral("trat"), valoare(ds, "tip_tratare_tva"), db::ParamType::Text)
-                .set(QStringLiteral("vm"), valoare(ds, "val_mon"), db::ParamType::Float8)
-                .set(QStringLiteral("vt"), valoare(ds, "val_mon_tva"), db::ParamType::Float8)};
+                .set(QStringLiteral("d"), valoare("data_doc"), db::ParamType::Date)
+                .set(QStringLiteral("t"), valoare("tip_doc"), db::ParamType::Text)
+                .set(QStringLiteral("n"), valoare("nr_doc"), db::ParamType::Text)
+                .set(QStringLiteral("fel"), valoare("tip_doc_fel"), db::ParamType::Text)
+                .set(QStringLiteral("trat"), valoare("tip_tratare_tva"), db::ParamType::Text)
+                .set(QStringLiteral("vm"), valoare("val_mon"), db::ParamType::Float8)
+                .set(QStringLiteral("vt"), valoare("val_mon_tva"), db::ParamType::Float8)};
 }
 
 InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)

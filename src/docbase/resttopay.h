@@ -63,6 +63,8 @@ struct InvoiceFigures {
     // The statement fromDataset() asks the database with for the current
     // record, for reading it ahead with others; whether it asks at all.
     static std::pair<QString, db::Params> databaseRead(const db::Dataset& ds);
+    // The same for the dataset's row `row`, as it was read.
+    static std::pair<QString, db::Params> databaseRead(const db::Dataset& ds, int row);
     static bool asksDatabase(const db::Dataset& ds);
 
     // The net reductions: black less red.
