@@ -1097,7 +1097,12 @@ InvoiceFigures DocumentEditorForm::headerFigures()
 
 InvoiceFigures DocumentEditorForm::recordFigures(const db::Dataset& header)
 {
-    return &header == dsDoc ? headerFigures() : InvoiceFigures::fromDataset(header);
+    // A row of a header that lists documents, as listed, takes the figures
+    // its list's statement carries (InvoiceFigures::asksDatabase): the rest
+    // shown on every row asks the server nothing row by row.
+    if (&header != dsDoc || (!dsDoc->isEditing() && !InvoiceFigures::asksDatabase(header)))
+        return InvoiceFigures::fromDataset(header);
+    return headerFigures();
 }
 
 void DocumentEditorForm::startNewHeader()

@@ -246,7 +246,8 @@ public:
     // again; a save, a move or a refresh reads them anew.
     InvoiceFigures headerFigures();
     // The figures of a record of the header a calculated field is computed
-    // for, as headerFigures() has them.
+    // for, as headerFigures() has them; a row of a list that carries its
+    // figures (val_mon_pozitii, tva_nedatorata), not being typed, as listed.
     InvoiceFigures recordFigures(const db::Dataset& header);
     // Reads the header and the positions again after the server changed them.
     virtual void refreshDocument();

@@ -100,10 +100,15 @@ select coalesce(o_doc_valoare_pozitii(:d, :t, :n), 0),
 InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
 {
     std::optional<Answer> none;
-    return fromDataset(ds, none);
+    return figures(ds, none, false);
 }
 
 InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds, std::optional<Answer>& kept)
+{
+    return figures(ds, kept, true);
+}
+
+InvoiceFigures InvoiceFigures::figures(const db::Dataset& ds, std::optional<Answer>& kept, bool header)
 {
     InvoiceFigures f;
     f.valMon = num(ds, "val_mon");
@@ -112,14 +117,15 @@ InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds, std::optional<
     // for every rest (o_doc_valoare_pozitii), and owes what the database
     // says of its VAT (o_doc_tva_nedatorata). A list that reads many headers
     // carries both, as val_mon_pozitii and tva_nedatorata
-    // (view_doc_tva_nedatorata); an editor's header does not, and its lines
-    // may have changed since it was read: the database says it.
+    // (view_doc_tva_nedatorata); an editor's header asks, whatever the list
+    // it stands in carries: it may be typed, and its lines may have changed
+    // since the list was read.
     const db::Field* valMon = ds.findField(QStringLiteral("val_mon"));
     const bool faraValoare = !valMon || valMon->isNull();
-    const bool listaPozitii = ds.findField(QStringLiteral("val_mon_pozitii")) != nullptr;
-    const bool listaTva = ds.findField(QStringLiteral("tva_nedatorata")) != nullptr;
+    const bool listaPozitii = !header && ds.findField(QStringLiteral("val_mon_pozitii")) != nullptr;
+    const bool listaTva = !header && ds.findField(QStringLiteral("tva_nedatorata")) != nullptr;
     DinBaza baza;
-    if (asksDatabase(ds))
+    if (header || asksDatabase(ds))
         baza = dinBaza(ds, &kept);
     if (faraValoare)
         f.valMon = listaPozitii ? num(ds, "val_mon_pozitii") : baza.valoarePozitii;
