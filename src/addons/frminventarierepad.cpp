@@ -198,6 +198,12 @@ void TfrmInventarierePad::citesteDeLa(const QDate& from)
 
 void TfrmInventarierePad::citesteDenMag()
 {
+    // a listed inventory's warehouse is named by the list itself; one typed
+    // or chosen in the header is looked up
+    if (dsDoc->isOpen() && dsDoc->currentRow() >= 0 && !dsDoc->isEditing()) {
+        DenMag->setText(dsDoc->value(QStringLiteral("den_magazie")).toString());
+        return;
+    }
     dsDenMag->close();
     const QVariant mag = dsDoc->isOpen() && (dsDoc->currentRow() >= 0 || dsDoc->isEditing())
                              ? dsDoc->value(QStringLiteral("magazie_sursa"))
