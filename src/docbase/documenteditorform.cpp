@@ -1045,6 +1045,19 @@ void DocumentEditorForm::readAheadRow()
                 rows.push_back(row);
     }
     const bool figures = dsDoc->findField(QStringLiteral("val_mon")) != nullptr;
+    // A parameter takes the row's value when it names the document's key,
+    // or another column of the header (the contacts of a contract's
+    // partner): such a dataset follows the row too.
+    const auto rowValue = [this](int row, const std::map<QString, QVariant>& key,
+                                 const QString& name) -> std::optional<QVariant> {
+        if (const auto it = key.find(name.toLower()); it != key.end())
+            return it->second;
+        const db::Field* f = dsDoc->findField(name);
+        if (!f || f->isCalculated() || f->index() < 0)
+            return std::nullopt;
+        const QVariant v = dsDoc->valueAt(row, f->index());
+        return v.isNull() ? QVariant() : v;
+    };
     std::vector<std::pair<QString, db::Params>> reads;
     for (const int row : rows) {
         const std::map<QString, QVariant> key = {
@@ -1064,14 +1077,14 @@ void DocumentEditorForm::readAheadRow()
             bool keyed = false;
             bool moves = false;
             for (const db::Param& p : ds->params().items()) {
-                const auto it = key.find(p.name.toLower());
-                keyed = keyed || it != key.end();
-                moves =
-                    moves || (it != key.end() && (p.value.isNull() != it->second.isNull() || p.value != it->second));
-                next.set(p.name, it != key.end() ? it->second : p.value, p.type);
+                const std::optional<QVariant> v = rowValue(row, key, p.name);
+                keyed = keyed || v.has_value();
+                moves = moves || (v && (p.value.isNull() != v->isNull() || p.value != *v));
+                next.set(p.name, v.value_or(p.value), p.type);
             }
-            // one already on this document reads nothing
-            if (keyed && moves)
+            // one already on this document reads nothing, unless an
+            // opening, which reads it again
+            if (keyed && (moves || m_opening))
                 reads.push_back({ds->sql(), next});
         }
         if (reads.size() == before)
