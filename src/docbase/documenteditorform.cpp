@@ -904,6 +904,10 @@ void DocumentEditorForm::readAheadShowing(bool showing, const std::optional<db::
                                                              .set(QStringLiteral("pemitent"), core::gEmitent)
                                                              .set(QStringLiteral("pforma_win"), formName())
                                                              .set(QStringLiteral("ptabela"), m_spec.positionsTable)});
+    if (showing)
+        for (Dataset* lookup : showingLookups())
+            if (!lookup->isOpen() && lookup->connection() == conn)
+                reads.push_back({lookup->sql(), lookup->params()});
     if (showing && cmbTipizat && core::procedures().dsRaportTipizate)
         for (const bool valuta : {false, true})
             reads.push_back({core::procedures().dsRaportTipizate->sql(),

@@ -325,6 +325,9 @@ protected:
     // whose header lists documents) and what follows it; reopenDocument()
     // runs it as one opening action.
     virtual void openDocument();
+    // The lookups a showing opens besides the document (read once, while
+    // closed): read ahead with the showing's first trip.
+    virtual QList<db::Dataset*> showingLookups() const { return {}; }
     // Steps of the show sequence around the opening of the document.
     virtual void beforeOpenDocument() {}
     virtual void afterOpenDocument() {}

@@ -54,6 +54,7 @@ protected:
     void lookupHeader(const QString& field) override;
     void lookupPosition(const QString& field) override;
     void beforeOpenDocument() override;
+    QList<db::Dataset*> showingLookups() const override { return {dsObs}; }
     void afterOpenDocument() override;
     void formClose() override;
 
