@@ -166,7 +166,7 @@ void TfrmInventarierePad::buildHeader()
     g->addWidget(DenMag, row, 2, 1, 4);
 }
 
-void TfrmInventarierePad::reopenDocument()
+void TfrmInventarierePad::openDocument()
 {
     dsDocPoz->close();
     dsDoc->close();
@@ -174,6 +174,13 @@ void TfrmInventarierePad::reopenDocument()
     dsDoc->open();
     dsDocPoz->open();
     citesteDenMag();
+}
+
+std::optional<db::Params> TfrmInventarierePad::showingListParams()
+{
+    db::Params list = dsDoc->params();
+    list.set(QStringLiteral("pDataS"), m_dataS.isValid() ? QVariant(m_dataS) : QVariant(), ParamType::Date);
+    return list;
 }
 
 void TfrmInventarierePad::afterOpenDocument()
@@ -191,6 +198,12 @@ void TfrmInventarierePad::citesteDeLa(const QDate& from)
 
 void TfrmInventarierePad::citesteDenMag()
 {
+    // a listed inventory's warehouse is named by the list itself; one typed
+    // or chosen in the header is looked up
+    if (dsDoc->isOpen() && dsDoc->currentRow() >= 0 && !dsDoc->isEditing()) {
+        DenMag->setText(dsDoc->value(QStringLiteral("den_magazie")).toString());
+        return;
+    }
     dsDenMag->close();
     const QVariant mag = dsDoc->isOpen() && (dsDoc->currentRow() >= 0 || dsDoc->isEditing())
                              ? dsDoc->value(QStringLiteral("magazie_sursa"))

@@ -46,7 +46,8 @@ protected:
     void buildHeader() override;
     void lookupHeader(const QString& field) override;
     void afterOpenDocument() override;
-    void reopenDocument() override;
+    void openDocument() override;
+    std::optional<db::Params> showingListParams() override;
     void formClose() override;
 
 private:

@@ -226,6 +226,8 @@ void TfrmVoucher_turism::buildHeader()
 // reaches back to; every showing then starts on the newest voucher.
 void TfrmVoucher_turism::runShowSequence()
 {
+    // one action: the list, when read, and the newest voucher's detail
+    const db::Connection::ActionScope action(dsDoc->connection());
     if (!dsDoc->isOpen())
         reopenDocument();
     dsDoc->last();
@@ -234,10 +236,21 @@ void TfrmVoucher_turism::runShowSequence()
     updateInregistrare();
 }
 
-void TfrmVoucher_turism::reopenDocument()
+std::optional<db::Params> TfrmVoucher_turism::showingListParams()
 {
-    if (!m_dataS.isValid())
-        m_dataS = ui::clock().today().addDays(-core::gNrZilePrezentareDoc);
+    db::Params list = dsDoc->params();
+    list.set(QStringLiteral("pDataS"), listStart(), ParamType::Date);
+    return list;
+}
+
+QDate TfrmVoucher_turism::listStart() const
+{
+    return m_dataS.isValid() ? m_dataS : ui::clock().today().addDays(-core::gNrZilePrezentareDoc);
+}
+
+void TfrmVoucher_turism::openDocument()
+{
+    m_dataS = listStart();
     dsDoc_voucher->close();
     dsDoc->close();
     dsDoc->setParam(QStringLiteral("pDataS"), m_dataS, ParamType::Date);

@@ -35,7 +35,8 @@ public:
     void calculeazaNopti();
 
     void runShowSequence() override;
-    void reopenDocument() override;
+    void openDocument() override;
+    std::optional<db::Params> showingListParams() override;
 
 protected:
     void buildHeader() override;
@@ -45,6 +46,9 @@ private:
     void onNewVoucher(db::Dataset& ds);
 
     QDate m_dataS;
+    // The day the list is read from: the one read last, else the issuer's
+    // days of documents shown back from today.
+    QDate listStart() const;
 };
 
 inline TfrmVoucher_turism* frmVoucher_turism = nullptr;

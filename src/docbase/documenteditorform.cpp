@@ -705,11 +705,16 @@ bool DocumentEditorForm::mayLeaveRecord(const db::Dataset& records)
 
 void DocumentEditorForm::reopenDocument()
 {
+    const OpeningAction opening(*this, showingListParams());
+    openDocument();
+}
+
+void DocumentEditorForm::openDocument()
+{
     if (m_spec.listFromDate) {
         readListFrom(showingListFrom());
         return;
     }
-    const OpeningAction opening(*this);
     dsDocPoz->close();
     dsDoc->close();
     dsDoc->setParam(QStringLiteral("data_doc"), vDataDoc, ParamType::Date);
@@ -863,6 +868,7 @@ DocumentEditorForm::OpeningAction::OpeningAction(DocumentEditorForm& editor, con
         return;
     m_outer = true;
     editor.m_opening = true;
+    editor.m_rowsReadAhead.clear();
     m_action.emplace(editor.dsDoc->connection());
     editor.readAheadShowing(false, list);
 }
@@ -898,6 +904,10 @@ void DocumentEditorForm::readAheadShowing(bool showing, const std::optional<db::
                                                              .set(QStringLiteral("pemitent"), core::gEmitent)
                                                              .set(QStringLiteral("pforma_win"), formName())
                                                              .set(QStringLiteral("ptabela"), m_spec.positionsTable)});
+    if (showing)
+        for (Dataset* lookup : showingLookups())
+            if (!lookup->isOpen() && lookup->connection() == conn)
+                reads.push_back({lookup->sql(), lookup->params()});
     if (showing && cmbTipizat && core::procedures().dsRaportTipizate)
         for (const bool valuta : {false, true})
             reads.push_back({core::procedures().dsRaportTipizate->sql(),
@@ -931,10 +941,13 @@ void DocumentEditorForm::documentReadsAhead(std::vector<std::pair<QString, db::P
     const QString nr = shown ? dsDoc->value(QStringLiteral("nr_doc")).toString() : QString();
     if (shown && !readsDocument(*dsDoc, nr))
         return;
-    // A key parameter by its name, or by the value it holds of the
-    // document shown, takes the key handed over.
+    // A key parameter by its name (":nr_doc", or ":pnr_doc" as the older
+    // statements write it), or by the value it holds of the document shown,
+    // takes the key handed over.
     const auto handedOver = [&](const db::Param& p) -> std::optional<QVariant> {
-        const QString name = p.name.toLower();
+        QString name = p.name.toLower();
+        if (name.startsWith(u'p') && name.endsWith(QLatin1String("_doc")))
+            name = name.mid(1);
         if (name == QLatin1String("nr_doc")
             || (shown && p.value.typeId() == QMetaType::QString && p.value.toString() == nr))
             return QVariant(vNrDoc);
@@ -962,11 +975,23 @@ void DocumentEditorForm::documentReadsAhead(std::vector<std::pair<QString, db::P
         reads.push_back({ds->sql(), ds->params()});
         reads.push_back({ds->sql(), next});
     }
-    if (!shown && !m_headerSql.isEmpty())
-        reads.push_back({m_headerSql, db::Params()
-                                          .set(QStringLiteral("data_doc"), vDataDoc, ParamType::Date)
-                                          .set(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text)
-                                          .set(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text)});
+    if (shown || m_headerSql.isEmpty())
+        return;
+    // the header's statement as the opening binds it: its own key
+    // parameters, else the key by its names
+    db::Params header;
+    bool keyed = false;
+    for (const db::Param& p : dsDoc->params().items()) {
+        const std::optional<QVariant> v = handedOver(p);
+        keyed = keyed || v.has_value();
+        header.set(p.name, v.value_or(p.value), p.type);
+    }
+    if (!keyed)
+        header = db::Params()
+                     .set(QStringLiteral("data_doc"), vDataDoc, ParamType::Date)
+                     .set(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text)
+                     .set(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text);
+    reads.push_back({m_headerSql, header});
 }
 
 std::optional<db::Params> DocumentEditorForm::showingListParams()
@@ -1009,33 +1034,72 @@ void DocumentEditorForm::readAheadRow()
     const QString nr = dsDoc->value(QStringLiteral("nr_doc")).toString();
     if (nr.isEmpty() || readsDocument(*dsDoc, nr))
         return;
-    const std::map<QString, QVariant> key = {{QStringLiteral("data_doc"), dsDoc->value(QStringLiteral("data_doc"))},
-                                             {QStringLiteral("tip_doc"), dsDoc->value(QStringLiteral("tip_doc"))},
-                                             {QStringLiteral("nr_doc"), nr}};
+    // The row the list stands on; within an opening that hands over a
+    // document the list holds, that document's row too (the opening may
+    // stand on it next): what follows each is read ahead in one trip, and
+    // once within the opening.
+    std::vector<int> rows = {dsDoc->currentRow()};
+    if (m_opening && !vNrDoc.isEmpty()) {
+        const int date = dsDoc->findField(QStringLiteral("data_doc"))->index();
+        const int tip = dsDoc->findField(QStringLiteral("tip_doc"))->index();
+        const int number = dsDoc->findField(QStringLiteral("nr_doc"))->index();
+        for (int row = 0; row < dsDoc->recordCount(); ++row)
+            if (row != dsDoc->currentRow() && dsDoc->valueAt(row, number).toString() == vNrDoc
+                && dsDoc->valueAt(row, tip).toString() == vTipDoc && dsDoc->valueAt(row, date).toDate() == vDataDoc)
+                rows.push_back(row);
+    }
+    const bool figures = dsDoc->findField(QStringLiteral("val_mon")) != nullptr;
+    // A parameter takes the row's value when it names the document's key,
+    // or another column of the header (the contacts of a contract's
+    // partner): such a dataset follows the row too.
+    const auto rowValue = [this](int row, const std::map<QString, QVariant>& key,
+                                 const QString& name) -> std::optional<QVariant> {
+        if (const auto it = key.find(name.toLower()); it != key.end())
+            return it->second;
+        const db::Field* f = dsDoc->findField(name);
+        if (!f || f->isCalculated() || f->index() < 0)
+            return std::nullopt;
+        const QVariant v = dsDoc->valueAt(row, f->index());
+        return v.isNull() ? QVariant() : v;
+    };
     std::vector<std::pair<QString, db::Params>> reads;
-    for (Dataset* ds : findChildren<Dataset*>()) {
-        // what follows the document is read for it even while closed: the
-        // showing opens it next
-        if (ds == dsDoc || ds->isEditing() || ds->connection() != conn || ds->sql().isEmpty()
-            || (!ds->isOpen() && !followsDocument(ds)))
+    for (const int row : rows) {
+        const std::map<QString, QVariant> key = {
+            {QStringLiteral("data_doc"), dsDoc->valueAt(row, dsDoc->findField(QStringLiteral("data_doc"))->index())},
+            {QStringLiteral("tip_doc"), dsDoc->valueAt(row, dsDoc->findField(QStringLiteral("tip_doc"))->index())},
+            {QStringLiteral("nr_doc"), dsDoc->valueAt(row, dsDoc->findField(QStringLiteral("nr_doc"))->index())}};
+        if (m_opening && std::find(m_rowsReadAhead.begin(), m_rowsReadAhead.end(), key) != m_rowsReadAhead.end())
             continue;
-        db::Params next;
-        bool keyed = false;
-        bool moves = false;
-        for (const db::Param& p : ds->params().items()) {
-            const auto it = key.find(p.name.toLower());
-            keyed = keyed || it != key.end();
-            moves = moves || (it != key.end() && (p.value.isNull() != it->second.isNull() || p.value != it->second));
-            next.set(p.name, it != key.end() ? it->second : p.value, p.type);
+        const size_t before = reads.size();
+        for (Dataset* ds : findChildren<Dataset*>()) {
+            // what follows the document is read for it even while closed:
+            // the showing opens it next
+            if (ds == dsDoc || ds->isEditing() || ds->connection() != conn || ds->sql().isEmpty()
+                || (!ds->isOpen() && !followsDocument(ds)))
+                continue;
+            db::Params next;
+            bool keyed = false;
+            bool moves = false;
+            for (const db::Param& p : ds->params().items()) {
+                const std::optional<QVariant> v = rowValue(row, key, p.name);
+                keyed = keyed || v.has_value();
+                moves = moves || (v && (p.value.isNull() != v->isNull() || p.value != *v));
+                next.set(p.name, v.value_or(p.value), p.type);
+            }
+            // one already on this document reads nothing, unless an
+            // opening, which reads it again
+            if (keyed && (moves || m_opening))
+                reads.push_back({ds->sql(), next});
         }
-        // one already on this document reads nothing
-        if (keyed && moves)
-            reads.push_back({ds->sql(), next});
+        if (reads.size() == before)
+            continue;
+        if (figures)
+            reads.push_back(InvoiceFigures::databaseRead(*dsDoc, row));
+        if (m_opening)
+            m_rowsReadAhead.push_back(key);
     }
     if (reads.empty())
         return;
-    if (dsDoc->findField(QStringLiteral("val_mon")))
-        reads.push_back(InvoiceFigures::databaseRead(*dsDoc));
     try {
         conn->readAfterCommit(reads);
     } catch (const db::DbError&) {
@@ -1050,7 +1114,12 @@ InvoiceFigures DocumentEditorForm::headerFigures()
 
 InvoiceFigures DocumentEditorForm::recordFigures(const db::Dataset& header)
 {
-    return &header == dsDoc ? headerFigures() : InvoiceFigures::fromDataset(header);
+    // A row of a header that lists documents, as listed, takes the figures
+    // its list's statement carries (InvoiceFigures::asksDatabase): the rest
+    // shown on every row asks the server nothing row by row.
+    if (&header != dsDoc || (!dsDoc->isEditing() && !InvoiceFigures::asksDatabase(header)))
+        return InvoiceFigures::fromDataset(header);
+    return headerFigures();
 }
 
 void DocumentEditorForm::startNewHeader()
@@ -1147,6 +1216,7 @@ void DocumentEditorForm::runShowSequence()
     // the document is read ahead, in one trip.
     const db::Connection::ActionScope action(dsDoc->connection());
     const QScopedValueRollback opening(m_opening, true);
+    m_rowsReadAhead.clear();
     readAheadShowing(true, showingListParams());
     // Columns the issuer's role hides, applied on every showing.
     core::dmYRK->applyRoleColumns(formName(), m_spec.positionsTable, [this](const QString& column, bool visible) {

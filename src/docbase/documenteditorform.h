@@ -135,7 +135,12 @@ public:
 
     // DocumentEditor
     void setDocumentKey(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc) override;
-    void reopenDocument() override;
+    // One opening action (OpeningAction, the header's list read ahead with
+    // what reads the document when showingListParams() names it) around
+    // openDocument(): every way an editor reads its document again, the
+    // hand-over of a search list, its own search, its list's magnifier,
+    // waits for the server as few times as one showing.
+    void reopenDocument() final;
     void runShowSequence() override;
     bool mayLeaveDocument() override;
 
@@ -241,7 +246,8 @@ public:
     // again; a save, a move or a refresh reads them anew.
     InvoiceFigures headerFigures();
     // The figures of a record of the header a calculated field is computed
-    // for, as headerFigures() has them.
+    // for, as headerFigures() has them; a row of a list that carries its
+    // figures (val_mon_pozitii, tva_nedatorata), not being typed, as listed.
     InvoiceFigures recordFigures(const db::Dataset& header);
     // Reads the header and the positions again after the server changed them.
     virtual void refreshDocument();
@@ -273,9 +279,10 @@ protected:
     virtual QList<db::Dataset*> listFollowers() const;
     virtual void bindListParams(const QDate& from);
     virtual int listLocateOptions() const { return 0; }
-    // An editor whose header lists documents: the parameters a showing
-    // reads the list with (the header's statement), for reading it ahead
-    // with what else the showing reads; none for a header of one document.
+    // An editor whose header lists documents: the parameters a showing (and
+    // reopenDocument()) reads the list with (the header's statement), for
+    // reading it ahead with what else the opening reads; none for a header
+    // of one document, or where the opening reads no list.
     virtual std::optional<db::Params> showingListParams();
     // The date a showing reads the list from (listFromDate), and the
     // parameters bindListParams() gives the list from a date.
@@ -314,6 +321,13 @@ protected:
         bool m_outer = false;
         std::optional<db::Connection::ActionScope> m_action;
     };
+    // Reads the document handed over (the header's list, for an editor
+    // whose header lists documents) and what follows it; reopenDocument()
+    // runs it as one opening action.
+    virtual void openDocument();
+    // The lookups a showing opens besides the document (read once, while
+    // closed): read ahead with the showing's first trip.
+    virtual QList<db::Dataset*> showingLookups() const { return {}; }
     // Steps of the show sequence around the opening of the document.
     virtual void beforeOpenDocument() {}
     virtual void afterOpenDocument() {}
@@ -441,6 +455,9 @@ private:
     QMetaObject::Connection m_focusConnection;
     std::vector<QPointer<db::Dataset>> m_documentSums; // owned by the form
     std::optional<InvoiceFigures::Answer> m_figures;   // the last read of headerFigures()
+    // Within an opening: the keys of the documents what follows the header
+    // was read ahead for.
+    std::vector<std::map<QString, QVariant>> m_rowsReadAhead;
 };
 
 // The key fields of a document as a master link of a dataset that follows

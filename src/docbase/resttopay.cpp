@@ -70,27 +70,45 @@ bool InvoiceFigures::asksDatabase(const db::Dataset& ds)
 
 std::pair<QString, db::Params> InvoiceFigures::databaseRead(const db::Dataset& ds)
 {
+    return databaseRead(ds, -1);
+}
+
+std::pair<QString, db::Params> InvoiceFigures::databaseRead(const db::Dataset& ds, int row)
+{
+    // a column of the current record (row -1), or of the row as read
+    const auto valoare = [&](const char* name) -> QVariant {
+        if (row < 0 || row == ds.currentRow())
+            return docbase::valoare(ds, name);
+        const db::Field* f = ds.findField(QString::fromLatin1(name));
+        const QVariant v = f ? ds.valueAt(row, f->index()) : QVariant();
+        return v.isNull() ? QVariant() : v;
+    };
     return {QStringLiteral(R"(
 select coalesce(o_doc_valoare_pozitii(:d, :t, :n), 0),
        o_doc_tva_nedatorata(:d, :t, :n, :fel, :trat, :vm, :vt)
 )"),
             db::Params()
-                .set(QStringLiteral("d"), valoare(ds, "data_doc"), db::ParamType::Date)
-                .set(QStringLiteral("t"), valoare(ds, "tip_doc"), db::ParamType::Text)
-                .set(QStringLiteral("n"), valoare(ds, "nr_doc"), db::ParamType::Text)
-                .set(QStringLiteral("fel"), valoare(ds, "tip_doc_fel"), db::ParamType::Text)
-                .set(QStringLiteral("trat"), valoare(ds, "tip_tratare_tva"), db::ParamType::Text)
-                .set(QStringLiteral("vm"), valoare(ds, "val_mon"), db::ParamType::Float8)
-                .set(QStringLiteral("vt"), valoare(ds, "val_mon_tva"), db::ParamType::Float8)};
+                .set(QStringLiteral("d"), valoare("data_doc"), db::ParamType::Date)
+                .set(QStringLiteral("t"), valoare("tip_doc"), db::ParamType::Text)
+                .set(QStringLiteral("n"), valoare("nr_doc"), db::ParamType::Text)
+                .set(QStringLiteral("fel"), valoare("tip_doc_fel"), db::ParamType::Text)
+                .set(QStringLiteral("trat"), valoare("tip_tratare_tva"), db::ParamType::Text)
+                .set(QStringLiteral("vm"), valoare("val_mon"), db::ParamType::Float8)
+                .set(QStringLiteral("vt"), valoare("val_mon_tva"), db::ParamType::Float8)};
 }
 
 InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
 {
     std::optional<Answer> none;
-    return fromDataset(ds, none);
+    return figures(ds, none, false);
 }
 
 InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds, std::optional<Answer>& kept)
+{
+    return figures(ds, kept, true);
+}
+
+InvoiceFigures InvoiceFigures::figures(const db::Dataset& ds, std::optional<Answer>& kept, bool header)
 {
     InvoiceFigures f;
     f.valMon = num(ds, "val_mon");
@@ -99,14 +117,15 @@ InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds, std::optional<
     // for every rest (o_doc_valoare_pozitii), and owes what the database
     // says of its VAT (o_doc_tva_nedatorata). A list that reads many headers
     // carries both, as val_mon_pozitii and tva_nedatorata
-    // (view_doc_tva_nedatorata); an editor's header does not, and its lines
-    // may have changed since it was read: the database says it.
+    // (view_doc_tva_nedatorata); an editor's header asks, whatever the list
+    // it stands in carries: it may be typed, and its lines may have changed
+    // since the list was read.
     const db::Field* valMon = ds.findField(QStringLiteral("val_mon"));
     const bool faraValoare = !valMon || valMon->isNull();
-    const bool listaPozitii = ds.findField(QStringLiteral("val_mon_pozitii")) != nullptr;
-    const bool listaTva = ds.findField(QStringLiteral("tva_nedatorata")) != nullptr;
+    const bool listaPozitii = !header && ds.findField(QStringLiteral("val_mon_pozitii")) != nullptr;
+    const bool listaTva = !header && ds.findField(QStringLiteral("tva_nedatorata")) != nullptr;
     DinBaza baza;
-    if (asksDatabase(ds))
+    if (header || asksDatabase(ds))
         baza = dinBaza(ds, &kept);
     if (faraValoare)
         f.valMon = listaPozitii ? num(ds, "val_mon_pozitii") : baza.valoarePozitii;

@@ -56,17 +56,26 @@ struct InvoiceFigures {
         double valoarePozitii = 0;
         double tvaNedatorata = 0;
     };
-    // fromDataset() answered from `kept` when it was read for the values the
-    // record holds now, nothing written and the record not read again since
-    // (a header being typed); otherwise asked, and kept there.
+    // An editor's header: fromDataset() answered from `kept` when it was
+    // read for the values the record holds now, nothing written and the
+    // record not read again since (a header being typed); otherwise asked,
+    // and kept there. What a list the header stands in carries of the
+    // figures is not taken: the record may be typed, its lines changed.
     static InvoiceFigures fromDataset(const db::Dataset& ds, std::optional<Answer>& kept);
     // The statement fromDataset() asks the database with for the current
     // record, for reading it ahead with others; whether it asks at all.
     static std::pair<QString, db::Params> databaseRead(const db::Dataset& ds);
+    // The same for the dataset's row `row`, as it was read.
+    static std::pair<QString, db::Params> databaseRead(const db::Dataset& ds, int row);
     static bool asksDatabase(const db::Dataset& ds);
 
     // The net reductions: black less red.
     double reduceriNete() const { return valMonDiminNegru - valMonDiminRosu; }
+
+private:
+    // `header`: an editor's header, which asks the database whatever its
+    // dataset carries (fromDataset with `kept`).
+    static InvoiceFigures figures(const db::Dataset& ds, std::optional<Answer>& kept, bool header);
 };
 
 // Value + collected − paid − black reductions + red reductions: what payments

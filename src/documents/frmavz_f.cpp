@@ -270,10 +270,10 @@ void TfrmAVZ_F::refreshDocument()
     openOrRefresh(dsDocPozSum);
 }
 
-void TfrmAVZ_F::reopenDocument()
+void TfrmAVZ_F::openDocument()
 {
     dsDocPozSum->close();
-    DocumentEditorForm::reopenDocument();
+    DocumentEditorForm::openDocument();
     dsDocPozSum->open();
 }
 

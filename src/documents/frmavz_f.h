@@ -34,7 +34,7 @@ public:
     const docbase::LookupTable& headerLookupTable() const override;
     void lookupPosition(const QString& field) override;
     void refreshDocument() override;
-    void reopenDocument() override;
+    void openDocument() override;
 
 protected:
     // An editor of the same notes with another description (the older one).

@@ -109,7 +109,7 @@ TfrmFurnizorFactNesosite::~TfrmFurnizorFactNesosite()
         frmFurnizorFactNesosite = nullptr;
 }
 
-void TfrmFurnizorFactNesosite::reopenDocument()
+void TfrmFurnizorFactNesosite::openDocument()
 {
     citesteDeLa(ui::clock().today().addDays(-core::gNrZilePrezentareDoc));
 }

@@ -27,7 +27,7 @@ public:
     QDate deLa() const { return listFrom(); }
 
     // Every showing reads the list again from the default date.
-    void reopenDocument() override;
+    void openDocument() override;
 
     QDateEdit* dtpData = nullptr;
     QDateEdit* dtpIncoterms = nullptr;

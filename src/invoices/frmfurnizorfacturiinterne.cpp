@@ -240,7 +240,7 @@ void TfrmFurnizorFacturiInterne::CalcValFact()
 }
 
 // Every showing brings the list back to the default period.
-void TfrmFurnizorFacturiInterne::reopenDocument()
+void TfrmFurnizorFacturiInterne::openDocument()
 {
     const QDate today = ui::clock().today();
     citestePerioada(today.addDays(-core::gNrZilePrezentareDoc), today);

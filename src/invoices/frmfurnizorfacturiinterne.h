@@ -40,7 +40,7 @@ public:
     void dataIncotermsAleasa(const QDate& d);
     void informatiiBuget();
 
-    void reopenDocument() override;
+    void openDocument() override;
 
 protected:
     void afterOpenDocument() override;

@@ -252,7 +252,7 @@ void TfrmCMRfurn::beforeOpenDocument()
     m_cautat = false;
 }
 
-void TfrmCMRfurn::reopenDocument()
+void TfrmCMRfurn::openDocument()
 {
     dsDocCreare->close();
     dsDocPoz->close();
@@ -263,6 +263,15 @@ void TfrmCMRfurn::reopenDocument()
     dsDoc->open();
     dsDocPoz->open();
     dsDocCreare->open();
+}
+
+std::optional<db::Params> TfrmCMRfurn::showingListParams()
+{
+    if (!m_cautat)
+        return std::nullopt;
+    db::Params list = dsDoc->params();
+    list.set(QStringLiteral("pDataIncep"), dtpCautare->date(), ParamType::Date);
+    return list;
 }
 
 void TfrmCMRfurn::Cauta()

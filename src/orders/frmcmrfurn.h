@@ -47,7 +47,8 @@ protected:
     void lookupHeader(const QString& field) override;
     void lookupPosition(const QString& field) override;
     void beforeOpenDocument() override;
-    void reopenDocument() override;
+    void openDocument() override;
+    std::optional<db::Params> showingListParams() override;
     void formClose() override;
 
 private:

@@ -291,7 +291,7 @@ OrderPrintOptions TfrmFurnizorComanda::printOptions() const
 
 // ================================================================ the list
 
-void TfrmFurnizorComanda::reopenDocument()
+void TfrmFurnizorComanda::openDocument()
 {
     citesteDupa(ui::clock().today().addDays(-core::gNrZilePrezentareDoc));
 }

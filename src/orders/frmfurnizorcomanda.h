@@ -30,7 +30,7 @@ public:
     // Reads the orders after `from`; with a key set, stands on that order.
     void citesteDupa(const QDate& from) { readListFrom(from); }
     QDate dupa() const { return listFrom(); }
-    void reopenDocument() override;
+    void openDocument() override;
     void refreshDocument() override;
 
     void headerBeforePost() override;

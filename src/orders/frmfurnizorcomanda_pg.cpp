@@ -318,11 +318,11 @@ void TfrmFurnizorComanda_pg::beforeOpenDocument()
     dsDocPozSum->close();
 }
 
-void TfrmFurnizorComanda_pg::reopenDocument()
+void TfrmFurnizorComanda_pg::openDocument()
 {
     dsDocBazaCant->close();
     dsDocPozSum->close();
-    DocumentEditorForm::reopenDocument();
+    DocumentEditorForm::openDocument();
     dsDocPozSum->open();
     dsDocBazaCant->open();
 }

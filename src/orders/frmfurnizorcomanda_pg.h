@@ -37,7 +37,7 @@ public:
     const docbase::LookupTable& headerLookupTable() const override;
     void lookupPosition(const QString& field) override;
     void refreshDocument() override;
-    void reopenDocument() override;
+    void openDocument() override;
 
     // ------------------------------------------------------------ the order's own actions
     // "Inchide Comanda": today as the closing date, saved at once.

@@ -426,7 +426,10 @@ void TfrmFurnizorComandaTransport::buildPositionsBar(QHBoxLayout* bar)
 
 void TfrmFurnizorComandaTransport::beforeOpenDocument()
 {
-    docbase::openOrRefresh(dsObs);
+    // the delivery address a new order proposes: a lookup read once, not
+    // on every showing
+    if (!dsObs->isOpen())
+        dsObs->open();
 }
 
 void TfrmFurnizorComandaTransport::afterOpenDocument()
@@ -435,7 +438,7 @@ void TfrmFurnizorComandaTransport::afterOpenDocument()
         w->setFocus();
 }
 
-void TfrmFurnizorComandaTransport::reopenDocument()
+void TfrmFurnizorComandaTransport::openDocument()
 {
     dsDocPozTransportLivrare->close();
     dsDocPoz->close();

@@ -22,7 +22,7 @@ public:
     static docbase::EditorSpec description();
 
     // Opens the order of the key with its pick-up and delivery places.
-    void reopenDocument() override;
+    void openDocument() override;
 
     // ------------------------------------------------------------ datasets (owned)
     db::Dataset* dsDocPozTransportLivrare = nullptr; // the delivery places of the current pick-up place
@@ -54,6 +54,7 @@ protected:
     void lookupHeader(const QString& field) override;
     void lookupPosition(const QString& field) override;
     void beforeOpenDocument() override;
+    QList<db::Dataset*> showingLookups() const override { return {dsObs}; }
     void afterOpenDocument() override;
     void formClose() override;
 

@@ -247,7 +247,7 @@ void TfrmFurnizorContract_Livrari::citesteDupa(const QDate& from)
     reopenDocument();
 }
 
-void TfrmFurnizorContract_Livrari::reopenDocument()
+void TfrmFurnizorContract_Livrari::openDocument()
 {
     dsDocPoz->close();
     dsDoc->close();
@@ -260,6 +260,13 @@ void TfrmFurnizorContract_Livrari::reopenDocument()
     if (m_kind.opensContacts)
         citesteContacte();
     updateInregistrare();
+}
+
+std::optional<db::Params> TfrmFurnizorContract_Livrari::showingListParams()
+{
+    db::Params list = dsDoc->params();
+    list.set(QStringLiteral("pDataS"), m_from.isValid() ? QVariant(m_from) : QVariant(), ParamType::Date);
+    return list;
 }
 
 void TfrmFurnizorContract_Livrari::afterOpenDocument()
@@ -434,10 +441,10 @@ TfrmFurnizorContract_Clauze::TfrmFurnizorContract_Clauze(QWidget* parent)
         b->setToolTip(QStringLiteral("Preia in baza de date o copie a contractului semnat si a actelor aditionale"));
 }
 
-void TfrmFurnizorContract_Clauze::reopenDocument()
+void TfrmFurnizorContract_Clauze::openDocument()
 {
     if (dupa().isValid())
-        TfrmFurnizorContract_Livrari::reopenDocument();
+        TfrmFurnizorContract_Livrari::openDocument();
 }
 
 std::vector<std::vector<ContractBox>> TfrmFurnizorContract_Clauze::clauze()

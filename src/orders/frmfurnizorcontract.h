@@ -39,7 +39,8 @@ public:
     // date); keeps the contract of the handed key current when it is listed.
     void citesteDupa(const QDate& from);
     QDate dupa() const { return m_from; }
-    void reopenDocument() override;
+    void openDocument() override;
+    std::optional<db::Params> showingListParams() override;
 
     // "Listare": the contract through the report project, or the template
     // the user picks.
@@ -87,7 +88,7 @@ public:
     static docbase::EditorSpec description();
 
     // The list is read by the companion, never by a showing.
-    void reopenDocument() override;
+    void openDocument() override;
     static std::vector<std::vector<ContractBox>> clauze(); // the header, row by row
 
 protected:

@@ -5,7 +5,9 @@
 // a line changed and posted, the header changed and saved, the search list
 // moved to another document with the editor following it (the search list,
 // or the editor's own when its header is the list). A list that shows
-// the editor's documents learns of a save by the saved row alone.
+// the editor's documents learns of a save by the saved row alone. Opening a
+// document with its lines is held to its budget on every editor of the
+// registry.
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
@@ -26,7 +28,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 using namespace yrk;
@@ -57,6 +61,10 @@ constexpr qint64 kMoveListBudget = 6;
 // another document opened in the editor already shown, or shown again.
 constexpr qint64 kFirstShowingBudget = 2;
 constexpr qint64 kOpenDocumentBudget = 4;
+// The same on every editor of the registry whose documents have lines,
+// each action of the clerk that opens one (the showing, the search that
+// shows nothing before it, another document handed over).
+constexpr qint64 kEveryEditorOpeningBudget = 3;
 
 // A copy of a document and its lines numbered `nr_doc` + "B", beside it.
 void copyBeside(test::InvoiceFixture& fx, const QString& key)
@@ -129,6 +137,8 @@ private slots:
     void typingAFilterWaitsForNothing();
     void openingKeepsItsBudget_data();
     void openingKeepsItsBudget();
+    void everyEditorOpensWithinItsBudget_data();
+    void everyEditorOpensWithinItsBudget();
     void typingAFilterOverAMasterWaitsForNothing_data();
     void typingAFilterOverAMasterWaitsForNothing();
 
@@ -512,6 +522,130 @@ void TstRoundTrips::openingKeepsItsBudget()
         QVERIFY(count.within(kOpenDocumentBudget));
     }
     QVERIFY2(showsLines(), "the editor shows no lines");
+}
+
+void TstRoundTrips::everyEditorOpensWithinItsBudget_data()
+{
+    editorRows();
+}
+
+// Every editor of the registry whose documents have lines opens one within
+// the budget of a document opened over a slow link: as the clerk opens it
+// (from its search list's "Editeaza"; the editor and its list from the
+// menu; the editor and its own "Cauta"), then another document handed over
+// to the editor shown. Each time the editor shows the document and all its
+// stored lines.
+void TstRoundTrips::everyEditorOpensWithinItsBudget()
+{
+    QFETCH(QString, editor);
+    startWalk();
+    m_fx.addDocumentsWithLines();
+    auto* ed = dynamic_cast<docbase::DocumentEditorForm*>(ui::FormRegistry::instance().get(editor));
+    QVERIFY(ed);
+    bool boxes = false;
+    for (ui::DbEdit* e : ed->findChildren<ui::DbEdit*>())
+        boxes = boxes || e->dataset() == ed->dsDocPoz;
+    if (!ed->gridPoz->isVisibleTo(ed) && !boxes)
+        QSKIP("its documents have no lines");
+    const QString table = ed->spec().positionsTable;
+    const auto storedLines = [&](const db::Dataset& ds) {
+        return m_fx.value(QStringLiteral("select count(*) from %1 where %2").arg(table, keyCondition(ds))).toInt();
+    };
+    // the document the header stands on, shown with all its stored lines
+    const auto showsItsLines = [&] {
+        return ed->isVisible() && ed->dsDoc->isOpen() && ed->dsDoc->currentRow() >= 0 && ed->dsDocPoz->isOpen()
+               && !ed->dsDocPoz->isEmpty() && ed->dsDocPoz->recordCount() == storedLines(*ed->dsDoc)
+               && ed->dsDocPoz->param(QStringLiteral("nr_doc")) == ed->dsDoc->value(QStringLiteral("nr_doc"));
+    };
+    // a list (the search list's, or the header's own) moved, uncounted, to
+    // a document with lines
+    const auto standOnLines = [&](db::Dataset& rows) {
+        for (int row = 1; row <= rows.recordCount() && storedLines(rows) == 0; ++row)
+            rows.setRecNo(row);
+        QCoreApplication::processEvents();
+        return rows.recordCount() > 0 && storedLines(rows) > 0;
+    };
+    ui::Form* list = ui::FormRegistry::instance().get(ed->spec().searchListClass);
+    auto* search = dynamic_cast<docbase::SearchListForm*>(list);
+    auto* companion = dynamic_cast<docbase::EditorListCompanion*>(list);
+    if (search) {
+        search->show();
+        search->btnCauta->click();
+        QVERIFY2(standOnLines(*search->list()), "the search list holds no document with lines");
+    }
+    {
+        TripCount count;
+        if (search) {
+            search->Editeaza();
+        } else {
+            ed->show();
+            if (companion)
+                companion->show();
+        }
+        QCoreApplication::processEvents();
+        qInfo("%s: first showing %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(kEveryEditorOpeningBudget));
+        QCOMPARE(count.sessions(), 0);
+    }
+    // an editor that shows nothing before a search: its list's magnifier,
+    // or its own "Cauta"
+    if (!search && (!ed->dsDoc->isOpen() || ed->dsDoc->isEmpty())) {
+        TripCount count;
+        if (companion)
+            companion->btnCauta->click();
+        else if (QPushButton* cauta = ed->actionButton(QStringLiteral("Cauta")))
+            cauta->click();
+        QCoreApplication::processEvents();
+        qInfo("%s: the search %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(kEveryEditorOpeningBudget));
+    }
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    if (search)
+        QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")), search->list()->value(QStringLiteral("nr_doc")));
+    else
+        QVERIFY2(standOnLines(*ed->dsDoc), "the editor lists no document with lines");
+    QVERIFY2(showsItsLines(), qPrintable(keyCondition(*ed->dsDoc)));
+
+    // a copy of the document shown and its lines, "...B", beside it (one
+    // transaction: a document is checked with its lines)
+    QString copy =
+        QStringLiteral(
+            "insert into doc select (jsonb_populate_record(null::doc, to_jsonb(d) || jsonb_build_object('nr_doc', "
+            "d.nr_doc || 'B', 'doc_id', (select max(doc_id) from doc) + 1))).* from doc d where %1")
+            .arg(keyCondition(*ed->dsDoc));
+    for (const QString& t : QSet<QString>{QStringLiteral("doc_poz"), table})
+        copy += QStringLiteral("; insert into %1 select (jsonb_populate_record(null::%1, to_jsonb(p) || "
+                               "jsonb_build_object('nr_doc', p.nr_doc || 'B'))).* from %1 p where %2")
+                    .arg(t, keyCondition(*ed->dsDoc));
+    m_fx.exec(copy);
+
+    // the copy of the document shown handed over to the editor shown (a
+    // header that lists documents reads its list again; one that does not
+    // stand on the copy then is moved there, uncounted)
+    const QDate data = ed->dsDoc->value(QStringLiteral("data_doc")).toDate();
+    const QString tip = ed->dsDoc->value(QStringLiteral("tip_doc")).toString();
+    const QString other = ed->dsDoc->value(QStringLiteral("nr_doc")).toString() + u'B';
+    QVERIFY2(m_fx.value(QStringLiteral("select count(*) from doc where data_doc = '%1' and tip_doc = '%2' and nr_doc "
+                                       "= '%3'")
+                            .arg(data.toString(Qt::ISODate), tip, other))
+                 == QLatin1String("1"),
+             qPrintable(other));
+    {
+        TripCount count;
+        ed->setDocumentKey(data, tip, other);
+        ed->reopenDocument();
+        QCoreApplication::processEvents();
+        qInfo("%s: another document opened %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(kEveryEditorOpeningBudget));
+    }
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    if (ed->dsDoc->value(QStringLiteral("nr_doc")).toString() != other)
+        QVERIFY2(ed->dsDoc->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
+                                   {data, tip, other}),
+                 "the list read again does not hold the document handed over");
+    QCoreApplication::processEvents();
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), other);
+    QVERIFY2(showsItsLines(), qPrintable(keyCondition(*ed->dsDoc)));
 }
 
 YRK_TEST_MAIN(TstRoundTrips)

@@ -70,8 +70,15 @@ docbase::EditorSpec TfrmFurnizorFacturiExterne::description()
     s.tipDoc = kTipDocFactFE;
     s.headerChoosers.insert({{QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTip_doc_fel")},
                              {QStringLiteral("nr_doc_baza"), QStringLiteral("TfrmComandaContractFurnizor")}});
+    // Each listed invoice's rest is shown in the list: the figures it takes
+    // of the database (the value of its lines when it states none, the VAT
+    // its supplier is not owed) are read with the list.
     s.headerSql = QStringLiteral(R"(
-select doc.* from doc where doc.tip_doc = 'FactFE' and doc.data_doc >= :pDataS
+select doc.*,
+       case when doc.val_mon is null then o_doc_valoare_pozitii(doc.data_doc, doc.tip_doc, doc.nr_doc) end
+           as val_mon_pozitii
+  from view_doc_tva_nedatorata doc
+ where doc.tip_doc = 'FactFE' and doc.data_doc >= :pDataS
  order by doc.data_doc, doc.tip_doc, doc.nr_doc
 )");
     s.listFromDate = true;

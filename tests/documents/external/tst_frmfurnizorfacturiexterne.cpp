@@ -15,6 +15,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "support/invariants.h"
 #include "support/testmain.h"
+#include "support/tripcount.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -66,6 +67,7 @@ private slots:
     void articlePicker();
     void restOfPayment_data();
     void restOfPayment();
+    void listedRestIsTheEditorsRest();
     void newPositionDefaultsAndCustomsDuty_data();
     void newPositionDefaultsAndCustomsDuty();
     void closingNeverDropsAnUnpostedEdit_data();
@@ -387,6 +389,44 @@ void TstFrmFurnizorFacturiExterne::restOfPayment()
     QCOMPARE(m_ed->findChild<QLineEdit*>("val_rest")->text(), rest);
     QCOMPARE(m_ed->findChild<QLineEdit*>("val_dimin")->text(), dimin);
     QCOMPARE(doc().value("rest_de_plata").toDouble(), 670.0);
+}
+
+// The list the editor's header is shows every invoice's rest as read with
+// the list, asking the server nothing row by row; standing on each, the
+// editor's own rest (the database asked for the record) is the same: an
+// invoice of no value, one whose value is its lines' (none stated), one paid,
+// collected and reduced in reverse charge.
+void TstFrmFurnizorFacturiExterne::listedRestIsTheEditorsRest()
+{
+    test::skipInvariants("the header's paid figures are written without links, to read the rest the list computes");
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator, magazie_sursa, "
+              "val_mon, val_mon_tva, val_mon_pl, val_mon_inc, val_mon_dimin_negru, val_mon_dimin_rosu, tip_doc_fel) "
+              "values ('2024-03-02', 'FactFE', 'E2', 'TEST EXTERN GMBH', 'EUR', 4.9, 'YRK', 'YRK', 'M01', "
+              "null, null, 0, 0, 0, 0, null), "
+              "('2024-03-04', 'FactFE', 'E3', 'TEST EXTERN GMBH', 'EUR', 4.9, 'YRK', 'YRK', 'M01', "
+              "1000, 159.66, 300, 50, 100, 20, 'Taxare Inversa'); "
+              "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret) values "
+              "('2024-03-02', 'FactFE', 'E2', 1, 'Mouse Nordica fara fir', 'BUC', 3, 12.5)");
+    open("E1");
+    db::Dataset& list = doc();
+    const int rest = list.field("rest_de_plata").index();
+    const int nr = list.field("nr_doc").index();
+    QStringList listed;
+    {
+        test::TripCount count;
+        for (int r = 0; r < list.recordCount(); ++r)
+            listed << list.valueAt(r, nr).toString() + u' ' + QString::number(list.valueAt(r, rest).toDouble(), 'f', 2);
+        QVERIFY(count.within(0));
+    }
+    for (const char* e : {"E1 0.00", "E2 37.50", "E3 670.00"})
+        QVERIFY2(listed.contains(QString::fromLatin1(e)), qPrintable(listed.join(u',')));
+    for (int r = 0; r < list.recordCount(); ++r) {
+        list.setRecNo(r + 1);
+        QCoreApplication::processEvents();
+        const QString own = list.value("nr_doc").toString() + u' '
+                            + QString::number(docbase::soldNeacoperit(m_ed->headerFigures()), 'f', 2);
+        QCOMPARE(listed.at(r), own);
+    }
 }
 
 void TstFrmFurnizorFacturiExterne::newPositionDefaultsAndCustomsDuty_data()
