@@ -1038,11 +1038,11 @@ void DocumentEditorForm::readAheadRow()
     // document the list holds, that document's row too (the opening may
     // stand on it next): what follows each is read ahead in one trip, and
     // once within the opening.
+    const int date = dsDoc->findField(QStringLiteral("data_doc"))->index();
+    const int tip = dsDoc->findField(QStringLiteral("tip_doc"))->index();
+    const int number = dsDoc->findField(QStringLiteral("nr_doc"))->index();
     std::vector<int> rows = {dsDoc->currentRow()};
     if (m_opening && !vNrDoc.isEmpty()) {
-        const int date = dsDoc->findField(QStringLiteral("data_doc"))->index();
-        const int tip = dsDoc->findField(QStringLiteral("tip_doc"))->index();
-        const int number = dsDoc->findField(QStringLiteral("nr_doc"))->index();
         for (int row = 0; row < dsDoc->recordCount(); ++row)
             if (row != dsDoc->currentRow() && dsDoc->valueAt(row, number).toString() == vNrDoc
                 && dsDoc->valueAt(row, tip).toString() == vTipDoc && dsDoc->valueAt(row, date).toDate() == vDataDoc)
@@ -1064,10 +1064,9 @@ void DocumentEditorForm::readAheadRow()
     };
     std::vector<std::pair<QString, db::Params>> reads;
     for (const int row : rows) {
-        const std::map<QString, QVariant> key = {
-            {QStringLiteral("data_doc"), dsDoc->valueAt(row, dsDoc->findField(QStringLiteral("data_doc"))->index())},
-            {QStringLiteral("tip_doc"), dsDoc->valueAt(row, dsDoc->findField(QStringLiteral("tip_doc"))->index())},
-            {QStringLiteral("nr_doc"), dsDoc->valueAt(row, dsDoc->findField(QStringLiteral("nr_doc"))->index())}};
+        const std::map<QString, QVariant> key = {{QStringLiteral("data_doc"), dsDoc->valueAt(row, date)},
+                                                 {QStringLiteral("tip_doc"), dsDoc->valueAt(row, tip)},
+                                                 {QStringLiteral("nr_doc"), dsDoc->valueAt(row, number)}};
         if (m_opening && std::find(m_rowsReadAhead.begin(), m_rowsReadAhead.end(), key) != m_rowsReadAhead.end())
             continue;
         const size_t before = reads.size();
