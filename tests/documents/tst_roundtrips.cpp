@@ -66,6 +66,20 @@ constexpr qint64 kOpenDocumentBudget = 4;
 // shows nothing before it, another document handed over).
 constexpr qint64 kEveryEditorOpeningBudget = 3;
 
+// A filter typed key by key, each key within the pause of the one before:
+// whether the typing waited for the server not once.
+bool typedWithinThePause(QLineEdit* filter, const QString& text, test::FixedClock& clock, const QString& what)
+{
+    TripCount count;
+    for (const QChar c : text) {
+        QTest::keyClicks(filter, QString(c));
+        clock.advance(ui::kTypingPauseMs / 2);
+        QCoreApplication::processEvents();
+    }
+    qInfo("%s: type a filter of %lld letters %lld trips", qPrintable(what), qint64(text.size()), count.trips());
+    return count.within(0);
+}
+
 // A copy of a document and its lines numbered `nr_doc` + "B", beside it.
 void copyBeside(test::InvoiceFixture& fx, const QString& key)
 {
@@ -400,16 +414,7 @@ void TstRoundTrips::typingAFilterWaitsForNothing()
 
     // the filter typed key by key, each key within the pause of the one
     // before: the list moves, the editor waits
-    {
-        TripCount count;
-        for (const QChar c : typed) {
-            QTest::keyClicks(filter, QString(c));
-            clock.advance(ui::kTypingPauseMs / 2);
-            QCoreApplication::processEvents();
-        }
-        qInfo("%s: type a filter of %lld letters %lld trips", qPrintable(editor), qint64(typed.size()), count.trips());
-        QVERIFY(count.within(0));
-    }
+    QVERIFY(typedWithinThePause(filter, typed, clock, editor));
     QCOMPARE(doc.value(QStringLiteral("nr_doc")).toString(), shown);
     {
         TripCount count;
@@ -737,16 +742,7 @@ void TstRoundTrips::typingAFilterOverAMasterWaitsForNothing()
 
     // the filter typed key by key, each key within the pause of the one
     // before: nothing is read, the note and what follows it stay
-    {
-        TripCount count;
-        for (const QChar c : to) {
-            QTest::keyClicks(filter, QString(c));
-            clock.advance(ui::kTypingPauseMs / 2);
-            QCoreApplication::processEvents();
-        }
-        qInfo("%s: type a filter of %lld letters %lld trips", qPrintable(field), qint64(to.size()), count.trips());
-        QVERIFY(count.within(0));
-    }
+    QVERIFY(typedWithinThePause(filter, to, clock, field));
     follow(from);
     if (QTest::currentTestFailed())
         return;
