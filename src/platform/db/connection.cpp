@@ -272,6 +272,17 @@ void Connection::dropOpening()
     PQfinish(std::exchange(m_opening, nullptr));
 }
 
+void Connection::loginSockets(const QList<Connection*>& connections, std::vector<pollfd>& fds,
+                              std::vector<Connection*>& which)
+{
+    for (Connection* c : connections) {
+        if (!loginPolling(c->m_openingPoll))
+            continue;
+        fds.push_back({PQsocket(c->m_opening), short(c->m_openingPoll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
+        which.push_back(c);
+    }
+}
+
 void Connection::tripBesideLogins(bool sent)
 {
     if (g_opening.isEmpty())
@@ -286,13 +297,7 @@ void Connection::tripBesideLogins(bool sent)
         moved = false;
         std::vector<pollfd> fds;
         std::vector<Connection*> which;
-        for (Connection* c : std::as_const(g_opening)) {
-            if (!loginPolling(c->m_openingPoll))
-                continue;
-            fds.push_back(
-                {PQsocket(c->m_opening), short(c->m_openingPoll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
-            which.push_back(c);
-        }
+        loginSockets(g_opening, fds, which);
         if (fds.empty() || ::poll(fds.data(), nfds_t(fds.size()), 0) <= 0)
             return;
         for (size_t k = 0; k < fds.size(); ++k)
@@ -327,13 +332,7 @@ void Connection::finishOpening(const QList<Connection*>& connections)
     for (;;) {
         std::vector<pollfd> fds;
         std::vector<Connection*> which;
-        for (Connection* c : std::as_const(mine)) {
-            if (!loginPolling(c->m_openingPoll))
-                continue;
-            fds.push_back(
-                {PQsocket(c->m_opening), short(c->m_openingPoll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
-            which.push_back(c);
-        }
+        loginSockets(mine, fds, which);
         if (fds.empty() || deadline.hasExpired())
             break;
         if (::poll(fds.data(), nfds_t(fds.size()), int(std::max<qint64>(1, deadline.remainingTime()))) < 0

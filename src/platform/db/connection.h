@@ -12,6 +12,7 @@
 #include <optional>
 
 struct pg_conn;
+struct pollfd;
 
 namespace yrk::db {
 
@@ -245,6 +246,10 @@ private:
     static void finishOpening(const QList<Connection*>& connections);
     // Ends a login begun and not finished.
     void dropOpening();
+    // The sockets of the logins of `connections` still going on, each with
+    // what its login waits for (`which`: whose, in the same order).
+    static void loginSockets(const QList<Connection*>& connections, std::vector<pollfd>& fds,
+                             std::vector<Connection*>& which);
     // A trip of this connection leaves (`sent`) or came back: the logins
     // under way on the others move on as far as the server let them.
     void tripBesideLogins(bool sent);
